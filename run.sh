@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the program, starts the local demo
+# database under var/ and starts the program against it.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/install-deps.sh
+bash scripts/build.sh build/release RelWithDebInfo -DQUENLAR_TESTS=OFF
+if [ -f scripts/demo-db.sh ]; then
+  bash scripts/demo-db.sh start
+fi
+if [ -x build/release/quenlar ]; then
+  exec build/release/quenlar "$@"
+else
+  echo "run.sh: everything is built; the program entry does not exist yet."
+fi

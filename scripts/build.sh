@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Configures and builds one build folder.
+#   scripts/build.sh <build-dir> <Debug|Release> [extra cmake args...]
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+dir="$1"; type="$2"; shift 2
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$here")}"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+jobs=$(nproc)
+# Qt with sanitizers needs about 1.5 GB per compiler.
+mem_gb=$(awk '/MemTotal/ {print int($2/1024/1024)}' /proc/meminfo)
+max_jobs=$(( mem_gb * 2 / 3 )); [ "$max_jobs" -lt 1 ] && max_jobs=1
+[ "$jobs" -gt "$max_jobs" ] && jobs=$max_jobs
+cmake --build "$dir" -j "$jobs"
