@@ -13,4 +13,5 @@ jobs=$(nproc)
 mem_gb=$(awk '/MemTotal/ {print int($2/1024/1024)}' /proc/meminfo)
 max_jobs=$(( mem_gb * 2 / 3 )); [ "$max_jobs" -lt 1 ] && max_jobs=1
 [ "$jobs" -gt "$max_jobs" ] && jobs=$max_jobs
+jobs="${QUENLAR_JOBS:-$jobs}"
 cmake --build "$dir" -j "$jobs"
