@@ -1,0 +1,144 @@
+#include "LIB/Service/Ovrane.Classes.Command.h"
+
+#include "LIB/Service/Ovrane.Format.h"
+#include "LIB/Service/Ovrane.Logging.Interfaces.h"
+
+#include <QMetaMethod>
+#include <QMetaObject>
+#include <QObject>
+#include <QRegularExpression>
+
+QString CommandParamValue(const QStringList& AParams, const QString& AName)
+{
+    for (const QString& line : AParams) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && line.left(eq).compare(AName, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return QString();
+}
+
+QString CommandParamsCommaText(const QStringList& AParams)
+{
+    QStringList items;
+    for (const QString& item : AParams) {
+        bool quote = item.isEmpty();
+        for (const QChar c : item)
+            if (c.unicode() <= ' ' || c == QLatin1Char(',') || c == QLatin1Char('"'))
+                quote = true;
+        if (quote) {
+            QString doubled = item;
+            doubled.replace(QLatin1String("\""), QLatin1String("\"\""));
+            items << QLatin1Char('"') + doubled + QLatin1Char('"');
+        } else {
+            items << item;
+        }
+    }
+    return items.join(QLatin1Char(','));
+}
+
+TCommandMediator::TCommandMediator(ILog* ALog) : FLog(ALog)
+{
+    CheckInterfaceAssigned(QStringLiteral("Log"), FLog);
+}
+
+TCommandMediator::~TCommandMediator() = default;
+
+bool TCommandMediator::IsRegistered(const QString& ACommand) const
+{
+    return fCommandHandlers.contains(ACommand.toUpper());
+}
+
+void TCommandMediator::RegisterCommandObject(const QString& ACommand, ICommandHandler* AHandler,
+                                             QObject* AObject, const QString& AClassName)
+{
+    const QString key = ACommand.toUpper();
+    const auto found = fCommandHandlers.constFind(key);
+    if (found != fCommandHandlers.constEnd()) {
+        FLog->SilentWarningFmt(QStringLiteral("%s.RegisterHandler(%s): Command \"%s\" already handled by %s"),
+                               {ClassName(this), AClassName, ACommand, found->ClassName});
+        return;
+    }
+    if (!AHandler && !AObject) {
+        FLog->SilentWarningFmt(QStringLiteral("%s.RegisterHandler(%s): Command \"%s\" has no handler"),
+                               {ClassName(this), AClassName, ACommand});
+        return;
+    }
+    fCommandHandlers.insert(key, THandlerEntry{AHandler, AObject, AClassName});
+}
+
+bool TCommandMediator::ExecuteCmd(const QString& ACommandText, const QStringList& AParams)
+{
+    const QString commaText = CommandParamsCommaText(AParams);
+    FLog->EnterMethod(ClassName(this), Format(QStringLiteral("%s(\"%s\"): %s"),
+                                              {QStringLiteral("ExecuteCmd"), ACommandText, commaText}));
+    struct TLeave
+    {
+        ILog* Log;
+        QString ClassName;
+        ~TLeave() { Log->LeaveMethod(ClassName, QStringLiteral("ExecuteCmd")); }
+    } leaveScope{FLog, ClassName(this)};
+
+    const auto found = fCommandHandlers.constFind(ACommandText.toUpper());
+    if (found == fCommandHandlers.constEnd()) {
+        FLog->SilentWarningFmt(
+            QStringLiteral("Ingen moduler tok ansvaret:\\nKommando: \"%s\"\\nParametre: \"%s\""),
+            {ACommandText, commaText});
+        return false;
+    }
+    if (found->Handler) {
+        try {
+            return found->Handler->ExecuteCmd(ACommandText, AParams);
+        } catch (const std::exception& e) {
+            FLog->SilentError(ExceptionMessage(e));
+            return false;
+        }
+    }
+    return ExecutePublishedMethod(*found, AParams);
+}
+
+bool TCommandMediator::ExecutePublishedMethod(const THandlerEntry& AEntry, const QStringList& AParams)
+{
+    const QString scope = Format(QStringLiteral("%s: %s"),
+                                 {QStringLiteral("ExecutePublishedMethod"), CommandParamsCommaText(AParams)});
+    TMethodTrace trace(FLog, ClassName(this), scope);
+
+    QObject* object = AEntry.Object;
+    if (!object)
+        return false;
+    const QString wanted = CommandParamValue(AParams, QStringLiteral("Method")).trimmed();
+    if (wanted.isEmpty())
+        return false;
+
+    // Only methods the object lists as command methods may be called.
+    const QMetaObject* meta = object->metaObject();
+    QStringList allowed;
+    const int info = meta->indexOfClassInfo("CommandMethods");
+    if (info >= 0)
+        allowed = QString::fromLatin1(meta->classInfo(info).value())
+                      .split(QRegularExpression(QStringLiteral("[;,\\s]+")), Qt::SkipEmptyParts);
+    QString methodName;
+    for (const QString& name : allowed)
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            methodName = name;
+    if (methodName.isEmpty()) {
+        FLog->SilentWarningFmt(
+            QStringLiteral("%s.ExecutePublishedMethod(%s): Method \"%s\" is not a command method"),
+            {ClassName(this), AEntry.ClassName, wanted});
+        return false;
+    }
+    const int index =
+        meta->indexOfMethod(QMetaObject::normalizedSignature(qPrintable(methodName + QStringLiteral("()"))));
+    if (index < 0) {
+        FLog->SilentWarningFmt(QStringLiteral("%s.ExecutePublishedMethod(%s): Method \"%s\" not found"),
+                               {ClassName(this), AEntry.ClassName, methodName});
+        return false;
+    }
+    try {
+        meta->method(index).invoke(object, Qt::DirectConnection);
+    } catch (const std::exception& e) {
+        FLog->SilentError(ExceptionMessage(e));
+        return false;
+    }
+    return true;
+}

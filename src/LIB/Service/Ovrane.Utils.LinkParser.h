@@ -1,0 +1,44 @@
+#pragma once
+// Links in the program's HTML pages: which of them are commands to the
+// program (add a form, add a diagnosis, print a file...) and how such a link
+// splits into a command name and its name=value parameters.
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+// Classification of a link, in this order.
+enum class TUrlClass
+{
+    urlUnknown,
+    urlReportTemplateFile,
+    urlApplicationCommand,
+    urlReportOutput,
+    urlPDF,
+    urlFastReport,
+    urlOther
+};
+
+class TLinkParser
+{
+public:
+    TLinkParser();
+
+    // What a clicked address is: a page of the program's own document viewer,
+    // a command, a file by its extension, or unknown. Ordinary http and https
+    // addresses are never commands.
+    TUrlClass ClassifyUrl(const QString& AURL) const;
+
+    // Splits a command address into its name and name=value parameter lines
+    // (AParams is emptied first). "//Name?A=1&B=2" gives Name with A=1 and
+    // B=2; otherwise "AddForm=X", "Print=X" or "AddDx=L:C" anywhere in the
+    // address give FormName, FileName or ListId and DxCode. Anything else,
+    // and every http or https address, leaves the name empty.
+    void ParseCommand(const QString& AURL, QString& ACommandName, QStringList& AParams) const;
+
+    // True for an address of the http or https scheme.
+    static bool IsWebAddress(const QString& AURL);
+
+private:
+    QRegularExpression FCommandFinder;
+};
