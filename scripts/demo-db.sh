@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The local demo database of ./run.sh.
+#
+#   scripts/demo-db.sh start    create the cluster under var/ the first time, start it,
+#                               create or upgrade the database "quenlar", load the demo
+#                               study "Skorm" and write build/release/quenlar.UDL
+#   scripts/demo-db.sh stop     stop the demo cluster
+#   scripts/demo-db.sh status
+#
+# The cluster listens on a socket in its own folder only (no TCP); when run
+# as root the server runs as the postgres user. The OS user logs in by peer
+# authentication as a superuser and is a db_owner of the demo database.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+. "$here/scripts/pg-common.sh"
+cmd="${1:-start}"
+database=quenlar
+var="$here/var"
+udl="${QUENLAR_UDL:-$here/build/release/quenlar.UDL}"
+
+mkdir -p "$var"
+if [ -f "$var/pg.path" ]; then
+  root="$(cat "$var/pg.path")"
+else
+  root="$(pick_cluster_root "$var/pg")"
+  echo "$root" >"$var/pg.path"
+fi
+
+running() {
+  [ -f "$root/data/postmaster.pid" ] && as_cluster_owner "$(pg_bindir)/pg_ctl" -D "$root/data" status >/dev/null 2>&1
+}
+
+# The data-link file: UTF-16 with byte-order mark, CR LF line ends, the
+# connection string on the third line. Data Source names the socket folder;
+# integrated security is peer authentication as the OS user.
+write_udl() {
+  mkdir -p "$(dirname "$udl")"
+  printf '[oledb]\r\n; Everything after this line is an OLE DB initstring\r\nProvider=SQLOLEDB.1;Integrated Security=SSPI;Persist Security Info=False;Initial Catalog=%s;Data Source=%s\r\n' \
+    "$database" "$root" | iconv -f UTF-8 -t UTF-16LE | { printf '\xff\xfe'; cat; } >"$udl.tmp"
+  mv "$udl.tmp" "$udl"
+}
+
+case "$cmd" in
+  start)
+    if [ ! -f "$root/data/PG_VERSION" ]; then
+      echo "demo-db: creating the demo cluster in $root"
+      init_cluster "$root" quenlar-demo
+    fi
+    if ! running; then
+      start_cluster "$root"
+    fi
+    ensure_os_superuser "$root"
+    export PGHOST="$root" PGPORT=5432 PGUSER="$(id -un)"
+    bash "$here/scripts/db-apply.sh" "$database"
+    register_os_user "$database"
+    "$(pg_bindir)/psql" -X -q -v ON_ERROR_STOP=1 -d "$database" -f "$here/db/demo/skorm.sql"
+    write_udl
+    echo "demo-db: database $database running, socket in $root, connection file $udl"
+    ;;
+  stop)
+    stop_cluster "$root"
+    echo "demo-db: stopped"
+    ;;
+  status)
+    if running; then echo "demo-db: running, socket in $root"; else echo "demo-db: not running"; fi
+    ;;
+  *)
+    echo "usage: demo-db.sh start|stop|status" >&2
+    exit 2
+    ;;
+esac

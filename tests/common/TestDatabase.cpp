@@ -1,0 +1,72 @@
+#include "common/TestDatabase.h"
+
+#include <QFile>
+#include <QTextStream>
+#include <libpq-fe.h>
+#include <memory>
+#include <stdexcept>
+
+TTestDatabaseParams TestDatabaseParams()
+{
+    const QString dir = qEnvironmentVariable("QUENLAR_PGTEST_DIR");
+    if (dir.isEmpty())
+        throw std::runtime_error("QUENLAR_PGTEST_DIR is not set: run the test through ctest");
+    QFile file(dir + QStringLiteral("/pgtest.env"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw std::runtime_error(
+            QStringLiteral("No test cluster: %1 is missing").arg(file.fileName()).toStdString());
+    TTestDatabaseParams result;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString key = line.left(eq), value = line.mid(eq + 1);
+        if (key == QLatin1String("PGHOST"))
+            result.Host = value;
+        else if (key == QLatin1String("PGPORT"))
+            result.Port = value.toInt();
+        else if (key == QLatin1String("PGDATABASE"))
+            result.Database = value;
+        else if (key == QLatin1String("PGUSER"))
+            result.User = value;
+    }
+    return result;
+}
+
+QString TestConnectionString()
+{
+    const TTestDatabaseParams p = TestDatabaseParams();
+    QString server = p.Host;
+    if (p.Port != 5432)
+        server += QStringLiteral(",%1").arg(p.Port);
+    return QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;Initial Catalog=%2;Integrated Security=SSPI")
+        .arg(server, p.Database);
+}
+
+QByteArray TestLibpqConnInfo()
+{
+    const TTestDatabaseParams p = TestDatabaseParams();
+    auto quote = [](const QString& s) {
+        QString v = s;
+        v.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("'"), QLatin1String("\\'"));
+        return QStringLiteral("'%1'").arg(v);
+    };
+    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+        .arg(quote(p.Host))
+        .arg(p.Port)
+        .arg(quote(p.Database), quote(p.User))
+        .toUtf8();
+}
+
+void TestDatabaseExec(const QString& ASql)
+{
+    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb(TestLibpqConnInfo().constData()), &PQfinish);
+    if (PQstatus(conn.get()) != CONNECTION_OK)
+        throw std::runtime_error(std::string("connect: ") + PQerrorMessage(conn.get()));
+    std::unique_ptr<PGresult, decltype(&PQclear)> res(PQexec(conn.get(), ASql.toUtf8().constData()), &PQclear);
+    const ExecStatusType st = PQresultStatus(res.get());
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+        throw std::runtime_error(std::string("exec: ") + PQresultErrorMessage(res.get()));
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Connection parameters of the throwaway PostgreSQL cluster that the CTest
+// fixture starts for the tst_db_* tests (scripts/pgtest.sh writes them to
+// $QUENLAR_PGTEST_DIR/pgtest.env). A test that finds no cluster fails: it
+// never skips.
+
+#include <QByteArray>
+#include <QString>
+
+struct TTestDatabaseParams
+{
+    QString Host;      // the socket folder
+    int Port = 5432;
+    QString Database;
+    QString User;      // the OS user, a superuser reached by peer authentication
+};
+
+// Raises std::runtime_error when the fixture's file is missing.
+TTestDatabaseParams TestDatabaseParams();
+// "Provider=SQLOLEDB.1;Data Source=<socket folder>;Initial Catalog=<db>;Integrated Security=SSPI"
+QString TestConnectionString();
+// A libpq connection string for bare libpq use (peer authentication).
+QByteArray TestLibpqConnInfo();
+// Runs one statement as the fixture's superuser over bare libpq; raises
+// std::runtime_error with the server's message when it fails. For setting
+// up and restoring server state around a test.
+void TestDatabaseExec(const QString& ASql);
