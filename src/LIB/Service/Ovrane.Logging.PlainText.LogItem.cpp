@@ -1,0 +1,210 @@
+#include "LIB/Service/Ovrane.Logging.PlainText.LogItem.h"
+
+#include "LIB/Service/Ovrane.Exceptions.h"
+#include "LIB/Service/Ovrane.Format.h"
+#include "LIB/Service/Ovrane.FormatSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The file name with its extension (the part from the last dot of the name)
+// replaced by AExtension.
+QString ChangeFileExt(const QString& AFileName, const QString& AExtension)
+{
+    const qsizetype slash = AFileName.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = AFileName.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash)
+        return AFileName.left(dot) + AExtension;
+    return AFileName + AExtension;
+}
+
+bool WriteAll(int AFile, const QByteArray& AData)
+{
+    const char* p = AData.constData();
+    qsizetype left = AData.size();
+    while (left > 0) {
+        const ssize_t n = ::write(AFile, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TLogItem
+
+TLogItem::TLogItem(int AIndent, const QString& AText, TLogLevel ALevel, TColor ABrushColor, TColor AFontColor)
+    : fBrushColor(ABrushColor == clNone ? LevelBrushColor(ALevel) : ABrushColor),
+      fFontColor(AFontColor == clNone ? LevelFontColor(ALevel) : AFontColor), fTimestamp(Now()), fLevel(ALevel),
+      fText(AText), fIndent(AIndent)
+{
+}
+
+QString TLogItem::GetLevelText() const
+{
+    return LogLevelName(fLevel);
+}
+
+QString TLogItem::LogLine() const
+{
+    QString line = FormatDateTime(QStringLiteral("hh:mm:ss.zzz"), fTimestamp);
+    line += QLatin1Char('\t');
+    line += LogLevelName(fLevel);
+    line += QLatin1Char('\t');
+    if (fIndent > 0)
+        line += QString(fIndent, QLatin1Char('\t'));
+    line += fText;
+    return line;
+}
+
+TColor TLogItem::LevelBrushColor(TLogLevel ALevel)
+{
+    switch (ALevel) {
+    case TLogLevel::ltMessage: return 0x0029F667;
+    case TLogLevel::ltWarning: return 0x002BF0FF;
+    case TLogLevel::ltError: return 0x005D2BFF;
+    case TLogLevel::ltCritical: return 0x003C14DC;
+    case TLogLevel::ltDebug:
+    case TLogLevel::ltInfo: break;
+    }
+    return clWhite;
+}
+
+TColor TLogItem::LevelFontColor(TLogLevel ALevel)
+{
+    return ALevel == TLogLevel::ltError || ALevel == TLogLevel::ltCritical ? clWhite : clBlack;
+}
+
+// ---------------------------------------------------------------------------
+// TLogItemList
+
+TLogItemList::TLogItemList() = default;
+
+TLogItemList::~TLogItemList()
+{
+    std::lock_guard lock(fCriticalSection);
+    CloseFile();
+}
+
+void TLogItemList::Add(std::unique_ptr<TLogItem> AItem)
+{
+    std::lock_guard lock(fCriticalSection);
+    fItems.push_back(std::move(AItem));
+    if (fFile >= 0)
+        WriteLine(*fItems.back());
+}
+
+void TLogItemList::Clear()
+{
+    std::lock_guard lock(fCriticalSection);
+    fItems.clear();
+}
+
+int TLogItemList::Count() const
+{
+    std::lock_guard lock(fCriticalSection);
+    return int(fItems.size());
+}
+
+TLogItem* TLogItemList::Item(int AIndex) const
+{
+    std::lock_guard lock(fCriticalSection);
+    if (AIndex < 0 || size_t(AIndex) >= fItems.size())
+        return nullptr;
+    return fItems[size_t(AIndex)].get();
+}
+
+void TLogItemList::ForEach(const std::function<void(const TLogItem&)>& AVisit) const
+{
+    std::lock_guard lock(fCriticalSection);
+    for (const auto& item : fItems)
+        AVisit(*item);
+}
+
+QString TLogItemList::FileName() const
+{
+    std::lock_guard lock(fCriticalSection);
+    return fFileName;
+}
+
+// Opening a name never truncates a file that another running instance still
+// writes: the file is opened without truncation, locked exclusively (the
+// lock is released only when the file is closed, also when the process
+// dies), and only then emptied. Readers are not hindered. A new file is
+// readable by its owner only.
+int TLogItemList::TryOpenLocked(const QString& AFileName)
+{
+    const QByteArray path = QFile::encodeName(AFileName);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    ::fchmod(fd, 0600);
+    return fd;
+}
+
+// When the name's folder is missing nothing is opened. A name that cannot be
+// opened (mostly: locked by another instance) gives way to the same name
+// with the extension ".01.LOG", ".02.LOG" ... ".63.LOG"; when all fail the
+// entries stay in memory only. A new file starts with the UTF-8 byte-order
+// mark and every entry already in memory.
+void TLogItemList::SetFileName(const QString& AFileName)
+{
+    std::lock_guard lock(fCriticalSection);
+    if (AFileName.isEmpty()) {
+        CloseFile();
+        return;
+    }
+    OVRANE_ASSERT(fFile < 0, QStringLiteral("You can not change the name of an open logfile."));
+    if (!QFileInfo(AFileName).absoluteDir().exists())
+        return;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const QString name =
+            attempt == 0 ? AFileName : ChangeFileExt(AFileName, Format(QStringLiteral(".%.2d.LOG"), {attempt}));
+        const int fd = TryOpenLocked(name);
+        if (fd < 0)
+            continue;
+        fFile = fd;
+        fFileName = name;
+        WriteAll(fFile, QByteArray("\xEF\xBB\xBF", 3));
+        for (const auto& item : fItems)
+            WriteLine(*item);
+        return;
+    }
+}
+
+// The line is handed to the system at once and forced to disk, so the file
+// is complete up to the last entry after a crash of the program or of the
+// machine.
+void TLogItemList::WriteLine(const TLogItem& AItem)
+{
+    const QByteArray data = (AItem.LogLine() + QStringLiteral("\r\n")).toUtf8();
+    if (WriteAll(fFile, data))
+        ::fdatasync(fFile);
+}
+
+void TLogItemList::CloseFile()
+{
+    if (fFile >= 0)
+        ::close(fFile);
+    fFile = -1;
+    fFileName.clear();
+}
