@@ -2,6 +2,8 @@
 
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Format.h"
+#include "LIB/Service/Ovrane.Logging.Interfaces.h"
+#include "LIB/Service/Ovrane.Settings.Interfaces.h"
 
 #include <QMutex>
 #include <QRandomGenerator>
@@ -184,6 +186,18 @@ void THash::SetConstants(quint16 AMultiplier, quint16 AAddend)
 {
     GMultiplier.store(AMultiplier);
     GAddend.store(AAddend);
+}
+
+void THash::LoadConstants(IContextParameters* ASettings)
+{
+    CheckInterfaceAssigned(QStringLiteral("IContextParameters"), ASettings);
+    auto read = [ASettings](const QString& AKey, quint16 ADefault, int ALowest) {
+        const int value =
+            ASettings->ReadInteger(TSettingsScope::ssInstall, QStringLiteral("Scrambler"), AKey, ADefault);
+        return value >= ALowest && value <= 0xFFFF ? quint16(value) : ADefault;
+    };
+    SetConstants(read(QStringLiteral("Multiplier"), DefaultMultiplier, 1),
+                 read(QStringLiteral("Addend"), DefaultAddend, 0));
 }
 
 QString THash::SelfTestSample()

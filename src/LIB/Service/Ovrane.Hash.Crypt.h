@@ -13,6 +13,8 @@
 #include <QByteArray>
 #include <QString>
 
+class IContextParameters;
+
 class THash
 {
 public:
@@ -43,6 +45,10 @@ public:
     static quint16 Multiplier();
     static quint16 Addend();
     static void SetConstants(quint16 AMultiplier, quint16 AAddend);
+    // Reads both from the install settings, section "Scrambler", keys
+    // "Multiplier" (1..65535) and "Addend" (0..65535), keeping the defaults above for
+    // a missing or unusable value.
+    static void LoadConstants(IContextParameters* ASettings);
 
     // The start-up self-test: a sample with Norwegian and accented letters
     // and currency signs survives base64, scrambling with every key byte from

@@ -3,8 +3,41 @@
 
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Hash.Crypt.h"
+#include "LIB/Service/Ovrane.Settings.Interfaces.h"
 
 #include <QtTest>
+
+namespace {
+// Install settings with a [Scrambler] section of integer values.
+class TFakeSettings : public IContextParameters
+{
+public:
+    QHash<QString, int> Values;
+    TSettingsScope GetScope() const override { return TSettingsScope::ssNone; }
+    void SetScope(TSettingsScope) override {}
+    bool ValueExists(TSettingsScope, const QString&, const QString&) override { return false; }
+    bool ReadBool(TSettingsScope, const QString&, const QString&, bool ADefault) override { return ADefault; }
+    int ReadInteger(TSettingsScope AScope, const QString& ASection, const QString& AKey,
+                    int ADefault) override
+    {
+        if (AScope != TSettingsScope::ssInstall || ASection != QLatin1String("Scrambler"))
+            return ADefault;
+        return Values.value(AKey, ADefault);
+    }
+    double ReadFloat(TSettingsScope, const QString&, const QString&, double ADefault) override
+    {
+        return ADefault;
+    }
+    QString ReadString(TSettingsScope, const QString&, const QString&, const QString& ADefault) override
+    {
+        return ADefault;
+    }
+    TDateTime ReadDate(TSettingsScope, const QString&, const QString&, TDateTime ADefault) override
+    {
+        return ADefault;
+    }
+};
+} // namespace
 
 class TestHashCrypt : public QObject
 {
@@ -43,6 +76,31 @@ private Q_SLOTS:
         QVERIFY(otherForm != defaultForm);
         QCOMPARE(THash::Decrypt(otherForm), text);
         QVERIFY(THash::Decrypt(defaultForm) != text);
+    }
+
+    void constantsFromInstallSettings()
+    {
+        TFakeSettings settings;
+        THash::LoadConstants(&settings);
+        QCOMPARE(THash::Multiplier(), THash::DefaultMultiplier);
+        QCOMPARE(THash::Addend(), THash::DefaultAddend);
+
+        settings.Values = {{"Multiplier", 40503}, {"Addend", 0}};
+        THash::LoadConstants(&settings);
+        QCOMPARE(THash::Multiplier(), quint16(40503));
+        QCOMPARE(THash::Addend(), quint16(0));
+
+        // Unusable values keep the defaults.
+        settings.Values = {{"Multiplier", 0}, {"Addend", 70000}};
+        THash::LoadConstants(&settings);
+        QCOMPARE(THash::Multiplier(), THash::DefaultMultiplier);
+        QCOMPARE(THash::Addend(), THash::DefaultAddend);
+        settings.Values = {{"Multiplier", -5}, {"Addend", -1}};
+        THash::LoadConstants(&settings);
+        QCOMPARE(THash::Multiplier(), THash::DefaultMultiplier);
+        QCOMPARE(THash::Addend(), THash::DefaultAddend);
+
+        QVERIFY_THROWS_EXCEPTION(EArgumentNilException, THash::LoadConstants(nullptr));
     }
 
     void textForm()
