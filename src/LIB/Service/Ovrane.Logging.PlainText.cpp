@@ -32,6 +32,8 @@ constexpr TColor CWarningBrush = 0x00D5FCFF; // light yellow
 constexpr TColor CSuccessBrush = 0x00CEF6DA; // light green
 constexpr TColor CTraceBrush = 0x00FFF8F0;
 constexpr TColor CTraceFont = 0x00808080;
+// AddEntry's answer when no dialog was shown.
+constexpr int CNoDialog = -1;
 
 const QString CBackslashN = QStringLiteral("\\n");
 const QString CCrLf = QStringLiteral("\r\n");
@@ -296,7 +298,13 @@ TPlainTextLog::TPlainTextLog(const QString& AProgramFileName, const QString& AUs
     ReadLogSettings();
     QString runFile = GetFileName();
     runFile.chop(4); // ".LOG"
-    FItems.SetFileName(runFile + Format(QStringLiteral("-%.3d.LOG"), {FLogFileNumber}));
+    runFile += Format(QStringLiteral("-%.3d.LOG"), {FLogFileNumber});
+    FItems.SetFileName(runFile);
+    // A LOGS folder that takes no file (not writable, every name locked):
+    // the log works in memory and says so.
+    if (FLogFolderPresent && FItems.FileName().isEmpty())
+        SilentWarningFmt(QStringLiteral("%s.%s: Cannot create file \"%s\""),
+                         {CClassName, QStringLiteral("AfterConstruction"), runFile});
 }
 
 TPlainTextLog::~TPlainTextLog()
@@ -381,7 +389,7 @@ int TPlainTextLog::AddEntry(const QString& AText, TLogLevel ALevel, TDialogMode 
     {
         std::lock_guard lock(FCriticalSection);
         if (ALevel < FLogLevel)
-            return mrNone;
+            return CNoDialog;
         if (FEnabled) {
             QString text = AText;
             text.replace(CCrLf, QStringLiteral(" "));
@@ -389,13 +397,13 @@ int TPlainTextLog::AddEntry(const QString& AText, TLogLevel ALevel, TDialogMode 
             AddItem(FIndentLevel, text, ALevel, clNone, clNone);
         }
         if (ALevel < FDialogThreshold || !FOnDialog)
-            return mrNone;
+            return CNoDialog;
         dialog = FOnDialog;
     }
     // The entry is recorded and the lock released: other threads go on
     // logging while the dialog is open. Only the GUI thread shows it.
     if (!IsMainThread())
-        return mrNone;
+        return CNoDialog;
 
     QString text = AText;
     text.replace(CBackslashN, CCrLf);
@@ -435,7 +443,7 @@ int TPlainTextLog::AddEntry(const QString& AText, TLogLevel ALevel, TDialogMode 
     }
     if (AMode == TDialogMode::dmYesNo && result == mrCancel)
         throw EAbort(QStringLiteral("CanceledByUser"));
-    return AMode == TDialogMode::dmOk ? mrNone : result;
+    return AMode == TDialogMode::dmOk ? CNoDialog : result;
 }
 
 void TPlainTextLog::Add(const QString& AText, TLogLevel ALevel)
@@ -452,7 +460,7 @@ void TPlainTextLog::AddFmt(const QString& AFormat, const QVariantList& AArgs, TL
 bool TPlainTextLog::AskYesNo(const QString& AText, TLogLevel ALevel, bool ACancelAllowed)
 {
     const int result = AddEntry(AText, ALevel, TDialogMode::dmYesNo, ACancelAllowed);
-    return result == mrNone || result == mrYes;
+    return result == CNoDialog || result == mrYes;
 }
 
 void TPlainTextLog::AddIgnorable(const QString& AText, TLogLevel ALevel, int AMaxCount)

@@ -134,7 +134,7 @@ private:
     enum class TDialogMode { dmOk, dmYesNo, dmIgnore };
 
     // The core of Add: records under the lock, then shows the dialog.
-    // Answers the dialog's modal result, or mrNone when none was shown.
+    // Answers the dialog's modal result, or -1 when none was shown.
     int AddEntry(const QString& AText, TLogLevel ALevel, TDialogMode AMode, bool ACancelAllowed);
     void AddSilent(const QString& AText, TColor ABrushColor);
     void AddItem(int AIndent, const QString& AText, TLogLevel ALevel, TColor ABrushColor, TColor AFontColor);
