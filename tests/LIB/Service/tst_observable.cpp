@@ -165,12 +165,15 @@ class TestObservable : public QObject
 
 private:
     int Live(const QString& AClass) const { return GlobalClassCounter()->GetClassInstanceCount(AClass); }
-    // What the global log holds since the last call.
+    // What the global log holds since the last call, as "level: text" lines.
     QString TakeGlobalText() const
     {
-        const QString text = GlobalPlainTextLog()->GetText();
+        QStringList lines;
+        ILogItem* item = nullptr;
+        for (int i = 0; GlobalPlainTextLog()->TryGetItem(i, item); ++i)
+            lines.append(item->GetLevelText() + QStringLiteral(": ") + item->GetText());
         GlobalPlainTextLog()->Clear();
-        return text;
+        return lines.join(QLatin1Char('\n'));
     }
 
 private Q_SLOTS:
@@ -181,6 +184,7 @@ private Q_SLOTS:
         // Every object made here was freed again; the leak report says so.
         QCOMPARE(GlobalClassCounter()->ClassesWithInstances(), QStringList());
         TakeGlobalText();
+        GlobalLog()->SetLogCallStack(true);
         FinalizeGlobalClassCounter();
         const QString text = TakeGlobalText();
         QVERIFY2(text.contains("Finalizing Ovrane.Classes.Auditing"), qPrintable(text));
@@ -291,7 +295,7 @@ private Q_SLOTS:
         auto second = MakeOwned<TSingle>();
         QVERIFY(second);
         const QString text = TakeGlobalText();
-        QVERIFY2(text.contains("critical") && text.contains("Class Test.Sample.TSingle should be Singleton"),
+        QVERIFY2(text.contains("critical: Class Test.Sample.TSingle should be Singleton"),
                  qPrintable(text));
         QVERIFY(second->Singleton());
         QCOMPARE(Live("Test.Sample.TSingle"), before + 2);
