@@ -123,12 +123,15 @@ private Q_SLOTS:
         }
         const QByteArray data = ReadAll(LogFile(QStringLiteral("X-u-001.LOG")));
         QVERIFY(data.startsWith("\xEF\xBB\xBF" "13:04:05.067\tinfo\tInitializing Ovrane.Logging.PlainText: "));
-        QCOMPARE(FileLines(LogFile(QStringLiteral("X-u-001.LOG"))),
+        // The trace's duration depends on the machine's load.
+        QStringList lines = FileLines(LogFile(QStringLiteral("X-u-001.LOG")));
+        lines.replaceInStrings(QRegularExpression(QStringLiteral("\\( \\d+ ms \\)$")), QStringLiteral("( N ms )"));
+        QCOMPARE(lines,
                  QStringList({QStringLiteral("13:04:05.067\tinfo\tInitializing Ovrane.Logging.PlainText: ") + Program(),
                               QStringLiteral("13:04:05.067\twarning\tFørste linje"),
                               QStringLiteral("13:04:05.067\tinfo\tTFoo.Bar: Enter"),
                               QStringLiteral("13:04:05.067\tinfo\t\tinside"),
-                              QStringLiteral("13:04:05.067\tinfo\tTFoo.Bar: Leave ( 0 ms )"),
+                              QStringLiteral("13:04:05.067\tinfo\tTFoo.Bar: Leave ( N ms )"),
                               QStringLiteral("13:04:05.067\tinfo\tFinalizing Ovrane.Logging.PlainText")}));
         struct stat st;
         QCOMPARE(::stat(QFile::encodeName(LogFile(QStringLiteral("X-u-001.LOG"))).constData(), &st), 0);
