@@ -45,6 +45,13 @@ OVRANE_DECLARE_EXCEPTION(EInOutError, Exception)
 OVRANE_DECLARE_EXCEPTION(ENotSupportedException, Exception)
 // A silent abort: callers catch it to stop an operation without an error dialog.
 OVRANE_DECLARE_EXCEPTION(EAbort, Exception)
+// Floating-point and integer arithmetic failures ("Floating point overflow",
+// "Invalid floating point operation", "Division by zero").
+OVRANE_DECLARE_EXCEPTION(EMathError, Exception)
+OVRANE_DECLARE_EXCEPTION(EInvalidOp, EMathError)
+OVRANE_DECLARE_EXCEPTION(EOverflow, EMathError)
+OVRANE_DECLARE_EXCEPTION(EIntError, Exception)
+OVRANE_DECLARE_EXCEPTION(EDivByZero, EIntError)
 
 // Readable class name of any object or type (demangled RTTI name).
 QString ClassNameOf(const std::type_info& AType);
