@@ -64,8 +64,8 @@ public:
     virtual void SetLastName(const QString& AValue) = 0;
     virtual void SetNationalId(const QString& AValue) = 0;
     virtual void SetPersonId(int AValue) = 0;
-    // A published property by name.
-    virtual bool TryGetValue(const QString& AName, QVariant& AValue) const = 0;
+    // A published property by name (without regard to case).
+    virtual bool TryGetValue(const QString& AName, QVariant& AValue) = 0;
     virtual void Clear() = 0;
 };
 
