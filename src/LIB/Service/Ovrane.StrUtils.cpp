@@ -1,0 +1,35 @@
+#include "LIB/Service/Ovrane.StrUtils.h"
+
+QString XmlEscape(const QString& AText)
+{
+    QString result = AText;
+    result.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    result.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    result.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    result.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    return result;
+}
+
+QString TrimTrailingPunctuation(const QString& AText)
+{
+    QString result = AText.trimmed();
+    for (qsizetype i = result.size() - 1; i >= 1; --i) {
+        const QChar c = result.at(i);
+        if (c != QLatin1Char('!') && c != QLatin1Char(',') && c != QLatin1Char('.') && c != QLatin1Char('?'))
+            break;
+        result[i] = QLatin1Char(' ');
+    }
+    return result.trimmed();
+}
+
+QString RtfEscape(const QString& AText)
+{
+    QString result;
+    result.reserve(AText.size() + 8);
+    for (const QChar c : AText) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}'))
+            result.append(QLatin1Char('\\'));
+        result.append(c);
+    }
+    return result;
+}
