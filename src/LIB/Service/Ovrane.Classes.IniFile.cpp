@@ -77,7 +77,8 @@ QString CheckEntry(const QString& ASection, const QString& AKey, const QString& 
     if (section.isEmpty() || HasLineBreakOrNul(ASection) || ASection.contains(QLatin1Char(']')))
         return QStringLiteral("the section name \"%1\" cannot be stored in an ini file").arg(ASection);
     if (key.isEmpty() || HasLineBreakOrNul(AKey) || AKey.contains(QLatin1Char('=')) ||
-        key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('#')))
+        key.startsWith(QLatin1Char('[')) || key.startsWith(QLatin1Char(';')) ||
+        key.startsWith(QLatin1Char('#')))
         return QStringLiteral("the key name \"%1\" cannot be stored in an ini file").arg(AKey);
     if (HasLineBreakOrNul(AValue))
         return QStringLiteral("the value of \"%1\" holds a line break or a NUL character").arg(AKey);

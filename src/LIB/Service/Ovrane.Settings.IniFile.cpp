@@ -55,9 +55,11 @@ TIniSettings::TIniSettings(const QString& ARootFolder)
 TIniSettings::TIniSettings(const TSettingsEnvironment& AEnvironment)
     : FLog(AEnvironment.Log ? AEnvironment.Log : GlobalLog())
 {
-    fRootFolder = WithTrailingSlash(AEnvironment.RootFolder.isEmpty() ? ProgramFolder() : AEnvironment.RootFolder);
+    fRootFolder =
+        WithTrailingSlash(AEnvironment.RootFolder.isEmpty() ? ProgramFolder() : AEnvironment.RootFolder);
     FWindowsUserName = AEnvironment.UserName ? *AEnvironment.UserName : GetWindowsUserName();
-    const QString computer = AEnvironment.ComputerName ? *AEnvironment.ComputerName : GetWindowsComputerName();
+    const QString computer =
+        AEnvironment.ComputerName ? *AEnvironment.ComputerName : GetWindowsComputerName();
     const QString appData = AEnvironment.AppDataFolder
                                 ? *AEnvironment.AppDataFolder
                                 : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
@@ -69,7 +71,8 @@ TIniSettings::TIniSettings(const TSettingsEnvironment& AEnvironment)
         try {
             CheckFileNamePart(computer, QStringLiteral("computer name"));
             CheckFileNamePart(FWindowsUserName, QStringLiteral("user name"));
-            privateName = SettingsFolder() + computer + QLatin1Char('-') + FWindowsUserName + QStringLiteral(".ini");
+            privateName =
+                SettingsFolder() + computer + QLatin1Char('-') + FWindowsUserName + QStringLiteral(".ini");
         } catch (const EArgumentException& e) {
             FLog->SilentErrorFmt(QStringLiteral("%s.%s: %s The local private settings file is not used."),
                                  {CClassName, QStringLiteral("Create"), e.Message()});
@@ -168,13 +171,15 @@ bool TIniSettings::ValueExists(TSettingsScope AScope, const QString& ASection, c
     return file && file->ValueExists(ASection, AKey);
 }
 
-bool TIniSettings::ReadBool(TSettingsScope AScope, const QString& ASection, const QString& AKey, bool ADefault)
+bool TIniSettings::ReadBool(TSettingsScope AScope, const QString& ASection, const QString& AKey,
+                            bool ADefault)
 {
     TIniFile* file = Select(AScope);
     return file ? file->ReadBool(ASection, AKey, ADefault) : ADefault;
 }
 
-int TIniSettings::ReadInteger(TSettingsScope AScope, const QString& ASection, const QString& AKey, int ADefault)
+int TIniSettings::ReadInteger(TSettingsScope AScope, const QString& ASection, const QString& AKey,
+                              int ADefault)
 {
     TIniFile* file = Select(AScope);
     return file ? file->ReadInteger(ASection, AKey, ADefault) : ADefault;
@@ -217,14 +222,16 @@ void TIniSettings::WriteDateTime(TSettingsScope AScope, const QString& ASection,
             WriteFailed(*file, ASection, AKey);
 }
 
-void TIniSettings::WriteInteger(TSettingsScope AScope, const QString& ASection, const QString& AKey, int AValue)
+void TIniSettings::WriteInteger(TSettingsScope AScope, const QString& ASection, const QString& AKey,
+                                int AValue)
 {
     if (TIniFile* file = Select(AScope))
         if (!file->WriteInteger(ASection, AKey, AValue))
             WriteFailed(*file, ASection, AKey);
 }
 
-void TIniSettings::WriteFloat(TSettingsScope AScope, const QString& ASection, const QString& AKey, double AValue)
+void TIniSettings::WriteFloat(TSettingsScope AScope, const QString& ASection, const QString& AKey,
+                              double AValue)
 {
     if (TIniFile* file = Select(AScope))
         if (!file->WriteFloat(ASection, AKey, AValue))
@@ -241,10 +248,14 @@ void TIniSettings::WriteBool(TSettingsScope AScope, const QString& ASection, con
 TIniFile* TIniSettings::FileOf(TSettingsScope AScope) const
 {
     switch (AScope) {
-    case TSettingsScope::ssInstall: return FInstallIni.get();
-    case TSettingsScope::ssUser: return FUserIni.get();
-    case TSettingsScope::ssLocalPrivate: return FLocalPrivateIni.get();
-    case TSettingsScope::ssNone: break;
+    case TSettingsScope::ssInstall:
+        return FInstallIni.get();
+    case TSettingsScope::ssUser:
+        return FUserIni.get();
+    case TSettingsScope::ssLocalPrivate:
+        return FLocalPrivateIni.get();
+    case TSettingsScope::ssNone:
+        break;
     }
     return nullptr;
 }
@@ -266,7 +277,7 @@ bool TIniSettings::WriteProbe(TIniFile& AFile)
 
 void TIniSettings::WriteFailed(TIniFile& AFile, const QString& ASection, const QString& AKey)
 {
-    FLog->SilentWarningFmt(QStringLiteral("%s.%s: [%s] %s was not written to \"%s\": %s"),
-                           {CClassName, QStringLiteral("Write"), ASection, AKey, AFile.FileName(),
-                            AFile.LastError()});
+    FLog->SilentWarningFmt(
+        QStringLiteral("%s.%s: [%s] %s was not written to \"%s\": %s"),
+        {CClassName, QStringLiteral("Write"), ASection, AKey, AFile.FileName(), AFile.LastError()});
 }

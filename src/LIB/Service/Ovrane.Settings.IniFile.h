@@ -87,8 +87,10 @@ public:
     TSettingsScope GetScope() const override;
     void SetScope(TSettingsScope AScope) override;
     bool ValueExists(TSettingsScope AScope, const QString& ASection, const QString& AKey) override;
-    bool ReadBool(TSettingsScope AScope, const QString& ASection, const QString& AKey, bool ADefault) override;
-    int ReadInteger(TSettingsScope AScope, const QString& ASection, const QString& AKey, int ADefault) override;
+    bool ReadBool(TSettingsScope AScope, const QString& ASection, const QString& AKey,
+                  bool ADefault) override;
+    int ReadInteger(TSettingsScope AScope, const QString& ASection, const QString& AKey,
+                    int ADefault) override;
     double ReadFloat(TSettingsScope AScope, const QString& ASection, const QString& AKey,
                      double ADefault) override;
     QString ReadString(TSettingsScope AScope, const QString& ASection, const QString& AKey,
@@ -101,8 +103,10 @@ public:
                      const QString& AValue) override;
     void WriteDateTime(TSettingsScope AScope, const QString& ASection, const QString& AKey,
                        TDateTime AValue) override;
-    void WriteInteger(TSettingsScope AScope, const QString& ASection, const QString& AKey, int AValue) override;
-    void WriteFloat(TSettingsScope AScope, const QString& ASection, const QString& AKey, double AValue) override;
+    void WriteInteger(TSettingsScope AScope, const QString& ASection, const QString& AKey,
+                      int AValue) override;
+    void WriteFloat(TSettingsScope AScope, const QString& ASection, const QString& AKey,
+                    double AValue) override;
     void WriteBool(TSettingsScope AScope, const QString& ASection, const QString& AKey, bool AValue) override;
 
 private:

@@ -13,7 +13,8 @@
 
 // The settings file an operation addresses. Stored and passed as a byte; any
 // value outside the four below behaves as ssNone.
-enum class TSettingsScope : std::uint8_t {
+enum class TSettingsScope : std::uint8_t
+{
     ssNone,         // no file: reads give the default, writes do nothing
     ssInstall,      // the install settings file shared by every user
     ssUser,         // the user settings file

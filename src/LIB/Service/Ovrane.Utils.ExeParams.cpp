@@ -31,13 +31,9 @@ QStringList ProgramArguments()
     return args;
 }
 
-TExeParams::TExeParams() : FItems(ProgramArguments())
-{
-}
+TExeParams::TExeParams() : FItems(ProgramArguments()) {}
 
-TExeParams::TExeParams(const QStringList& AArguments) : FItems(AArguments)
-{
-}
+TExeParams::TExeParams(const QStringList& AArguments) : FItems(AArguments) {}
 
 QString TExeParams::Get(int AIndex) const
 {

@@ -21,7 +21,8 @@ QString TrimToken(const QString& s)
 
 bool IsTokenBreak(QChar c)
 {
-    return c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(' ');
+    return c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
+           c == QLatin1Char(' ');
 }
 
 } // namespace

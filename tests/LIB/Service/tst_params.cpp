@@ -58,7 +58,7 @@ private Q_SLOTS:
     {
         const TParamList p(QStringLiteral("autoclose AutoLogin=1 X= -Verbose /Silent"));
         QVERIFY(p.Flag(QStringLiteral("AutoClose")));
-        QVERIFY(!p.Flag(QStringLiteral("AutoLogin")));  // the token is AutoLogin=1
+        QVERIFY(!p.Flag(QStringLiteral("AutoLogin"))); // the token is AutoLogin=1
         QVERIFY(p.Exists(QStringLiteral("autologin")));
         QVERIFY(!p.Exists(QStringLiteral("AutoClose"))); // a flag, not a name=value
         QVERIFY(p.Exists(QStringLiteral("X")));

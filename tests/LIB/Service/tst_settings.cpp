@@ -50,7 +50,10 @@ struct TSettingsFixture
     QString Root() const { return Dir.path() + QStringLiteral("/root"); }
     QString AppData() const { return Dir.path() + QStringLiteral("/appdata"); }
     QString InstallFile() const { return Root() + QStringLiteral("/Settings/ovrane.ini"); }
-    QString UserFile(const QString& AUser) const { return Root() + QStringLiteral("/Settings/") + AUser + ".ini"; }
+    QString UserFile(const QString& AUser) const
+    {
+        return Root() + QStringLiteral("/Settings/") + AUser + ".ini";
+    }
     QString PrivateFile() const { return AppData() + QStringLiteral("/Ovrane/Shared/ovrane.ini"); }
 
     TSettingsEnvironment Environment(const QString& AUser = QStringLiteral("kari"))
@@ -129,28 +132,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QByteArray>("after");
         QTest::newRow("replace keeps the key's spelling and other lines")
-            << QByteArray("; head\n[Main]\n  MyKey = old\n#note\nOther=1\n")
-            << "main" << "MYKEY" << "new"
-            << QByteArray("; head\n[Main]\nMyKey=new\n#note\nOther=1\n");
+            << QByteArray("; head\n[Main]\n  MyKey = old\n#note\nOther=1\n") << "main"
+            << "MYKEY"
+            << "new" << QByteArray("; head\n[Main]\nMyKey=new\n#note\nOther=1\n");
         QTest::newRow("new key after the last non-blank line of its section")
-            << QByteArray("[A]\nx=1\n; c\n\n[B]\ny=2\n") << "a" << "z" << "3"
-            << QByteArray("[A]\nx=1\n; c\nz=3\n\n[B]\ny=2\n");
-        QTest::newRow("new section at the end") << QByteArray("[A]\nx=1\n") << "New" << "k" << "v"
-                                                << QByteArray("[A]\nx=1\n[New]\nk=v\n");
-        QTest::newRow("new file") << QByteArray() << "A" << "k" << "v" << QByteArray("[A]\nk=v\n");
-        QTest::newRow("CR LF kept") << QByteArray("[A]\r\nx=1\r\n") << "A" << "y" << "2"
-                                    << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
-        QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF[A]\nx=1\n") << "A" << "x" << "\u00e6"
-                                              << QByteArray("\xEF\xBB\xBF[A]\nx=\xC3\xA6\n");
-        QTest::newRow("no final line end stays so") << QByteArray("[A]\nx=1") << "A" << "y" << "2"
-                                                    << QByteArray("[A]\nx=1\ny=2");
-        QTest::newRow("Latin-1 file stays Latin-1") << QByteArray("[A]\nn=Bj\xF8rn\n") << "A" << "m" << "\u00e5"
-                                                    << QByteArray("[A]\nn=Bj\xF8rn\nm=\xE5\n");
+            << QByteArray("[A]\nx=1\n; c\n\n[B]\ny=2\n") << "a"
+            << "z"
+            << "3" << QByteArray("[A]\nx=1\n; c\nz=3\n\n[B]\ny=2\n");
+        QTest::newRow("new section at the end") << QByteArray("[A]\nx=1\n") << "New"
+                                                << "k"
+                                                << "v" << QByteArray("[A]\nx=1\n[New]\nk=v\n");
+        QTest::newRow("new file") << QByteArray() << "A"
+                                  << "k"
+                                  << "v" << QByteArray("[A]\nk=v\n");
+        QTest::newRow("CR LF kept") << QByteArray("[A]\r\nx=1\r\n") << "A"
+                                    << "y"
+                                    << "2" << QByteArray("[A]\r\nx=1\r\ny=2\r\n");
+        QTest::newRow("byte-order mark kept") << QByteArray("\xEF\xBB\xBF[A]\nx=1\n") << "A"
+                                              << "x"
+                                              << "\u00e6" << QByteArray("\xEF\xBB\xBF[A]\nx=\xC3\xA6\n");
+        QTest::newRow("no final line end stays so") << QByteArray("[A]\nx=1") << "A"
+                                                    << "y"
+                                                    << "2" << QByteArray("[A]\nx=1\ny=2");
+        QTest::newRow("Latin-1 file stays Latin-1") << QByteArray("[A]\nn=Bj\xF8rn\n") << "A"
+                                                    << "m"
+                                                    << "\u00e5" << QByteArray("[A]\nn=Bj\xF8rn\nm=\xE5\n");
         QTest::newRow("Latin-1 file takes a character beyond Latin-1 as UTF-8")
-            << QByteArray("[A]\nn=Bj\xF8rn\n") << "A" << "m" << "\u20ac"
-            << QByteArray("[A]\nn=Bj\xC3\xB8rn\nm=\xE2\x82\xAC\n");
-        QTest::newRow("values as written") << QByteArray("[A]\n") << "A" << "q" << "\"quoted\" ;x %s"
-                                           << QByteArray("[A]\nq=\"quoted\" ;x %s\n");
+            << QByteArray("[A]\nn=Bj\xF8rn\n") << "A"
+            << "m"
+            << "\u20ac" << QByteArray("[A]\nn=Bj\xC3\xB8rn\nm=\xE2\x82\xAC\n");
+        QTest::newRow("values as written") << QByteArray("[A]\n") << "A"
+                                           << "q"
+                                           << "\"quoted\" ;x %s" << QByteArray("[A]\nq=\"quoted\" ;x %s\n");
     }
     void writesKeepEverythingElse()
     {
@@ -187,15 +200,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("line break in the value would add a section") << "A" << "k" << "x\n[Evil]\nk=v";
-        QTest::newRow("CR in the value") << "A" << "k" << "x\ry";
-        QTest::newRow("NUL in the value") << "A" << "k" << QString("x") + QChar(0);
-        QTest::newRow("= in the key") << "A" << "k=v" << "1";
-        QTest::newRow("empty key") << "A" << " " << "1";
-        QTest::newRow("comment key") << "A" << ";k" << "1";
-        QTest::newRow("] in the section") << "A]x" << "k" << "1";
-        QTest::newRow("empty section") << "" << "k" << "1";
-        QTest::newRow("line break in the section") << "A\nB" << "k" << "1";
+        QTest::newRow("line break in the value would add a section") << "A"
+                                                                     << "k"
+                                                                     << "x\n[Evil]\nk=v";
+        QTest::newRow("CR in the value") << "A"
+                                         << "k"
+                                         << "x\ry";
+        QTest::newRow("NUL in the value") << "A"
+                                          << "k" << QString("x") + QChar(0);
+        QTest::newRow("= in the key") << "A"
+                                      << "k=v"
+                                      << "1";
+        QTest::newRow("empty key") << "A"
+                                   << " "
+                                   << "1";
+        QTest::newRow("comment key") << "A"
+                                     << ";k"
+                                     << "1";
+        QTest::newRow("] in the section") << "A]x"
+                                          << "k"
+                                          << "1";
+        QTest::newRow("empty section") << ""
+                                       << "k"
+                                       << "1";
+        QTest::newRow("line break in the section") << "A\nB"
+                                                   << "k"
+                                                   << "1";
     }
     void entriesThatCannotBeStoredAreRefused()
     {
@@ -240,7 +270,8 @@ private Q_SLOTS:
         WriteAll(name, before);
         // A second name of the old file shows that it was never written in
         // place: the new content went to a new file that was renamed over it.
-        QCOMPARE(::link(QFile::encodeName(name).constData(), QFile::encodeName(dir.filePath("old.ini")).constData()),
+        QCOMPARE(::link(QFile::encodeName(name).constData(),
+                        QFile::encodeName(dir.filePath("old.ini")).constData()),
                  0);
         const ino_t inodeBefore = InodeOf(name);
         TIniFile ini(name);
@@ -394,7 +425,8 @@ private Q_SLOTS:
         QVERIFY(settings->ReadBool(scope, S, "true", false));
         QVERIFY(!settings->ReadBool(scope, S, "false", true));
         QCOMPARE(settings->ReadFloat(scope, S, "float", 0), 2.5);
-        QCOMPARE(settings->ReadDate(scope, S, "datetime", TDateTime()), EncodeDateTime(2026, 12, 16, 10, 30, 15));
+        QCOMPARE(settings->ReadDate(scope, S, "datetime", TDateTime()),
+                 EncodeDateTime(2026, 12, 16, 10, 30, 15));
         QVERIFY(f.Log.Entries.isEmpty());
     }
 
@@ -641,8 +673,8 @@ private Q_SLOTS:
         WriteAll(f.InstallFile(), "[A]\nk=install\n");
         WriteAll(f.UserFile("kari"), "[A]\nk=user\n");
         QVERIFY(QFile::setPermissions(f.InstallFile(), QFile::ReadOwner | QFile::ReadUser));
-        QVERIFY(QFile::setPermissions(f.Root() + "/Settings", QFile::ReadOwner | QFile::ExeOwner |
-                                                                  QFile::ReadUser | QFile::ExeUser));
+        QVERIFY(QFile::setPermissions(f.Root() + "/Settings",
+                                      QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser));
         auto settings = f.Create();
         QVERIFY(!settings->FullAccess());
         QCOMPARE(settings->ReadString(TSettingsScope::ssInstall, "A", "k", "def"), QStringLiteral("install"));

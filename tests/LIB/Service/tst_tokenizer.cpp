@@ -22,12 +22,12 @@ private Q_SLOTS:
         QTest::newRow("empty fields in the middle") << "a;;b" << QStringList{"a", "", "b"};
         QTest::newRow("leading separator") << ";a" << QStringList{"", "a"};
         QTest::newRow("quoted field keeps the separator") << "\"a;b\";c" << QStringList{"a;b", "c"};
-        QTest::newRow("doubled quote is one quote") << "\"say \"\"hi\"\"\";x"
-                                                   << QStringList{"say \"hi\"", "x"};
+        QTest::newRow("doubled quote is one quote")
+            << "\"say \"\"hi\"\"\";x" << QStringList{"say \"hi\"", "x"};
         QTest::newRow("unclosed quote runs to the end") << "\"a;b" << QStringList{"a;b"};
         QTest::newRow("quote inside a field is kept") << "a\"b;c" << QStringList{"a\"b", "c"};
-        QTest::newRow("text after a closing quote is its own field") << "\"ab\"cd;e"
-                                                                     << QStringList{"ab", "cd", "e"};
+        QTest::newRow("text after a closing quote is its own field")
+            << "\"ab\"cd;e" << QStringList{"ab", "cd", "e"};
         QTest::newRow("quoted empty field") << "\"\";a" << QStringList{"", "a"};
     }
     void splitOnCharacter()
@@ -53,8 +53,8 @@ private Q_SLOTS:
         QTest::newRow("past the end is empty") << "a;b;c" << 4 << "";
         QTest::newRow("trimmed") << "x; a ;y" << 2 << "a";
         QTest::newRow("TAB trimmed, inner blank kept") << "\t a b\t;y" << 1 << "a b";
-        QTest::newRow("no-break space is not trimmed") << QString::fromUtf8("\u00a0a;b") << 1
-                                                       << QString::fromUtf8("\u00a0a");
+        QTest::newRow("no-break space is not trimmed")
+            << QString::fromUtf8("\u00a0a;b") << 1 << QString::fromUtf8("\u00a0a");
     }
     void getAt()
     {
@@ -72,14 +72,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("AND in any case") << "x AND y and z" << " and " << QStringList{"x", "y", "z"};
-        QTest::newRow("separator longer than one character at the end") << "a::b::" << "::"
-                                                                      << QStringList{"a", "b", ""};
+        QTest::newRow("AND in any case") << "x AND y and z"
+                                         << " and " << QStringList{"x", "y", "z"};
+        QTest::newRow("separator longer than one character at the end") << "a::b::"
+                                                                        << "::" << QStringList{"a", "b", ""};
         QTest::newRow("text holding code 255 still splits")
             << QString::fromUtf8("\u00ffa--b\u00fe") << "--"
             << QStringList{QString::fromUtf8("\u00ffa"), QString::fromUtf8("b\u00fe")};
-        QTest::newRow("separator not present") << "abc" << "--" << QStringList{"abc"};
-        QTest::newRow("empty separator splits nothing") << "abc" << "" << QStringList{"abc"};
+        QTest::newRow("separator not present") << "abc"
+                                               << "--" << QStringList{"abc"};
+        QTest::newRow("empty separator splits nothing") << "abc"
+                                                        << "" << QStringList{"abc"};
     }
     void splitOnText()
     {
