@@ -44,10 +44,9 @@ bool TExpressionParser::TryParseExpression(const QString& ATargetVarName, const 
         const long double value = parser.Parse();
         // Handing the extended result out as a double overflows like the
         // platform's store does.
-        const double asDouble = static_cast<double>(value);
-        if (std::isinf(asDouble) && std::isfinite(value))
+        if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<double>::max())
             throw EOverflow(QStringLiteral("Floating point overflow"));
-        AValue = asDouble;
+        AValue = static_cast<double>(value);
         result = !parser.ParseError();
     } catch (const std::exception& E) {
         FLog->SilentErrorFmt(
