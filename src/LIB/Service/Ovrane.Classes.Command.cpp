@@ -37,10 +37,7 @@ QString CommandParamsCommaText(const QStringList& AParams)
     return items.join(QLatin1Char(','));
 }
 
-TCommandMediator::TCommandMediator(ILog* ALog) : FLog(ALog)
-{
-    CheckInterfaceAssigned(QStringLiteral("Log"), FLog);
-}
+TCommandMediator::TCommandMediator(ILog* ALog) : TBusiness(ALog) {}
 
 TCommandMediator::~TCommandMediator() = default;
 
@@ -55,13 +52,14 @@ void TCommandMediator::RegisterCommandObject(const QString& ACommand, ICommandHa
     const QString key = ACommand.toUpper();
     const auto found = fCommandHandlers.constFind(key);
     if (found != fCommandHandlers.constEnd()) {
-        FLog->SilentWarningFmt(QStringLiteral("%s.RegisterHandler(%s): Command \"%s\" already handled by %s"),
-                               {ClassName(this), AClassName, ACommand, found->ClassName});
+        Log()->SilentWarningFmt(
+            QStringLiteral("%s.RegisterHandler(%s): Command \"%s\" already handled by %s"),
+            {ClassName(this), AClassName, ACommand, found->ClassName});
         return;
     }
     if (!AHandler && !AObject) {
-        FLog->SilentWarningFmt(QStringLiteral("%s.RegisterHandler(%s): Command \"%s\" has no handler"),
-                               {ClassName(this), AClassName, ACommand});
+        Log()->SilentWarningFmt(QStringLiteral("%s.RegisterHandler(%s): Command \"%s\" has no handler"),
+                                {ClassName(this), AClassName, ACommand});
         return;
     }
     fCommandHandlers.insert(key, THandlerEntry{AHandler, AObject, AClassName});
@@ -70,18 +68,18 @@ void TCommandMediator::RegisterCommandObject(const QString& ACommand, ICommandHa
 bool TCommandMediator::ExecuteCmd(const QString& ACommandText, const QStringList& AParams)
 {
     const QString commaText = CommandParamsCommaText(AParams);
-    FLog->EnterMethod(ClassName(this), Format(QStringLiteral("%s(\"%s\"): %s"),
-                                              {QStringLiteral("ExecuteCmd"), ACommandText, commaText}));
+    Log()->EnterMethod(ClassName(this), Format(QStringLiteral("%s(\"%s\"): %s"),
+                                               {QStringLiteral("ExecuteCmd"), ACommandText, commaText}));
     struct TLeave
     {
         ILog* Log;
         QString ClassName;
         ~TLeave() { Log->LeaveMethod(ClassName, QStringLiteral("ExecuteCmd")); }
-    } leaveScope{FLog, ClassName(this)};
+    } leaveScope{Log(), ClassName(this)};
 
     const auto found = fCommandHandlers.constFind(ACommandText.toUpper());
     if (found == fCommandHandlers.constEnd()) {
-        FLog->SilentWarningFmt(
+        Log()->SilentWarningFmt(
             QStringLiteral("Ingen moduler tok ansvaret:\\nKommando: \"%s\"\\nParametre: \"%s\""),
             {ACommandText, commaText});
         return false;
@@ -90,7 +88,7 @@ bool TCommandMediator::ExecuteCmd(const QString& ACommandText, const QStringList
         try {
             return found->Handler->ExecuteCmd(ACommandText, AParams);
         } catch (const std::exception& e) {
-            FLog->SilentError(ExceptionMessage(e));
+            Log()->SilentError(ExceptionMessage(e));
             return false;
         }
     }
@@ -101,7 +99,7 @@ bool TCommandMediator::ExecutePublishedMethod(const THandlerEntry& AEntry, const
 {
     const QString scope = Format(QStringLiteral("%s: %s"),
                                  {QStringLiteral("ExecutePublishedMethod"), CommandParamsCommaText(AParams)});
-    TMethodTrace trace(FLog, ClassName(this), scope);
+    TMethodTrace trace(Log(), ClassName(this), scope);
 
     QObject* object = AEntry.Object;
     if (!object)
@@ -122,7 +120,7 @@ bool TCommandMediator::ExecutePublishedMethod(const THandlerEntry& AEntry, const
         if (name.compare(wanted, Qt::CaseInsensitive) == 0)
             methodName = name;
     if (methodName.isEmpty()) {
-        FLog->SilentWarningFmt(
+        Log()->SilentWarningFmt(
             QStringLiteral("%s.ExecutePublishedMethod(%s): Method \"%s\" is not a command method"),
             {ClassName(this), AEntry.ClassName, wanted});
         return false;
@@ -130,14 +128,14 @@ bool TCommandMediator::ExecutePublishedMethod(const THandlerEntry& AEntry, const
     const int index =
         meta->indexOfMethod(QMetaObject::normalizedSignature(qPrintable(methodName + QStringLiteral("()"))));
     if (index < 0) {
-        FLog->SilentWarningFmt(QStringLiteral("%s.ExecutePublishedMethod(%s): Method \"%s\" not found"),
-                               {ClassName(this), AEntry.ClassName, methodName});
+        Log()->SilentWarningFmt(QStringLiteral("%s.ExecutePublishedMethod(%s): Method \"%s\" not found"),
+                                {ClassName(this), AEntry.ClassName, methodName});
         return false;
     }
     try {
         meta->method(index).invoke(object, Qt::DirectConnection);
     } catch (const std::exception& e) {
-        FLog->SilentError(ExceptionMessage(e));
+        Log()->SilentError(ExceptionMessage(e));
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 //     Q_CLASSINFO("CommandMethods", "UpdateRelation")
 // and marking them Q_INVOKABLE; any other method is refused.
 
+#include "LIB/Service/Ovrane.Classes.Business.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 
 #include <QHash>
@@ -61,13 +62,15 @@ QString CommandParamValue(const QStringList& AParams, const QString& AName);
 // a double quote or a control character, or is empty.
 QString CommandParamsCommaText(const QStringList& AParams);
 
-class TCommandMediator : public ICommandMediator, public ICommandHandler
+// Made with MakeOwned<TCommandMediator>(log).
+class TCommandMediator : public TBusiness, public ICommandMediator, public ICommandHandler
 {
+    Q_OBJECT
+    Q_CLASSINFO("Unit", "Ovrane.Classes.Command")
+
 public:
     explicit TCommandMediator(ILog* ALog);
     ~TCommandMediator() override;
-
-    ILog* Log() const { return FLog; }
 
     void RegisterCommandObject(const QString& ACommand, ICommandHandler* AHandler, QObject* AObject,
                                const QString& AClassName) override;
@@ -86,6 +89,5 @@ private:
 
     bool ExecutePublishedMethod(const THandlerEntry& AEntry, const QStringList& AParams);
 
-    ILog* FLog;
     QHash<QString, THandlerEntry> fCommandHandlers;
 };

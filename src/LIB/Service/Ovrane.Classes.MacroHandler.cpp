@@ -197,11 +197,11 @@ TMacroTextProcessor::TMacroTextProcessor(IMacroMediator* AMediator, ILog* ALog, 
 
 QString TMacroTextProcessor::ProcessText(const QString& AText)
 {
-    TTextExpand expand(FLog);
-    expand.SetHtmlOutput(FHtmlOutput);
+    TOwned<TTextExpand> expand = MakeOwned<TTextExpand>(FLog);
+    expand->SetHtmlOutput(FHtmlOutput);
     if (FHtmlOutput)
-        expand.OnMacro = [this](const QString& AMacroText) { return FMediator->GetHtmlString(AMacroText); };
+        expand->OnMacro = [this](const QString& AMacroText) { return FMediator->GetHtmlString(AMacroText); };
     else
-        expand.OnMacro = [this](const QString& AMacroText) { return FMediator->GetString(AMacroText); };
-    return expand.ExpandText(AText);
+        expand->OnMacro = [this](const QString& AMacroText) { return FMediator->GetString(AMacroText); };
+    return expand->ExpandText(AText);
 }

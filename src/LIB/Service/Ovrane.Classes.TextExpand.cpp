@@ -40,10 +40,7 @@ QString UserName()
 
 } // namespace
 
-TASPFile::TASPFile(ILog* ALog) : FLog(ALog)
-{
-    CheckInterfaceAssigned(QStringLiteral("Log"), FLog);
-}
+TASPFile::TASPFile(ILog* ALog) : TExposedLogged(ALog) {}
 
 QStringList TASPFile::Lines() const
 {
@@ -122,8 +119,8 @@ int TASPFile::Parse(const TMacroReplaceFunction& AOnReplace)
         const QString window = text.mid(bodyStart, MaxMacroLength);
         const qsizetype close = window.indexOf(delimiters.Close);
         if (close < 0) {
-            FLog->AddFmt(QStringLiteral("%s.Parse: Unclosed macro (%d chars) \"%s\""),
-                         {ClassName(this), MaxMacroLength, window}, TLogLevel::ltInfo);
+            Log()->AddFmt(QStringLiteral("%s.Parse: Unclosed macro (%d chars) \"%s\""),
+                          {ClassName(this), MaxMacroLength, window}, TLogLevel::ltInfo);
             searchFrom[pair] = bodyStart + window.size();
             continue;
         }
@@ -143,7 +140,7 @@ int TASPFile::Parse(const TMacroReplaceFunction& AOnReplace)
             if (FHtmlOutput)
                 value = value.toHtmlEscaped();
         } else if (!AOnReplace || !AOnReplace(name, params, value)) {
-            FLog->SilentWarningFmt(QStringLiteral("%s.Parse(%s): %s"), {ClassName(this), name, params});
+            Log()->SilentWarningFmt(QStringLiteral("%s.Parse(%s): %s"), {ClassName(this), name, params});
             value.clear();
             ++FWarnings;
         }
@@ -156,9 +153,21 @@ int TASPFile::Parse(const TMacroReplaceFunction& AOnReplace)
     return FWarnings;
 }
 
-TTextExpand::TTextExpand(ILog* ALog) : FLog(ALog), FReportData(std::make_unique<TASPFile>(ALog)) {}
+TTextExpand::TTextExpand(ILog* ALog) : TExposedLogged(ALog) {}
 
 TTextExpand::~TTextExpand() = default;
+
+void TTextExpand::AfterConstruction()
+{
+    TExposedLogged::AfterConstruction();
+    FReportData = MakeOwned<TASPFile>(Log());
+}
+
+void TTextExpand::BeforeDestruction()
+{
+    FReportData.reset();
+    TExposedLogged::BeforeDestruction();
+}
 
 bool TTextExpand::HtmlOutput() const
 {

@@ -10,6 +10,8 @@
 // produced is never searched for macros again, so a text a user typed (a
 // comment holding macro syntax) comes out as typed.
 
+#include "LIB/Service/Ovrane.Classes.Subject.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -30,16 +32,18 @@ public:
 using TMacroReplaceFunction =
     std::function<bool(const QString& AName, const QString& AParams, QString& AValue)>;
 
-// A template and the macro replacement over it.
-class TASPFile
+// A template and the macro replacement over it. Made with
+// MakeOwned<TASPFile>(log).
+class TASPFile : public TExposedLogged
 {
+    Q_OBJECT
+    Q_CLASSINFO("Unit", "Ovrane.Classes.TextExpand")
+
 public:
     // Longest macro body searched for its closing delimiter.
     static constexpr int MaxMacroLength = 1024;
 
     explicit TASPFile(ILog* ALog);
-
-    ILog* Log() const { return FLog; }
 
     QString Text() const { return FText; }
     void SetText(const QString& AValue) { FText = AValue; }
@@ -70,17 +74,25 @@ public:
     static bool TryGetBuiltIn(const QString& AName, QString& AValue);
 
 private:
-    ILog* FLog;
     QString FText;
     int FWarnings = 0;
     bool FHtmlOutput = false;
 };
 
-class TTextExpand
+// Made with MakeOwned<TTextExpand>(log); owns its template.
+class TTextExpand : public TExposedLogged
 {
+    Q_OBJECT
+    Q_CLASSINFO("Unit", "Ovrane.Classes.TextExpand")
+
 public:
     explicit TTextExpand(ILog* ALog);
-    ~TTextExpand();
+    ~TTextExpand() override;
+
+    // Makes the template.
+    void AfterConstruction() override;
+    // Frees the template.
+    void BeforeDestruction() override;
 
     TASPFile* ReportData() const { return FReportData.get(); }
 
@@ -101,6 +113,5 @@ private:
     QString Expand();
     bool HandleMacro(const QString& AName, const QString& AParams, QString& AValue);
 
-    ILog* FLog;
-    std::unique_ptr<TASPFile> FReportData;
+    TOwned<TASPFile> FReportData;
 };

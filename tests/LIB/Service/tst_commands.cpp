@@ -163,13 +163,13 @@ private Q_SLOTS:
     void mediatorDispatchesIgnoringCase()
     {
         TMacrosTestLog log;
-        TCommandMediator mediator(&log);
+        auto mediator = MakeOwned<TCommandMediator>(&log);
         TFakeHandler events;
-        mediator.RegisterHandler(QStringLiteral("AddForm"), &events);
-        QVERIFY(mediator.ExecuteCmd(QStringLiteral("addform"), {QStringLiteral("FormName=Blod")}));
+        mediator->RegisterHandler(QStringLiteral("AddForm"), &events);
+        QVERIFY(mediator->ExecuteCmd(QStringLiteral("addform"), {QStringLiteral("FormName=Blod")}));
         QCOMPARE(events.Calls, QStringList{QStringLiteral("addform|FormName=Blod")});
         events.Answer = false;
-        QVERIFY(!mediator.ExecuteCmd(QStringLiteral("ADDFORM"), {}));
+        QVERIFY(!mediator->ExecuteCmd(QStringLiteral("ADDFORM"), {}));
         // every way out leaves the scope
         QCOMPARE(log.Texts("enter").size(), log.Texts("leave").size());
         QVERIFY(
@@ -179,11 +179,11 @@ private Q_SLOTS:
     void mediatorKeepsFirstRegistration()
     {
         TMacrosTestLog log;
-        TCommandMediator mediator(&log);
+        auto mediator = MakeOwned<TCommandMediator>(&log);
         TFakeHandler first, second;
-        mediator.RegisterHandler(QStringLiteral("Print"), &first);
-        mediator.RegisterHandler(QStringLiteral("PRINT"), &second);
-        QVERIFY(mediator.ExecuteCmd(QStringLiteral("Print"), {}));
+        mediator->RegisterHandler(QStringLiteral("Print"), &first);
+        mediator->RegisterHandler(QStringLiteral("PRINT"), &second);
+        QVERIFY(mediator->ExecuteCmd(QStringLiteral("Print"), {}));
         QCOMPARE(first.Calls.size(), 1);
         QCOMPARE(second.Calls.size(), 0);
         QCOMPARE(log.CountContaining(QStringLiteral("Command \"PRINT\" already handled by")), 1);
@@ -192,16 +192,16 @@ private Q_SLOTS:
     void mediatorUnknownAndFailingCommands()
     {
         TMacrosTestLog log;
-        TCommandMediator mediator(&log);
-        QVERIFY(!mediator.ExecuteCmd(QStringLiteral("Nothing"),
-                                     {QStringLiteral("A=1"), QStringLiteral("B=x y")}));
+        auto mediator = MakeOwned<TCommandMediator>(&log);
+        QVERIFY(!mediator->ExecuteCmd(QStringLiteral("Nothing"),
+                                      {QStringLiteral("A=1"), QStringLiteral("B=x y")}));
         QCOMPARE(log.Texts("silent-warning"),
                  QStringList{QStringLiteral(
                      "Ingen moduler tok ansvaret:\\nKommando: \"Nothing\"\\nParametre: \"A=1,\"B=x y\"\"")});
         TFakeHandler failing;
         failing.Raise = true;
-        mediator.RegisterHandler(QStringLiteral("AddDx"), &failing);
-        QVERIFY(!mediator.ExecuteCmd(QStringLiteral("AddDx"), {}));
+        mediator->RegisterHandler(QStringLiteral("AddDx"), &failing);
+        QVERIFY(!mediator->ExecuteCmd(QStringLiteral("AddDx"), {}));
         QCOMPARE(log.Texts("silent-error"), QStringList{QStringLiteral("handler failed")});
         QCOMPARE(log.Texts("enter").size(), log.Texts("leave").size());
     }
@@ -225,13 +225,13 @@ private Q_SLOTS:
         QFETCH(int, updates);
         QFETCH(int, deletes);
         TMacrosTestLog log;
-        TCommandMediator mediator(&log);
+        auto mediator = MakeOwned<TCommandMediator>(&log);
         TCaseLike activeCase;
-        mediator.RegisterHandler(QStringLiteral("ActiveCase"), &activeCase);
+        mediator->RegisterHandler(QStringLiteral("ActiveCase"), &activeCase);
         QString name;
         QStringList params;
         TLinkParser().ParseCommand(QStringLiteral("//ActiveCase?Method=") + method, name, params);
-        QCOMPARE(mediator.ExecuteCmd(name, params), answer);
+        QCOMPARE(mediator->ExecuteCmd(name, params), answer);
         QCOMPARE(activeCase.Updates, updates);
         QCOMPARE(activeCase.Deletes, deletes);
     }
@@ -255,18 +255,18 @@ private Q_SLOTS:
         QVERIFY(QFile::link(outside, link));
 
         TMacrosTestLog log;
-        TCommandMediator mediator(&log);
+        auto mediator = MakeOwned<TCommandMediator>(&log);
         TPrintHandler printer(&log);
         printer.OnGetAllowedFolders = [&] { return QStringList{root.path() + QStringLiteral("/reports")}; };
         TFakePrinter pdf;
         printer.RegisterFileExtension(QStringLiteral(".pdf"), &pdf);
-        printer.RegisterCommands(&mediator);
+        printer.RegisterCommands(mediator.get());
 
         auto click = [&](const QString& AFile) {
             QString name;
             QStringList params;
             TLinkParser().ParseCommand(QStringLiteral("x/print=") + AFile, name, params);
-            return mediator.ExecuteCmd(name, params);
+            return mediator->ExecuteCmd(name, params);
         };
         QVERIFY(click(inside));
         QVERIFY(!click(outside));
@@ -303,10 +303,10 @@ private Q_SLOTS:
     void printHandlerRefusesOtherCommands()
     {
         TMacrosTestLog log;
-        TCommandMediator mediator(&log);
+        auto mediator = MakeOwned<TCommandMediator>(&log);
         TPrintHandler printer(&log);
-        mediator.RegisterHandler(QStringLiteral("AddForm"), static_cast<ICommandHandler*>(&printer));
-        QVERIFY(!mediator.ExecuteCmd(QStringLiteral("AddForm"), {}));
+        mediator->RegisterHandler(QStringLiteral("AddForm"), static_cast<ICommandHandler*>(&printer));
+        QVERIFY(!mediator->ExecuteCmd(QStringLiteral("AddForm"), {}));
         QCOMPARE(log.CountContaining(QStringLiteral("Print handler only supports Print command")), 1);
     }
 };

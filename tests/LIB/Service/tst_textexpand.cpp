@@ -93,19 +93,37 @@ private Q_SLOTS:
         QFETCH(int, warnings);
         TFixedClock clock(EncodeDateTime(2026, 12, 16, 14, 30, 0, 0));
         TMacrosTestLog log;
-        TTextExpand expand(&log);
-        expand.OnMacro = AnswerFromTable;
-        QCOMPARE(expand.ExpandText(text), expected);
+        auto expand = MakeOwned<TTextExpand>(&log);
+        expand->OnMacro = AnswerFromTable;
+        QCOMPARE(expand->ExpandText(text), expected);
         QCOMPARE(log.Texts("silent-warning").size(), warnings);
+    }
+
+    void expandersAreCounted()
+    {
+        const QString name = QStringLiteral("Ovrane.Classes.TextExpand.TTextExpand");
+        const int before = GlobalClassCounter()->GetClassInstanceCount(name);
+        {
+            TMacrosTestLog log;
+            auto expand = MakeOwned<TTextExpand>(&log);
+            QCOMPARE(GlobalClassCounter()->GetClassInstanceCount(name), before + 1);
+            QCOMPARE(GlobalClassCounter()->GetClassInstanceCount(
+                         QStringLiteral("Ovrane.Classes.TextExpand.TASPFile")),
+                     1);
+        }
+        QCOMPARE(GlobalClassCounter()->GetClassInstanceCount(name), before);
+        QCOMPARE(
+            GlobalClassCounter()->GetClassInstanceCount(QStringLiteral("Ovrane.Classes.TextExpand.TASPFile")),
+            0);
     }
 
     void unknownMacroWarningNamesMacro()
     {
         TMacrosTestLog log;
-        TASPFile file(&log);
-        file.SetText(QStringLiteral("[Ukjent.Ting Format=x] [Ukjent]"));
-        QCOMPARE(file.Parse([](const QString&, const QString&, QString&) { return false; }), 2);
-        QCOMPARE(file.Text(), QStringLiteral(" "));
+        auto file = MakeOwned<TASPFile>(&log);
+        file->SetText(QStringLiteral("[Ukjent.Ting Format=x] [Ukjent]"));
+        QCOMPARE(file->Parse([](const QString&, const QString&, QString&) { return false; }), 2);
+        QCOMPARE(file->Text(), QStringLiteral(" "));
         QCOMPARE(log.Texts("silent-warning"),
                  (QStringList{QStringLiteral("TASPFile.Parse(Ukjent.Ting): Format=x"),
                               QStringLiteral("TASPFile.Parse(Ukjent): ")}));
@@ -114,20 +132,20 @@ private Q_SLOTS:
     void unclosedMacroIsLoggedOnceAndSearchGoesOn()
     {
         TMacrosTestLog log;
-        TTextExpand expand(&log);
-        expand.OnMacro = AnswerFromTable;
+        auto expand = MakeOwned<TTextExpand>(&log);
+        expand->OnMacro = AnswerFromTable;
         const QString filler(2000, QLatin1Char('x'));
         const QString text = QStringLiteral("[") + filler + QStringLiteral(" [Lab.Hb] <%=Lab.Hb%>");
-        QCOMPARE(expand.ExpandText(text), QStringLiteral("[") + filler + QStringLiteral(" 13,2 13,2"));
+        QCOMPARE(expand->ExpandText(text), QStringLiteral("[") + filler + QStringLiteral(" 13,2 13,2"));
         QCOMPARE(log.CountContaining(QStringLiteral("TASPFile.Parse: Unclosed macro (1024 chars) \"xxx")), 1);
     }
 
     void unclosedMacroHidesNoOtherPair()
     {
         TMacrosTestLog log;
-        TTextExpand expand(&log);
-        expand.OnMacro = AnswerFromTable;
-        QCOMPARE(expand.ExpandText(QStringLiteral("[ <%=Lab.Hb%> and no close")),
+        auto expand = MakeOwned<TTextExpand>(&log);
+        expand->OnMacro = AnswerFromTable;
+        QCOMPARE(expand->ExpandText(QStringLiteral("[ <%=Lab.Hb%> and no close")),
                  QStringLiteral("[ 13,2 and no close"));
     }
 
@@ -136,12 +154,12 @@ private Q_SLOTS:
         // Many openers without closers, and many macros: one pass over the
         // text, bounded log.
         TMacrosTestLog log;
-        TTextExpand expand(&log);
-        expand.OnMacro = AnswerFromTable;
+        auto expand = MakeOwned<TTextExpand>(&log);
+        expand->OnMacro = AnswerFromTable;
         QString text;
         for (int i = 0; i < 20000; ++i)
             text += QStringLiteral("<%[Lab.Hb]");
-        const QString result = expand.ExpandText(text);
+        const QString result = expand->ExpandText(text);
         QCOMPARE(result.count(QStringLiteral("13,2")), 20000);
         QVERIFY(log.Entries.size() < 1000);
     }
@@ -149,23 +167,23 @@ private Q_SLOTS:
     void builtInsAreEscapedForHtml()
     {
         TMacrosTestLog log;
-        TTextExpand expand(&log);
-        expand.SetHtmlOutput(true);
-        expand.OnMacro = AnswerFromTable;
+        auto expand = MakeOwned<TTextExpand>(&log);
+        expand->SetHtmlOutput(true);
+        expand->OnMacro = AnswerFromTable;
         qputenv("USER", "a<b>&c");
-        QCOMPARE(expand.ExpandText(QStringLiteral("[WINDOWS.USER] [Html]")),
+        QCOMPARE(expand->ExpandText(QStringLiteral("[WINDOWS.USER] [Html]")),
                  QStringLiteral("a&lt;b&gt;&amp;c <b>&</b>"));
-        expand.SetHtmlOutput(false);
-        QCOMPARE(expand.ExpandText(QStringLiteral("[windows.user]")), QStringLiteral("a<b>&c"));
+        expand->SetHtmlOutput(false);
+        QCOMPARE(expand->ExpandText(QStringLiteral("[windows.user]")), QStringLiteral("a<b>&c"));
     }
 
     void callbackFailureIsWarningAndMissingCallbackRaises()
     {
         TMacrosTestLog log;
-        TTextExpand expand(&log);
-        QVERIFY_THROWS_EXCEPTION(EInvalidOperation, expand.ExpandText(QStringLiteral("[Lab.Hb]")));
-        expand.OnMacro = [](const QString&) -> QString { throw EConvertError(QStringLiteral("bad")); };
-        QCOMPARE(expand.ExpandText(QStringLiteral("a [Lab.Hb] b")), QStringLiteral("a  b"));
+        auto expand = MakeOwned<TTextExpand>(&log);
+        QVERIFY_THROWS_EXCEPTION(EInvalidOperation, expand->ExpandText(QStringLiteral("[Lab.Hb]")));
+        expand->OnMacro = [](const QString&) -> QString { throw EConvertError(QStringLiteral("bad")); };
+        QCOMPARE(expand->ExpandText(QStringLiteral("a [Lab.Hb] b")), QStringLiteral("a  b"));
         QCOMPARE(log.Texts("silent-warning").size(), 1);
     }
 
@@ -175,18 +193,18 @@ private Q_SLOTS:
         QVERIFY(dir.isValid());
         const QString name = dir.filePath(QStringLiteral("mal.rtf"));
         TMacrosTestLog log;
-        TASPFile file(&log);
-        QVERIFY(file.IsEmpty());
-        file.SetText(QStringLiteral("  {\\rtf1\\ansi [Lab.Hb]}\r\nøæå\r\n"));
-        QVERIFY(file.IsRichTextFormat());
-        QCOMPARE(file.Lines().size(), 2);
-        file.SaveToFile(name);
-        TTextExpand expand(&log);
-        expand.OnMacro = AnswerFromTable;
-        QCOMPARE(expand.ExpandFile(name), QStringLiteral("{\\rtf1\\ansi 13,2}\r\nøæå"));
-        QVERIFY_THROWS_EXCEPTION(EInOutError, expand.ExpandFile(dir.filePath(QStringLiteral("missing"))));
-        file.SetText(QStringLiteral("rtf1"));
-        QVERIFY(!file.IsRichTextFormat());
+        auto file = MakeOwned<TASPFile>(&log);
+        QVERIFY(file->IsEmpty());
+        file->SetText(QStringLiteral("  {\\rtf1\\ansi [Lab.Hb]}\r\nøæå\r\n"));
+        QVERIFY(file->IsRichTextFormat());
+        QCOMPARE(file->Lines().size(), 2);
+        file->SaveToFile(name);
+        auto expand = MakeOwned<TTextExpand>(&log);
+        expand->OnMacro = AnswerFromTable;
+        QCOMPARE(expand->ExpandFile(name), QStringLiteral("{\\rtf1\\ansi 13,2}\r\nøæå"));
+        QVERIFY_THROWS_EXCEPTION(EInOutError, expand->ExpandFile(dir.filePath(QStringLiteral("missing"))));
+        file->SetText(QStringLiteral("rtf1"));
+        QVERIFY(!file->IsRichTextFormat());
     }
 
     void synonyms_data()
