@@ -30,7 +30,10 @@ bool TRecordingLog::AskYesNo(const QString& AText, TLogLevel ALevel, bool)
     return true;
 }
 
-void TRecordingLog::AddQuery(const QString& AText) { Record(QStringLiteral("Query"), TLogLevel::ltInfo, AText); }
+void TRecordingLog::AddQuery(const QString& AText)
+{
+    Record(QStringLiteral("Query"), TLogLevel::ltInfo, AText);
+}
 void TRecordingLog::AddCommand(const QString& AText)
 {
     Record(QStringLiteral("Command"), TLogLevel::ltInfo, AText);
@@ -51,7 +54,10 @@ void TRecordingLog::AddFmt(const QString& AFormat, const QVariantList& AArgs, TL
 {
     Record(QStringLiteral("Add"), ALevel, Format(AFormat, AArgs));
 }
-void TRecordingLog::Add(const QString& AText, TLogLevel ALevel) { Record(QStringLiteral("Add"), ALevel, AText); }
+void TRecordingLog::Add(const QString& AText, TLogLevel ALevel)
+{
+    Record(QStringLiteral("Add"), ALevel, AText);
+}
 void TRecordingLog::SilentError(const QString& AText)
 {
     Record(QStringLiteral("SilentError"), TLogLevel::ltError, AText);

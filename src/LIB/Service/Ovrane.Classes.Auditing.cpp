@@ -136,8 +136,8 @@ void FinalizeGlobalClassCounter()
     ILog* log = GlobalLog();
     if (!log)
         return;
-    const QString application =
-        QCoreApplication::instance() ? ClassName(QCoreApplication::instance()) : QStringLiteral("Application");
+    const QString application = QCoreApplication::instance() ? ClassName(QCoreApplication::instance())
+                                                             : QStringLiteral("Application");
     log->EnterMethod(application, QStringLiteral("Finalizing Ovrane.Classes.Auditing"));
     GlobalClassCounter()->WriteLeakReport(log);
     log->LeaveMethod(application, QStringLiteral("Finalized Ovrane.Classes.Auditing"));

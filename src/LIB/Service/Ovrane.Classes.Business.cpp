@@ -7,9 +7,7 @@
 
 // TCustomBusiness
 
-TCustomBusiness::TCustomBusiness(ILog* ALog) : FLog(ALog)
-{
-}
+TCustomBusiness::TCustomBusiness(ILog* ALog) : FLog(ALog) {}
 
 void TCustomBusiness::EnterMethod(const QString& AMethodName) const
 {
@@ -41,9 +39,7 @@ void TCustomBusiness::CheckAssigned(const void* AInterface, const QString& AName
 
 // TBusiness
 
-TBusiness::TBusiness(ILog* ALog) : TCustomBusiness(ALog)
-{
-}
+TBusiness::TBusiness(ILog* ALog) : TCustomBusiness(ALog) {}
 
 TBusiness::~TBusiness() = default;
 
@@ -62,8 +58,8 @@ void TBusiness::BeforeDestruction()
 
 TContainedObservable* TBusiness::ContainedObservable() const
 {
-    OVRANE_ASSERT(FContainedObservable, Format(QStringLiteral("%s has no subject outside its lifetime hooks"),
-                                               {ClassName(this)}));
+    OVRANE_ASSERT(FContainedObservable,
+                  Format(QStringLiteral("%s has no subject outside its lifetime hooks"), {ClassName(this)}));
     return FContainedObservable.get();
 }
 

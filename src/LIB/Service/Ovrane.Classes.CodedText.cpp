@@ -2,9 +2,7 @@
 
 #include "LIB/Service/Ovrane.Format.h"
 
-TCodedText::TCodedText(int ACode, const QString& AText) : FCode(ACode), FText(AText)
-{
-}
+TCodedText::TCodedText(int ACode, const QString& AText) : FCode(ACode), FText(AText) {}
 
 QString TCodedText::V() const
 {

@@ -122,8 +122,9 @@ QString MaskConnectionStringPassword(const QString& AConnectionString)
         QStringLiteral(R"(((?:^|\s)password\s*=\s*)('(?:[^'\\]|\\.)*'|\S*))"),
         QRegularExpression::CaseInsensitiveOption);
     // postgresql://user:secret@host/db
-    static const QRegularExpression address(QStringLiteral(R"((\b(?:postgres|postgresql)://[^:/@\s]*:)([^@\s]*)(@))"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression address(
+        QStringLiteral(R"((\b(?:postgres|postgresql)://[^:/@\s]*:)([^@\s]*)(@))"),
+        QRegularExpression::CaseInsensitiveOption);
     const QString mask = PasswordMask();
     if (result.contains(QLatin1Char(';')))
         result.replace(listItem, QStringLiteral("\\1") + mask);

@@ -24,7 +24,10 @@ class QObject;
 struct QMetaObject;
 
 // The mask that stands in for a password.
-inline QString PasswordMask() { return QStringLiteral("*****"); }
+inline QString PasswordMask()
+{
+    return QStringLiteral("*****");
+}
 
 bool IsSecretProperty(const QMetaObject* AMeta, const QString& AName);
 bool IsMaskedProperty(const QMetaObject* AMeta, const QString& AName);

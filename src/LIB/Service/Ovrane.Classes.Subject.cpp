@@ -49,8 +49,9 @@ void TExposed::BeforeDestruction()
     FCounted = false;
     if (count == 0) {
         const QString text = Format(
-            QStringLiteral("Class %s not found in GlobalClassCounter. Please remember to put \"inherited;\" at the "
-                           "start of all AfterConstruction overrides. "),
+            QStringLiteral(
+                "Class %s not found in GlobalClassCounter. Please remember to put \"inherited;\" at the "
+                "start of all AfterConstruction overrides. "),
             {name});
         ILog* log = GlobalLog();
         if (!log)
@@ -108,9 +109,7 @@ void TExposed::CheckSingleton()
 
 // TExposedLogged
 
-TExposedLogged::TExposedLogged(ILog* ALog) : FLog(ALog)
-{
-}
+TExposedLogged::TExposedLogged(ILog* ALog) : FLog(ALog) {}
 
 void TExposedLogged::EnterMethod(const QString& AMethodName) const
 {
@@ -132,9 +131,7 @@ void TExposedLogged::CheckDependencies()
 
 // TObservable
 
-TObservable::TObservable(ILog* ALog) : TExposedLogged(ALog)
-{
-}
+TObservable::TObservable(ILog* ALog) : TExposedLogged(ALog) {}
 
 void TObservable::BeforeDestruction()
 {
@@ -155,7 +152,8 @@ void TObservable::Attach(IListener* AObserver)
         FObservers.append(AObserver);
         if (Log())
             Log()->AddFmt(QStringLiteral("%s.Attach(%s): %s"),
-                          {subject, ListenerClassName(AObserver), QStringLiteral("Added")}, TLogLevel::ltInfo);
+                          {subject, ListenerClassName(AObserver), QStringLiteral("Added")},
+                          TLogLevel::ltInfo);
     } else if (Log()) {
         Log()->SilentWarningFmt(
             QStringLiteral("%s.Attach(%s): %s"),
@@ -166,8 +164,8 @@ void TObservable::Attach(IListener* AObserver)
 void TObservable::Detach(IListener* AObserver)
 {
     if (Log())
-        Log()->AddFmt(QStringLiteral("%s.Detach(%s)"), {ClassName(GetSubject()), ListenerClassName(AObserver)},
-                      TLogLevel::ltInfo);
+        Log()->AddFmt(QStringLiteral("%s.Detach(%s)"),
+                      {ClassName(GetSubject()), ListenerClassName(AObserver)}, TLogLevel::ltInfo);
     FObservers.removeOne(AObserver);
 }
 
@@ -201,7 +199,8 @@ void TObservable::CancelUpdate()
 void TObservable::Clear()
 {
     if (FUpdateLevel <= 0)
-        throw EMissingBeginUpdate(Format(QStringLiteral("%s.Clear called without BeginUpdate"), {ClassName(this)}));
+        throw EMissingBeginUpdate(
+            Format(QStringLiteral("%s.Clear called without BeginUpdate"), {ClassName(this)}));
 }
 
 void TObservable::NotifyObservers()

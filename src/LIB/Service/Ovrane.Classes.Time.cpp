@@ -47,9 +47,7 @@ TDatePrecisionLevel TApproximateTime::DatePrecision() const
 
 // TDateTimeObject
 
-TDateTimeObject::TDateTimeObject(TDateTime AValue) : FValue(AValue)
-{
-}
+TDateTimeObject::TDateTimeObject(TDateTime AValue) : FValue(AValue) {}
 
 QString TDateTimeObject::AsDateString() const
 {

@@ -33,7 +33,14 @@ private:
     int FNumber;
 };
 
-enum class TDatePrecisionLevel { plUnknown, plYearIsUncertain, plMonthIsUncertain, plDayIsUncertain, plExact };
+enum class TDatePrecisionLevel
+{
+    plUnknown,
+    plYearIsUncertain,
+    plMonthIsUncertain,
+    plDayIsUncertain,
+    plExact
+};
 
 // A date of varying precision; 0 means not given.
 class TApproximateTime

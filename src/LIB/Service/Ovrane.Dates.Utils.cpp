@@ -99,7 +99,8 @@ TDateTime ParseDateText(const QString& AText)
         // "ddmmyy": the two year digits below this year's in this century,
         // else in the last one.
         const QString format = settings.ShortDateFormat.toLower();
-        if ((text.size() == 6 || text.size() == 7) && format.indexOf(QLatin1Char('d')) < format.indexOf('y')) {
+        if ((text.size() == 6 || text.size() == 7) &&
+            format.indexOf(QLatin1Char('d')) < format.indexOf('y')) {
             const QString digits = text.mid(4, 2);
             text.insert(4, digits < year.right(2) ? QStringLiteral("/20") : QStringLiteral("/19"));
             text.insert(2, QLatin1Char('/'));

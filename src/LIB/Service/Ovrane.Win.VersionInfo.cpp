@@ -25,9 +25,7 @@ bool IsRunningProgram(const QString& AFileName)
 
 TFileVersionInfo::TFileVersionInfo() = default;
 
-TFileVersionInfo::TFileVersionInfo(TVersionReader AReader) : FReader(std::move(AReader))
-{
-}
+TFileVersionInfo::TFileVersionInfo(TVersionReader AReader) : FReader(std::move(AReader)) {}
 
 TVerInfo TFileVersionInfo::ProgramVersion()
 {
@@ -100,7 +98,8 @@ QString TFileVersionInfo::FormatVerAndRev(const TVerInfo& AVerInfo)
     if (AVerInfo.V3 > 31 || AVerInfo.V1 < 2000)
         return Format(QStringLiteral("%d.%d.%d"), {AVerInfo.V1, AVerInfo.V2, AVerInfo.V3});
     if (AVerInfo.V3 > 0)
-        return Format(QStringLiteral("%d.%d%s"), {AVerInfo.V1, AVerInfo.V2, QString(letters.at(AVerInfo.V3 - 1))});
+        return Format(QStringLiteral("%d.%d%s"),
+                      {AVerInfo.V1, AVerInfo.V2, QString(letters.at(AVerInfo.V3 - 1))});
     return Format(QStringLiteral("%d.%d"), {AVerInfo.V1, AVerInfo.V2});
 }
 
@@ -112,9 +111,15 @@ QString TFileVersionInfo::GetWinCompVer(TWinComp AWinComp)
         return cached.value();
     QString path;
     switch (AWinComp) {
-    case TWinComp::wcShDocVw: path = QStringLiteral("system32/shdocvw.dll"); break;
-    case TWinComp::wcShell32: path = QStringLiteral("system32/shell32.dll"); break;
-    case TWinComp::wcAgentSvr: path = QStringLiteral("msagent/agentsvr.exe"); break;
+    case TWinComp::wcShDocVw:
+        path = QStringLiteral("system32/shdocvw.dll");
+        break;
+    case TWinComp::wcShell32:
+        path = QStringLiteral("system32/shell32.dll");
+        break;
+    case TWinComp::wcAgentSvr:
+        path = QStringLiteral("msagent/agentsvr.exe");
+        break;
     }
     const QString folder = qEnvironmentVariable("WINDIR");
     const QString result = folder.isEmpty() ? QString() : FullInfo(QDir(folder).filePath(path));

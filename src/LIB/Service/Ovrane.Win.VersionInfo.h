@@ -22,7 +22,12 @@ struct TVerInfo
 };
 
 // The system components whose versions were read on the platform of old.
-enum class TWinComp { wcShDocVw, wcShell32, wcAgentSvr };
+enum class TWinComp
+{
+    wcShDocVw,
+    wcShell32,
+    wcAgentSvr
+};
 
 class TFileVersionInfo
 {

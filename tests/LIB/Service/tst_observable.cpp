@@ -30,9 +30,19 @@ class TSample : public TObservable
     Q_PROPERTY(QString Source READ Source)
 
 public:
-    enum class TKind { kdNone, kdPlain, kdSpecial };
+    enum class TKind
+    {
+        kdNone,
+        kdPlain,
+        kdSpecial
+    };
     Q_ENUM(TKind)
-    enum TFlag { flRed = 1, flBlue = 2, flGreen = 4 };
+    enum TFlag
+    {
+        flRed = 1,
+        flBlue = 2,
+        flGreen = 4
+    };
     Q_DECLARE_FLAGS(TFlags, TFlag)
     Q_FLAG(TFlags)
 
@@ -241,7 +251,8 @@ private Q_SLOTS:
             bare->BeforeDestruction();
             QFAIL("no exception");
         } catch (const EAssertionFailed& e) {
-            QVERIFY2(e.Message().startsWith("AfterConstruction not called for TSample"), qPrintable(e.Message()));
+            QVERIFY2(e.Message().startsWith("AfterConstruction not called for TSample"),
+                     qPrintable(e.Message()));
         }
         delete bare;
 
@@ -279,7 +290,8 @@ private Q_SLOTS:
             MakeOwned<TNeedsPartner>(&log, nullptr);
             QFAIL("no exception");
         } catch (const EArgumentNilException& e) {
-            QCOMPARE(e.Message(), QStringLiteral("TNeedsPartner.CheckAssigned: Interface Partner not assigned"));
+            QCOMPARE(e.Message(),
+                     QStringLiteral("TNeedsPartner.CheckAssigned: Interface Partner not assigned"));
         }
         QVERIFY(TakeGlobalText().contains("TNeedsPartner.CheckAssigned: Interface Partner not assigned"));
         QVERIFY_THROWS_EXCEPTION(EArgumentNilException, MakeOwned<TNeedsPartner>(nullptr, &partner));
@@ -295,8 +307,7 @@ private Q_SLOTS:
         auto second = MakeOwned<TSingle>();
         QVERIFY(second);
         const QString text = TakeGlobalText();
-        QVERIFY2(text.contains("critical: Class Test.Sample.TSingle should be Singleton"),
-                 qPrintable(text));
+        QVERIFY2(text.contains("critical: Class Test.Sample.TSingle should be Singleton"), qPrintable(text));
         QVERIFY(second->Singleton());
         QCOMPARE(Live("Test.Sample.TSingle"), before + 2);
     }
@@ -343,7 +354,9 @@ private Q_SLOTS:
         for (int i = 0; i < steps.size(); ++i) {
             const qsizetype before = listener.Senders.size();
             switch (steps.at(i).toLatin1()) {
-            case 'B': subject->BeginUpdate(); break;
+            case 'B':
+                subject->BeginUpdate();
+                break;
             case 'E':
                 if (subject->UpdateLevel() <= 0) {
                     QVERIFY_THROWS_EXCEPTION(EMissingBeginUpdate, subject->EndUpdate());
@@ -351,7 +364,9 @@ private Q_SLOTS:
                 }
                 subject->EndUpdate();
                 break;
-            case 'C': subject->CancelUpdate(); break;
+            case 'C':
+                subject->CancelUpdate();
+                break;
             }
             if (listener.Senders.size() > before)
                 notified.append(i);
@@ -427,7 +442,8 @@ private Q_SLOTS:
         subject->Attach(&listener);
         QCOMPARE(subject->ObserverCount(), 1);
         QVERIFY2(log.Contains("TSample.Attach(TListener): Added", "Add"), qPrintable(log.Lines().join('\n')));
-        QVERIFY(log.Contains("TSample.Attach(TListener): Added before, will not add again.", "SilentWarning"));
+        QVERIFY(
+            log.Contains("TSample.Attach(TListener): Added before, will not add again.", "SilentWarning"));
         subject->Add("x");
         QCOMPARE(listener.Senders.size(), 1);
         subject->DetachAll();
@@ -536,7 +552,8 @@ private Q_SLOTS:
         QVERIFY(listener.Senders.isEmpty());
         business->EndUpdate();
         QCOMPARE(listener.Senders, QList<QObject*>{business.get()});
-        QVERIFY2(log.Contains("TSampleBusiness.Attach(TListener): Added"), qPrintable(log.Lines().join('\n')));
+        QVERIFY2(log.Contains("TSampleBusiness.Attach(TListener): Added"),
+                 qPrintable(log.Lines().join('\n')));
         business->BeginUpdate();
         business->CancelUpdate();
         QVERIFY_THROWS_EXCEPTION(EMissingBeginUpdate, business->EndUpdate());
@@ -555,7 +572,8 @@ private Q_SLOTS:
             MakeOwned<TSampleBusiness>(nullptr);
             QFAIL("no exception");
         } catch (const EArgumentNilException& e) {
-            QCOMPARE(e.Message(), QStringLiteral("TSampleBusiness.CheckAssigned: Interface \"Log\" not assigned"));
+            QCOMPARE(e.Message(),
+                     QStringLiteral("TSampleBusiness.CheckAssigned: Interface \"Log\" not assigned"));
         }
     }
 
@@ -573,7 +591,8 @@ private Q_SLOTS:
         SafeFree(owned.data());
         QVERIFY(owned); // belongs to its owner
         QString text = TakeGlobalText();
-        QVERIFY2(text.contains("SafeFree: Somebody else (QObject) owns QTimer, free is unsafe."), qPrintable(text));
+        QVERIFY2(text.contains("SafeFree: Somebody else (QObject) owns QTimer, free is unsafe."),
+                 qPrintable(text));
 
         QPointer<QObject> loose = new QTimer;
         SafeFree(loose.data());
@@ -616,13 +635,14 @@ private Q_SLOTS:
 
         TRecordingLog log;
         counter.WriteLeakReport(&log);
-        QCOMPARE(log.Lines(), QStringList({
-                                  "Enter: TClassCounter.BeforeDestruction",
-                                  "SilentWarning: A.TOne: n=2",
-                                  "SilentWarning: C.TThree: n=-1",
-                                  "SilentError: TClassCounter.BeforeDestruction: Instances of 2 classes remain",
-                                  "Leave: TClassCounter.BeforeDestruction",
-                              }));
+        QCOMPARE(log.Lines(),
+                 QStringList({
+                     "Enter: TClassCounter.BeforeDestruction",
+                     "SilentWarning: A.TOne: n=2",
+                     "SilentWarning: C.TThree: n=-1",
+                     "SilentError: TClassCounter.BeforeDestruction: Instances of 2 classes remain",
+                     "Leave: TClassCounter.BeforeDestruction",
+                 }));
 
         counter.RemoveInstance("A.TOne");
         counter.RemoveInstance("A.TOne");
@@ -637,13 +657,45 @@ private Q_SLOTS:
                  }));
     }
 
-    void globalCounterKnowsHighVolumeClasses()
+    void countChangesLoggedOnlyWhenAsked()
     {
-        // Count changes are logged only with LogEverything, and never for
-        // the high-volume classes.
-        TClassCounter* counter = GlobalClassCounter();
-        QVERIFY(!counter->LogEverything());
-        QCOMPARE(counter, GlobalClassCounter());
+        TClassCounter counter;
+        counter.DoNotLog("A.TBusy");
+        counter.DoNotLog("A.TBusy");
+        TakeGlobalText();
+        counter.AddInstance("A.TOne");
+        QVERIFY(TakeGlobalText().isEmpty());
+        counter.SetLogEverything(true);
+        counter.AddInstance("A.TOne");
+        counter.RemoveInstance("A.TOne");
+        counter.AddInstance("A.TBusy");
+        counter.RemoveInstance("A.TBusy");
+        QCOMPARE(TakeGlobalText(), QStringLiteral("info: TClassCounter.AddInstance: A.TOne Create(n=2)\n"
+                                                  "info: TClassCounter.RemoveInstance: A.TOne ( n = 1 )"));
+        // The global counter starts quiet and ignores the high-volume classes.
+        QVERIFY(!GlobalClassCounter()->LogEverything());
+        QCOMPARE(GlobalClassCounter(), GlobalClassCounter());
+    }
+
+    void uncountedObjectIsReportedAtFree()
+    {
+        TRecordingLog log;
+        const QString name = QStringLiteral("Test.Sample.TPlainSubject");
+        const int before = Live(name);
+        auto subject = MakeOwned<TPlainSubject>(&log);
+        // The counter lost sight of it (counted elsewhere, say).
+        for (int i = Live(name); i > 0; --i)
+            GlobalClassCounter()->RemoveInstance(name);
+        TakeGlobalText();
+        subject.reset(); // still freed
+        const QString text = TakeGlobalText();
+        QVERIFY2(
+            text.contains("critical: Class Test.Sample.TPlainSubject not found in GlobalClassCounter. Please "
+                          "remember to put \"inherited;\" at the start of all AfterConstruction overrides. "),
+            qPrintable(text));
+        QCOMPARE(Live(name), -1);
+        for (int i = Live(name); i < before; ++i)
+            GlobalClassCounter()->AddInstance(name);
     }
 
     // Values by name
@@ -665,7 +717,8 @@ private Q_SLOTS:
         QTest::newRow("connection string masked")
             << "ConnectionString" << true
             << QVariant("Provider=SQLOLEDB.1;Password=*****;User ID=sa;Initial Catalog=Demo");
-        QTest::newRow("declared masked") << "Source" << true << QVariant("host=/var/run dbname=demo password=*****");
+        QTest::newRow("declared masked")
+            << "Source" << true << QVariant("host=/var/run dbname=demo password=*****");
     }
     void publishedValues()
     {
@@ -698,8 +751,8 @@ private Q_SLOTS:
         QCOMPARE(sample->Name(), QStringLiteral("Ola"));
         QVERIFY(SetPublishedValue(sample.get(), "Kind", "kdNone"));
         QCOMPARE(sample->Kind(), TSample::TKind::kdNone);
-        QVERIFY(!SetPublishedValue(sample.get(), "Count", 3));        // read-only
-        QVERIFY(!SetPublishedValue(sample.get(), "Password", "x"));   // secret
+        QVERIFY(!SetPublishedValue(sample.get(), "Count", 3));      // read-only
+        QVERIFY(!SetPublishedValue(sample.get(), "Password", "x")); // secret
         QVERIFY(!SetPublishedValue(sample.get(), "Missing", "x"));
     }
 
@@ -709,12 +762,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("masked");
         QTest::newRow("no password") << "Provider=SQLOLEDB;Integrated Security=SSPI"
                                      << "Provider=SQLOLEDB;Integrated Security=SSPI";
-        QTest::newRow("first item") << "Password=abc;User ID=sa" << "Password=*****;User ID=sa";
-        QTest::newRow("pwd, blanks, last") << "User ID=sa; PWD = abc" << "User ID=sa; PWD = *****";
-        QTest::newRow("quoted with semicolon") << "Password=\"a;b\";User ID=sa" << "Password=*****;User ID=sa";
-        QTest::newRow("empty password") << "Password=;User ID=sa" << "Password=*****;User ID=sa";
-        QTest::newRow("key=value text") << "host=x password=abc user=u" << "host=x password=***** user=u";
-        QTest::newRow("quoted key=value") << "password='a b' user=u" << "password=***** user=u";
+        QTest::newRow("first item") << "Password=abc;User ID=sa"
+                                    << "Password=*****;User ID=sa";
+        QTest::newRow("pwd, blanks, last") << "User ID=sa; PWD = abc"
+                                           << "User ID=sa; PWD = *****";
+        QTest::newRow("quoted with semicolon") << "Password=\"a;b\";User ID=sa"
+                                               << "Password=*****;User ID=sa";
+        QTest::newRow("empty password") << "Password=;User ID=sa"
+                                        << "Password=*****;User ID=sa";
+        QTest::newRow("key=value text") << "host=x password=abc user=u"
+                                        << "host=x password=***** user=u";
+        QTest::newRow("quoted key=value") << "password='a b' user=u"
+                                          << "password=***** user=u";
         QTest::newRow("address") << "postgresql://kari:abc@localhost/demo"
                                  << "postgresql://kari:*****@localhost/demo";
         QTest::newRow("address without password") << "postgresql://kari@localhost/demo"

@@ -48,9 +48,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("all four") << "a & b < c > d \"e\"" << "a &amp; b &lt; c &gt; d &quot;e&quot;";
-        QTest::newRow("apostrophe stays") << "Ola's" << "Ola's";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("all four") << "a & b < c > d \"e\""
+                                  << "a &amp; b &lt; c &gt; d &quot;e&quot;";
+        QTest::newRow("apostrophe stays") << "Ola's"
+                                          << "Ola's";
         QTest::newRow("twice escapes the ampersands again") << XmlEscape("<") << "&amp;lt;";
     }
     void xmlEscape()
@@ -64,15 +67,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("nothing to trim") << "  Hei  " << "Hei";
-        QTest::newRow("run of marks at once") << "Hei!?." << "Hei";
-        QTest::newRow("comma") << "a, b," << "a, b";
-        QTest::newRow("stops at a blank") << "a . ." << "a .";
-        QTest::newRow("single full stop stays") << "." << ".";
-        QTest::newRow("first character never removed") << "?!" << "?";
-        QTest::newRow("inner marks stay") << "1.5 mg." << "1.5 mg";
-        QTest::newRow("other marks stay") << "Hei;" << "Hei;";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("nothing to trim") << "  Hei  "
+                                         << "Hei";
+        QTest::newRow("run of marks at once") << "Hei!?."
+                                              << "Hei";
+        QTest::newRow("comma") << "a, b,"
+                               << "a, b";
+        QTest::newRow("stops at a blank") << "a . ."
+                                          << "a .";
+        QTest::newRow("single full stop stays") << "."
+                                                << ".";
+        QTest::newRow("first character never removed") << "?!"
+                                                       << "?";
+        QTest::newRow("inner marks stay") << "1.5 mg."
+                                          << "1.5 mg";
+        QTest::newRow("other marks stay") << "Hei;"
+                                          << "Hei;";
     }
     void trimTrailingPunctuation()
     {
@@ -85,9 +97,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("braces and backslash") << "{\\b x}" << "\\{\\\\b x\\}";
-        QTest::newRow("wide characters copied") << "blå Ω €" << "blå Ω €";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("braces and backslash") << "{\\b x}"
+                                              << "\\{\\\\b x\\}";
+        QTest::newRow("wide characters copied") << "blå Ω €"
+                                                << "blå Ω €";
     }
     void rtfEscape()
     {
@@ -231,10 +246,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("text");
-        QTest::newRow("unspecified") << 0 << "?" << "Uspesifisert måned";
-        QTest::newRow("January") << 1 << "1" << "Januar";
-        QTest::newRow("March") << 3 << "3" << "Mars";
-        QTest::newRow("December") << 12 << "12" << "Desember";
+        QTest::newRow("unspecified") << 0 << "?"
+                                     << "Uspesifisert måned";
+        QTest::newRow("January") << 1 << "1"
+                                 << "Januar";
+        QTest::newRow("March") << 3 << "3"
+                               << "Mars";
+        QTest::newRow("December") << 12 << "12"
+                                  << "Desember";
     }
     void monthName()
     {
@@ -318,13 +337,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("v4");
         QTest::addColumn<QString>("full");
         QTest::addColumn<QString>("short_");
-        QTest::newRow("year version with letter") << 2015 << 11 << 3 << 616 << "2015.11.3.616" << "2015.11c";
-        QTest::newRow("old numbering") << 6 << 3 << 4 << 616 << "6.3.4.616" << "6.3.4";
-        QTest::newRow("release 1 is a") << 2020 << 1 << 1 << 0 << "2020.1.1.0" << "2020.1a";
-        QTest::newRow("release 27 is æ") << 2020 << 1 << 27 << 0 << "2020.1.27.0" << "2020.1æ";
-        QTest::newRow("release 31 is 1") << 2020 << 1 << 31 << 0 << "2020.1.31.0" << "2020.11";
-        QTest::newRow("release above 31") << 2020 << 1 << 32 << 0 << "2020.1.32.0" << "2020.1.32";
-        QTest::newRow("release 0") << 2020 << 4 << 0 << 9 << "2020.4.0.9" << "2020.4";
+        QTest::newRow("year version with letter") << 2015 << 11 << 3 << 616 << "2015.11.3.616"
+                                                  << "2015.11c";
+        QTest::newRow("old numbering") << 6 << 3 << 4 << 616 << "6.3.4.616"
+                                       << "6.3.4";
+        QTest::newRow("release 1 is a") << 2020 << 1 << 1 << 0 << "2020.1.1.0"
+                                        << "2020.1a";
+        QTest::newRow("release 27 is æ") << 2020 << 1 << 27 << 0 << "2020.1.27.0"
+                                         << "2020.1æ";
+        QTest::newRow("release 31 is 1") << 2020 << 1 << 31 << 0 << "2020.1.31.0"
+                                         << "2020.11";
+        QTest::newRow("release above 31") << 2020 << 1 << 32 << 0 << "2020.1.32.0"
+                                          << "2020.1.32";
+        QTest::newRow("release 0") << 2020 << 4 << 0 << 9 << "2020.4.0.9"
+                                   << "2020.4";
     }
     void verAndRev()
     {
