@@ -1,5 +1,7 @@
 #include "LIB/Service/Ovrane.Utils.LinkParser.h"
 
+#include "LIB/Service/Ovrane.Classes.Command.h"
+
 #include <QFileInfo>
 
 TLinkParser::TLinkParser()
@@ -67,4 +69,14 @@ void TLinkParser::ParseCommand(const QString& AURL, QString& ACommandName, QStri
         AParams << QStringLiteral("ListId=") + value.section(QLatin1Char(':'), 0, 0)
                 << QStringLiteral("DxCode=") + value.section(QLatin1Char(':'), 1, 1);
     }
+}
+
+bool ExecuteLinkCommand(const TLinkParser& AParser, ICommandHandler* AHandler, const QString& AURL)
+{
+    if (!AHandler || AParser.ClassifyUrl(AURL) != TUrlClass::urlApplicationCommand)
+        return false;
+    QString name;
+    QStringList params;
+    AParser.ParseCommand(AURL, name, params);
+    return AHandler->ExecuteCmd(name, params);
 }

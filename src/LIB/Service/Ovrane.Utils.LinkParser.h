@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class ICommandHandler;
+
 // Classification of a link, in this order.
 enum class TUrlClass
 {
@@ -42,3 +44,9 @@ public:
 private:
     QRegularExpression FCommandFinder;
 };
+
+// What a browser frame does before it navigates: an application command is
+// parsed and handed to the command handler (the mediator). True when the
+// command was carried out, and navigation is then cancelled; false for
+// every other address and for a command nobody carried out.
+bool ExecuteLinkCommand(const TLinkParser& AParser, ICommandHandler* AHandler, const QString& AURL);

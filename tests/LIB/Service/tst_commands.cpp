@@ -300,6 +300,33 @@ private Q_SLOTS:
         QCOMPARE(pdf.Printed.size(), printed ? 1 : 0);
     }
 
+    void linksBecomeCommands_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("add form") << "file:///srv/side.html/AddForm=Blod" << true << "AddForm|FormName=Blod";
+        QTest::newRow("snooze") << "//alertsnooze?AlertId=4&Delay=2" << true
+                                << "alertsnooze|AlertId=4&Delay=2";
+        QTest::newRow("unknown command navigates") << "//Nothing?x=1" << false << "";
+        QTest::newRow("empty slash command") << "/" << false << "";
+        QTest::newRow("web address navigates") << "https://example.org/AddForm=Blod" << false << "";
+        QTest::newRow("page navigates") << "about:blank" << false << "";
+    }
+    void linksBecomeCommands()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, cancel);
+        QFETCH(QString, call);
+        TMacrosTestLog log;
+        auto mediator = MakeOwned<TCommandMediator>(&log);
+        TFakeHandler forms, alerts;
+        mediator->RegisterHandler(QStringLiteral("AddForm"), &forms);
+        mediator->RegisterHandler(QStringLiteral("AlertSnooze"), &alerts);
+        QCOMPARE(ExecuteLinkCommand(TLinkParser(), mediator.get(), url), cancel);
+        QCOMPARE((forms.Calls + alerts.Calls).join(QLatin1Char(';')), call);
+    }
+
     void printHandlerRefusesOtherCommands()
     {
         TMacrosTestLog log;
