@@ -1,0 +1,242 @@
+#include "LIB/Service/Ovrane.Database.DataSet.h"
+
+#include "LIB/Service/Ovrane.FormatSettings.h"
+#include "LIB/Service/Ovrane.Variants.h"
+
+#include <cmath>
+
+// ---------------------------------------------------------------- TField
+
+TField::TField(TDataSet* ADataSet, int AIndex, const QString& AFieldName, TFieldType ADataType)
+    : FDataSet(ADataSet), FIndex(AIndex), FFieldName(AFieldName), FDataType(ADataType)
+{
+}
+
+bool TField::IsNull() const { return FDataSet->FieldIsNull(FIndex); }
+
+QVariant TField::AsVariant() const { return FDataSet->FieldValue(FIndex); }
+
+QString TField::AsString() const
+{
+    const QVariant v = AsVariant();
+    if (VarIsClear(v))
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FloatToStr(v.toDouble());
+    case QMetaType::QDate:
+        return DateToStr(TDateTime::FromQDate(v.toDate()));
+    case QMetaType::QTime:
+        return v.toTime().toString(QStringLiteral("HH:mm:ss"));
+    case QMetaType::QDateTime:
+        return DateTimeToStr(TDateTime::FromQDateTime(v.toDateTime()));
+    default:
+        return v.toString();
+    }
+}
+
+qint64 TField::AsLargeInt() const
+{
+    const QVariant v = AsVariant();
+    if (VarIsClear(v))
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return qint64(std::llround(v.toDouble()));
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 result = v.toString().trimmed().toLongLong(&ok);
+        if (!ok)
+            throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(v.toString()));
+        return result;
+    }
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return qint64(AsDateTime().Value);
+    default:
+        return v.toLongLong();
+    }
+}
+
+int TField::AsInteger() const { return int(AsLargeInt()); }
+
+double TField::AsFloat() const
+{
+    const QVariant v = AsVariant();
+    if (VarIsClear(v))
+        return 0.0;
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        double result = 0;
+        if (!TryStrToFloat(v.toString().trimmed(), result)) {
+            bool ok = false;
+            result = v.toString().trimmed().toDouble(&ok);    // the server's own form: 1.5
+            if (!ok)
+                throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+        }
+        return result;
+    }
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+        return AsDateTime().Value;
+    case QMetaType::Bool:
+        return v.toBool() ? 1.0 : 0.0;
+    default:
+        return v.toDouble();
+    }
+}
+
+TDateTime TField::AsDateTime() const
+{
+    const QVariant v = AsVariant();
+    if (VarIsClear(v))
+        return TDateTime();
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return TDateTime::FromQDateTime(v.toDateTime());
+    case QMetaType::QDate:
+        return TDateTime::FromQDate(v.toDate());
+    case QMetaType::QTime:
+        return TDateTime::FromQTime(v.toTime());
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return TDateTime(v.toDouble());
+    case QMetaType::QString: {
+        TDateTime result;
+        if (TryStrToDateTime(v.toString(), result))
+            return result;
+        const QDateTime iso = QDateTime::fromString(v.toString(), Qt::ISODateWithMs);
+        if (iso.isValid())
+            return TDateTime::FromQDateTime(iso);
+        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(v.toString()));
+    }
+    default:
+        throw EConvertError(QStringLiteral("%1: not a date and time").arg(FFieldName));
+    }
+}
+
+bool TField::AsBoolean() const
+{
+    const QVariant v = AsVariant();
+    if (VarIsClear(v))
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toLower();
+        if (s == QLatin1String("true") || s == QLatin1String("t") || s == QLatin1String("1"))
+            return true;
+        if (s == QLatin1String("false") || s == QLatin1String("f") || s == QLatin1String("0") || s.isEmpty())
+            return false;
+        throw EConvertError(QStringLiteral("'%1' is not a valid boolean value").arg(v.toString()));
+    }
+    if (v.typeId() == QMetaType::Double)
+        return v.toDouble() != 0.0;
+    return v.toLongLong() != 0 || v.toBool();
+}
+
+// ---------------------------------------------------------------- TDataSet
+
+TDataSet::~TDataSet() = default;
+
+void TDataSet::Next()
+{
+    if (!Eof())
+        ++FRow;
+}
+
+void TDataSet::Close()
+{
+    if (FActive)
+        DoClose();
+    FActive = false;
+    FRow = 0;
+    FRowCount = 0;
+    FFields.clear();
+    FFoldedNames.clear();
+}
+
+TField& TDataSet::Fields(int AIndex) const
+{
+    if (AIndex < 0 || AIndex >= FieldCount())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(AIndex));
+    return *FFields[size_t(AIndex)];
+}
+
+TField* TDataSet::FindField(const QString& AFieldName) const
+{
+    const auto it = FFoldedNames.constFind(AFieldName.toCaseFolded());
+    return it == FFoldedNames.constEnd() ? nullptr : FFields[size_t(it.value())].get();
+}
+
+TField& TDataSet::FieldByName(const QString& AFieldName) const
+{
+    if (TField* field = FindField(AFieldName))
+        return *field;
+    throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(AFieldName));
+}
+
+QStringList TDataSet::FieldNames() const
+{
+    QStringList result;
+    for (const auto& f : FFields)
+        result.append(f->FieldName());
+    return result;
+}
+
+void TDataSet::OpenWith(const QList<QPair<QString, TFieldType>>& AColumns, int ARowCount)
+{
+    FFields.clear();
+    FFoldedNames.clear();
+    FFields.reserve(size_t(AColumns.size()));
+    for (int i = 0; i < AColumns.size(); ++i) {
+        FFields.push_back(std::make_unique<TField>(this, i, AColumns[i].first, AColumns[i].second));
+    }
+    // Folded names, built once per result; of two equal names the first wins.
+    for (int i = AColumns.size() - 1; i >= 0; --i)
+        FFoldedNames.insert(AColumns[i].first.toCaseFolded(), i);
+    FRow = 0;
+    FRowCount = ARowCount;
+    FActive = true;
+}
+
+bool TDataSet::FieldIsNull(int AColumn) const { return Eof() || GetIsNull(FRow, AColumn); }
+
+QVariant TDataSet::FieldValue(int AColumn) const { return Eof() ? NullVariant() : GetValue(FRow, AColumn); }
+
+// ---------------------------------------------------------------- TMemoryDataSet
+
+TMemoryDataSet::~TMemoryDataSet() = default;
+
+void TMemoryDataSet::Define(const QList<QPair<QString, TFieldType>>& AColumns)
+{
+    Close();
+    FColumns = AColumns;
+    FRows.clear();
+    OpenWith(AColumns, 0);
+}
+
+void TMemoryDataSet::AppendRow(const QVariantList& AValues)
+{
+    FRows.append(AValues);
+    SetRowCount(int(FRows.size()));
+}
+
+bool TMemoryDataSet::GetIsNull(int ARow, int AColumn) const { return VarIsClear(GetValue(ARow, AColumn)); }
+
+QVariant TMemoryDataSet::GetValue(int ARow, int AColumn) const
+{
+    const QVariantList& row = FRows.at(ARow);
+    if (AColumn >= row.size() || VarIsClear(row.at(AColumn)))
+        return NullVariant();
+    return row.at(AColumn);
+}
+
+void TMemoryDataSet::DoClose() { FRows.clear(); }
