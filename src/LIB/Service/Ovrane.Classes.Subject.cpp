@@ -216,9 +216,18 @@ void TObservable::NotifyObservers()
     TLeave leave{this};
     const QString subject = ClassName(GetSubject());
     const QString format = QStringLiteral("%s.NotifyObservers(%d): %s");
-    // The count is read again on every pass: listeners attached meanwhile are reached.
-    for (int i = 0; i < FObservers.size(); ++i) {
+    // The list is read again before every listener: listeners attached
+    // meanwhile are reached, detached ones are not told, and a listener that
+    // detaches itself (or another) never makes the next one miss its turn.
+    QList<IListener*> told;
+    for (;;) {
+        int i = 0;
+        while (i < FObservers.size() && told.contains(FObservers.at(i)))
+            ++i;
+        if (i >= FObservers.size())
+            break;
         IListener* listener = FObservers.at(i);
+        told.append(listener);
         if (Log())
             Log()->AddFmt(format, {subject, i, ListenerClassName(listener)}, TLogLevel::ltInfo);
         try {

@@ -520,6 +520,27 @@ private Q_SLOTS:
         subject->DetachAll();
     }
 
+    void listenerDetachingDuringPassSkipsNobody()
+    {
+        TRecordingLog log;
+        auto subject = MakeOwned<TSample>(&log);
+        TListener once, second, third;
+        once.OnUpdate = [&](QObject*) { subject->Detach(&once); };
+        // The second one drops the third: it is not told any more.
+        second.OnUpdate = [&](QObject*) { subject->Detach(&third); };
+        subject->Attach(&once);
+        subject->Attach(&second);
+        subject->Attach(&third);
+        subject->Add("x");
+        QCOMPARE(once.Senders.size(), 1);
+        QCOMPARE(second.Senders.size(), 1);
+        QCOMPARE(third.Senders.size(), 0);
+        subject->Add("y");
+        QCOMPARE(once.Senders.size(), 1);
+        QCOMPARE(second.Senders.size(), 2);
+        subject->DetachAll();
+    }
+
     void noListenersNoTrace()
     {
         TRecordingLog log;
