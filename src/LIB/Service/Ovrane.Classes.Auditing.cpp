@@ -116,6 +116,13 @@ bool TClassCounter::IsLogged(const QString& AClassName) const
     return !std::binary_search(FIgnoreClass.begin(), FIgnoreClass.end(), AClassName);
 }
 
+// Writes the leak report when static objects are destroyed at exit, unless
+// the program wrote it before.
+struct TClassCounterFinalizer
+{
+    ~TClassCounterFinalizer() { FinalizeGlobalClassCounter(); }
+};
+
 TClassCounter* GlobalClassCounter()
 {
     // Never freed: counted objects that outlive main (statics) still find it.
@@ -125,6 +132,10 @@ TClassCounter* GlobalClassCounter()
             result->DoNotLog(QString::fromLatin1(name));
         return result;
     }();
+    // The log is made first, so that at exit the report is written before
+    // the log closes its file.
+    GlobalLog();
+    static TClassCounterFinalizer finalizer;
     return counter;
 }
 

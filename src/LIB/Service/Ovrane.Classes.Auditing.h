@@ -68,8 +68,9 @@ private:
 TClassCounter* GlobalClassCounter();
 // Writes the leak report of GlobalClassCounter() to GlobalLog() between the
 // enter trace "Finalizing Ovrane.Classes.Auditing" and the leave trace
-// "Finalized Ovrane.Classes.Auditing". The program calls it once, last thing
-// before the log goes; later calls do nothing.
+// "Finalized Ovrane.Classes.Auditing". It runs by itself at exit (static
+// destruction, before the log closes its file); the program may call it
+// earlier, last thing in main. Later calls do nothing.
 void FinalizeGlobalClassCounter();
 
 // The fully qualified name under which an object is counted: the unit given
