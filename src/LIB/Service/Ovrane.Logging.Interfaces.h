@@ -97,7 +97,9 @@ public:
 };
 
 // The process-wide log, created on first use (the program creates it first
-// thing in main). Never null while the process runs.
+// thing in main). Never null while the process runs. It is the
+// TPlainTextLog of GlobalPlainTextLog() (Ovrane.Logging.PlainText), where
+// the program sets its dialog function and the user's settings file.
 ILog* GlobalLog();
 
 // Raises EArgumentNilException "The interface %s is not assigned." when
