@@ -29,7 +29,8 @@ void Run(const char* ACaption, bool AWithFile, int AThreads, int AEntries)
     for (int t = 0; t < AThreads; ++t) {
         threads.emplace_back(QThread::create([&log, perThread, t] {
             for (int i = 0; i < perThread; ++i)
-                log.Add(QStringLiteral("SELECT * FROM dbo.Person WHERE PersonId = :PersonId -- thread %1 entry %2")
+                log.Add(QStringLiteral(
+                            "SELECT * FROM dbo.Person WHERE PersonId = :PersonId -- thread %1 entry %2")
                             .arg(t)
                             .arg(i),
                         TLogLevel::ltInfo);
@@ -39,8 +40,8 @@ void Run(const char* ACaption, bool AWithFile, int AThreads, int AEntries)
     for (auto& thread : threads)
         thread->wait();
     const double ms = timer.nsecsElapsed() / 1e6;
-    std::printf("%-28s %d entries, %d thread(s): %8.1f ms, %7.4f ms per entry\n", ACaption, perThread * AThreads,
-                AThreads, ms, ms / (perThread * AThreads));
+    std::printf("%-28s %d entries, %d thread(s): %8.1f ms, %7.4f ms per entry\n", ACaption,
+                perThread * AThreads, AThreads, ms, ms / (perThread * AThreads));
 }
 
 } // namespace

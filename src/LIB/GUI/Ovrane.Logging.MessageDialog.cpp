@@ -31,11 +31,16 @@ constexpr TButtonMap CButtons[] = {
 QMessageBox::Icon IconOf(TMsgDlgType AType)
 {
     switch (AType) {
-    case TMsgDlgType::mtWarning: return QMessageBox::Warning;
-    case TMsgDlgType::mtError: return QMessageBox::Critical;
-    case TMsgDlgType::mtInformation: return QMessageBox::Information;
-    case TMsgDlgType::mtConfirmation: return QMessageBox::Question;
-    case TMsgDlgType::mtCustom: break;
+    case TMsgDlgType::mtWarning:
+        return QMessageBox::Warning;
+    case TMsgDlgType::mtError:
+        return QMessageBox::Critical;
+    case TMsgDlgType::mtInformation:
+        return QMessageBox::Information;
+    case TMsgDlgType::mtConfirmation:
+        return QMessageBox::Question;
+    case TMsgDlgType::mtCustom:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -49,7 +54,8 @@ QMessageBox* CreateMessageDlg(const QString& AMsg, TMsgDlgType ADlgType, TMsgDlg
     QString title = ApplicationTitle();
     if (title.isEmpty())
         title = QApplication::applicationName();
-    auto* box = new QMessageBox(IconOf(ADlgType), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+    auto* box =
+        new QMessageBox(IconOf(ADlgType), title, text, QMessageBox::NoButton, QApplication::activeWindow());
     box->setTextFormat(Qt::PlainText);
     QMessageBox::StandardButtons standard;
     for (const TButtonMap& b : CButtons)

@@ -50,8 +50,8 @@ bool WriteAll(int AFile, const QByteArray& AData)
 
 TLogItem::TLogItem(int AIndent, const QString& AText, TLogLevel ALevel, TColor ABrushColor, TColor AFontColor)
     : fBrushColor(ABrushColor == clNone ? LevelBrushColor(ALevel) : ABrushColor),
-      fFontColor(AFontColor == clNone ? LevelFontColor(ALevel) : AFontColor), fTimestamp(Now()), fLevel(ALevel),
-      fText(AText), fIndent(AIndent)
+      fFontColor(AFontColor == clNone ? LevelFontColor(ALevel) : AFontColor), fTimestamp(Now()),
+      fLevel(ALevel), fText(AText), fIndent(AIndent)
 {
 }
 
@@ -75,12 +75,17 @@ QString TLogItem::LogLine() const
 TColor TLogItem::LevelBrushColor(TLogLevel ALevel)
 {
     switch (ALevel) {
-    case TLogLevel::ltMessage: return 0x0029F667;
-    case TLogLevel::ltWarning: return 0x002BF0FF;
-    case TLogLevel::ltError: return 0x005D2BFF;
-    case TLogLevel::ltCritical: return 0x003C14DC;
+    case TLogLevel::ltMessage:
+        return 0x0029F667;
+    case TLogLevel::ltWarning:
+        return 0x002BF0FF;
+    case TLogLevel::ltError:
+        return 0x005D2BFF;
+    case TLogLevel::ltCritical:
+        return 0x003C14DC;
     case TLogLevel::ltDebug:
-    case TLogLevel::ltInfo: break;
+    case TLogLevel::ltInfo:
+        break;
     }
     return clWhite;
 }
@@ -177,8 +182,9 @@ void TLogItemList::SetFileName(const QString& AFileName)
     if (!QFileInfo(AFileName).absoluteDir().exists())
         return;
     for (int attempt = 0; attempt < 64; ++attempt) {
-        const QString name =
-            attempt == 0 ? AFileName : ChangeFileExt(AFileName, Format(QStringLiteral(".%.2d.LOG"), {attempt}));
+        const QString name = attempt == 0
+                                 ? AFileName
+                                 : ChangeFileExt(AFileName, Format(QStringLiteral(".%.2d.LOG"), {attempt}));
         const int fd = TryOpenLocked(name);
         if (fd < 0)
             continue;

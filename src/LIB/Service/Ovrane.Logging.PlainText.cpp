@@ -4,10 +4,10 @@
 #include "LIB/Service/Ovrane.Format.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QSysInfo>
 #include <QThread>
@@ -84,7 +84,8 @@ public:
         if (!file.exists())
             return;
         if (!file.open(QIODevice::ReadOnly))
-            throw EInOutError(Format(QStringLiteral("Unable to read %s: %s"), {FFileName, file.errorString()}));
+            throw EInOutError(
+                Format(QStringLiteral("Unable to read %s: %s"), {FFileName, file.errorString()}));
         QByteArray data = file.readAll();
         if (data.startsWith("\xEF\xBB\xBF"))
             data.remove(0, 3);
@@ -144,7 +145,8 @@ private:
     qsizetype FindSection(const QString& ASection) const
     {
         for (qsizetype i = 0; i < FLines.size(); ++i)
-            if (IsSectionLine(FLines[i]) && SectionName(FLines[i]).compare(ASection, Qt::CaseInsensitive) == 0)
+            if (IsSectionLine(FLines[i]) &&
+                SectionName(FLines[i]).compare(ASection, Qt::CaseInsensitive) == 0)
                 return i;
         return -1;
     }
@@ -289,12 +291,13 @@ std::uint32_t StringCrc32(const QString& AText)
 // ---------------------------------------------------------------------------
 // TPlainTextLog
 
-TPlainTextLog::TPlainTextLog(const QString& AProgramFileName, const QString& AUserName, TOnDialogFunction AOnDialog)
+TPlainTextLog::TPlainTextLog(const QString& AProgramFileName, const QString& AUserName,
+                             TOnDialogFunction AOnDialog)
     : FProgramFileName(AProgramFileName), FUserName(AUserName), FCreatorThread(std::this_thread::get_id()),
       FOnDialog(std::move(AOnDialog))
 {
-    AddItem(0, Format(QStringLiteral("Initializing %s: %s"), {CUnitName, FProgramFileName}), TLogLevel::ltInfo,
-            CUnitBrush, clNone);
+    AddItem(0, Format(QStringLiteral("Initializing %s: %s"), {CUnitName, FProgramFileName}),
+            TLogLevel::ltInfo, CUnitBrush, clNone);
     ReadLogSettings();
     QString runFile = GetFileName();
     runFile.chop(4); // ".LOG"
@@ -334,7 +337,8 @@ QString TPlainTextLog::GetFileName() const
 {
     const QFileInfo program(FProgramFileName);
     return program.absolutePath() + QStringLiteral("/LOGS/") +
-           ChangeFileExt(program.fileName(), QLatin1Char('-') + FileNameSafe(FUserName) + QStringLiteral(".LOG"));
+           ChangeFileExt(program.fileName(),
+                         QLatin1Char('-') + FileNameSafe(FUserName) + QStringLiteral(".LOG"));
 }
 
 QString TPlainTextLog::GetSettingsFileName() const
@@ -474,8 +478,9 @@ void TPlainTextLog::AddIgnorable(const QString& AText, TLogLevel ALevel, int AMa
             try {
                 count = FUserIniFile->ReadInteger(section, key, 0);
             } catch (const std::exception& E) {
-                SilentWarningFmt(QStringLiteral("%s.%s: %s - %s"), {CClassName, QStringLiteral("AddIgnorable"),
-                                                                    ExceptionClassName(E), ExceptionMessage(E)});
+                SilentWarningFmt(
+                    QStringLiteral("%s.%s: %s - %s"),
+                    {CClassName, QStringLiteral("AddIgnorable"), ExceptionClassName(E), ExceptionMessage(E)});
             }
         }
     }
@@ -483,15 +488,16 @@ void TPlainTextLog::AddIgnorable(const QString& AText, TLogLevel ALevel, int AMa
         return;
     const QString hint = Format(QStringLiteral("Klikk \"%s\" hvis du ikke vil se denne meldingen heretter."),
                                 {QStringLiteral("Ignore")});
-    const int result = AddEntry(AText + CBackslashN + CBackslashN + hint, ALevel, TDialogMode::dmIgnore, false);
+    const int result =
+        AddEntry(AText + CBackslashN + CBackslashN + hint, ALevel, TDialogMode::dmIgnore, false);
     std::lock_guard lock(FCriticalSection);
     if (!FUserIniFile || count == INT_MAX)
         return;
     try {
         FUserIniFile->WriteInteger(section, key, result == mrIgnore ? AMaxCount : count + 1);
     } catch (const std::exception& E) {
-        SilentWarningFmt(QStringLiteral("%s.%s: %s - %s"),
-                         {CClassName, QStringLiteral("AddIgnorable"), ExceptionClassName(E), ExceptionMessage(E)});
+        SilentWarningFmt(QStringLiteral("%s.%s: %s - %s"), {CClassName, QStringLiteral("AddIgnorable"),
+                                                            ExceptionClassName(E), ExceptionMessage(E)});
     }
 }
 
@@ -553,8 +559,8 @@ void TPlainTextLog::EnterMethod(const QString& AClassName, const QString& AMetho
     if (!FLogCallStack || !IsMainThread())
         return;
     std::lock_guard lock(FCriticalSection);
-    AddItem(FIndentLevel, Format(QStringLiteral("%s.%s: Enter"), {AClassName, AMethodName}), TLogLevel::ltInfo,
-            CTraceBrush, CTraceFont);
+    AddItem(FIndentLevel, Format(QStringLiteral("%s.%s: Enter"), {AClassName, AMethodName}),
+            TLogLevel::ltInfo, CTraceBrush, CTraceFont);
     const int depth = ++FIndentLevel;
     if (depth >= 0 && depth < int(fStopWatch.size()))
         fStopWatch[size_t(depth)].start();

@@ -71,7 +71,8 @@ public:
     // AOnDialog: shows the dialogs; none for a console process.
     // Records the initialising entry, numbers this run from logging.ini and
     // opens this run's file.
-    TPlainTextLog(const QString& AProgramFileName, const QString& AUserName, TOnDialogFunction AOnDialog = {});
+    TPlainTextLog(const QString& AProgramFileName, const QString& AUserName,
+                  TOnDialogFunction AOnDialog = {});
     // Finalize, then frees the entries.
     ~TPlainTextLog() override;
     TPlainTextLog(const TPlainTextLog&) = delete;
@@ -131,7 +132,12 @@ public:
     void Finalize();
 
 private:
-    enum class TDialogMode { dmOk, dmYesNo, dmIgnore };
+    enum class TDialogMode
+    {
+        dmOk,
+        dmYesNo,
+        dmIgnore
+    };
 
     // The core of Add: records under the lock, then shows the dialog.
     // Answers the dialog's modal result, or -1 when none was shown.

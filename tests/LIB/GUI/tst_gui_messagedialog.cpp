@@ -39,8 +39,9 @@ private Q_SLOTS:
         QTest::newRow("question, yes no cancel")
             << TMsgDlgType::mtConfirmation << TMsgDlgButtons(mbYes | mbNo | mbCancel) << QMessageBox::Question
             << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        QTest::newRow("warning, OK ignore") << TMsgDlgType::mtWarning << TMsgDlgButtons(mbOK | mbIgnore)
-                                            << QMessageBox::Warning << int(QMessageBox::Ok | QMessageBox::Ignore);
+        QTest::newRow("warning, OK ignore")
+            << TMsgDlgType::mtWarning << TMsgDlgButtons(mbOK | mbIgnore) << QMessageBox::Warning
+            << int(QMessageBox::Ok | QMessageBox::Ignore);
         QTest::newRow("error, no buttons gives OK")
             << TMsgDlgType::mtError << TMsgDlgButtons(0) << QMessageBox::Critical << int(QMessageBox::Ok);
     }
@@ -70,7 +71,8 @@ private Q_SLOTS:
         QFETCH(QMessageBox::StandardButton, click);
         QFETCH(int, result);
         ClickWhenShown(click);
-        QCOMPARE(MessageDlg(QStringLiteral("?"), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, 0), result);
+        QCOMPARE(MessageDlg(QStringLiteral("?"), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, 0),
+                 result);
     }
 
     // The log with this dialog: No answers false, Cancel aborts.
@@ -81,7 +83,8 @@ private Q_SLOTS:
         ClickWhenShown(QMessageBox::No);
         QVERIFY(!log.AskYesNo(QStringLiteral("Fortsette?"), TLogLevel::ltMessage));
         ClickWhenShown(QMessageBox::Cancel);
-        QVERIFY_THROWS_EXCEPTION(EAbort, log.AskYesNo(QStringLiteral("Fortsette?"), TLogLevel::ltMessage, true));
+        QVERIFY_THROWS_EXCEPTION(EAbort,
+                                 log.AskYesNo(QStringLiteral("Fortsette?"), TLogLevel::ltMessage, true));
     }
 };
 

@@ -7,9 +7,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
@@ -122,12 +122,15 @@ private Q_SLOTS:
             log.LeaveMethod(QStringLiteral("TFoo"), QStringLiteral("Bar"));
         }
         const QByteArray data = ReadAll(LogFile(QStringLiteral("X-u-001.LOG")));
-        QVERIFY(data.startsWith("\xEF\xBB\xBF" "13:04:05.067\tinfo\tInitializing Ovrane.Logging.PlainText: "));
+        QVERIFY(data.startsWith("\xEF\xBB\xBF"
+                                "13:04:05.067\tinfo\tInitializing Ovrane.Logging.PlainText: "));
         // The trace's duration depends on the machine's load.
         QStringList lines = FileLines(LogFile(QStringLiteral("X-u-001.LOG")));
-        lines.replaceInStrings(QRegularExpression(QStringLiteral("\\( \\d+ ms \\)$")), QStringLiteral("( N ms )"));
+        lines.replaceInStrings(QRegularExpression(QStringLiteral("\\( \\d+ ms \\)$")),
+                               QStringLiteral("( N ms )"));
         QCOMPARE(lines,
-                 QStringList({QStringLiteral("13:04:05.067\tinfo\tInitializing Ovrane.Logging.PlainText: ") + Program(),
+                 QStringList({QStringLiteral("13:04:05.067\tinfo\tInitializing Ovrane.Logging.PlainText: ") +
+                                  Program(),
                               QStringLiteral("13:04:05.067\twarning\tFørste linje"),
                               QStringLiteral("13:04:05.067\tinfo\tTFoo.Bar: Enter"),
                               QStringLiteral("13:04:05.067\tinfo\t\tinside"),
@@ -166,7 +169,8 @@ private Q_SLOTS:
         TPlainTextLog log(Program(), QStringLiteral("u"));
         QVERIFY(log.GetLogFolderPresent());
         QCOMPARE(log.GetLogFileNumber(), number);
-        QCOMPARE(log.GetLogFileName(), LogFile(QStringLiteral("X-u-%1.LOG").arg(number, 3, 10, QLatin1Char('0'))));
+        QCOMPARE(log.GetLogFileName(),
+                 LogFile(QStringLiteral("X-u-%1.LOG").arg(number, 3, 10, QLatin1Char('0'))));
         QCOMPARE(log.GetFileName(), LogFile(QStringLiteral("X-u.LOG")));
         const QString written = QString::fromUtf8(ReadAll(iniName));
         static const QRegularExpression fileNo(QStringLiteral("(?im)^FileNo=(.*)$"));
@@ -183,19 +187,25 @@ private Q_SLOTS:
         WriteFile(LogFile(QStringLiteral("logging.ini")), "[u]\nFileNo=1\n");
         TPlainTextLog second(Program(), QStringLiteral("u"));
         QCOMPARE(second.GetLogFileName(), LogFile(QStringLiteral("X-u-002.01.LOG")));
-        QVERIFY(FileLines(LogFile(QStringLiteral("X-u-002.LOG"))).last().endsWith(QStringLiteral("\tfirst instance")));
+        QVERIFY(FileLines(LogFile(QStringLiteral("X-u-002.LOG")))
+                    .last()
+                    .endsWith(QStringLiteral("\tfirst instance")));
     }
 
     void loggingIniKeepsOtherLines()
     {
         MakeLogs();
         const QString iniName = LogFile(QStringLiteral("logging.ini"));
-        WriteFile(iniName, "; numbering\r\n[Global]\r\nMaxFile=4\r\n\r\n[other]\r\nFileNo=2\r\n\r\n[u]\r\nMaxFile=9\r\n");
+        WriteFile(
+            iniName,
+            "; numbering\r\n[Global]\r\nMaxFile=4\r\n\r\n[other]\r\nFileNo=2\r\n\r\n[u]\r\nMaxFile=9\r\n");
         TPlainTextLog log(Program(), QStringLiteral("u"));
         QCOMPARE(log.GetLogFileNumber(), 1);
-        QCOMPARE(ReadAll(iniName),
-                 QByteArray("; numbering\r\n[Global]\r\nMaxFile=4\r\n\r\n[other]\r\nFileNo=2\r\n\r\n[u]\r\nMaxFile=9\r\n"
-                            "FileNo=1\r\n"));
+        QCOMPARE(
+            ReadAll(iniName),
+            QByteArray(
+                "; numbering\r\n[Global]\r\nMaxFile=4\r\n\r\n[other]\r\nFileNo=2\r\n\r\n[u]\r\nMaxFile=9\r\n"
+                "FileNo=1\r\n"));
         TPlainTextLog other(Program(), QStringLiteral("new"));
         QCOMPARE(other.GetLogFileNumber(), 1);
         QVERIFY(ReadAll(iniName).endsWith("FileNo=1\r\n[new]\r\nFileNo=1\r\n"));
@@ -204,7 +214,8 @@ private Q_SLOTS:
     void loggingIniFailureKeepsRunning()
     {
         MakeLogs();
-        QVERIFY(QDir().mkpath(LogFile(QStringLiteral("logging.ini")))); // neither readable nor writable as a file
+        QVERIFY(
+            QDir().mkpath(LogFile(QStringLiteral("logging.ini")))); // neither readable nor writable as a file
         TPlainTextLog log(Program(), QStringLiteral("u"));
         ILogItem* item = nullptr;
         QVERIFY(log.TryGetItem(1, item));
@@ -237,7 +248,8 @@ private Q_SLOTS:
         QCOMPARE(item->GetText(), QStringLiteral("Initializing Ovrane.Logging.PlainText: ") + Program());
         QCOMPARE(item->GetBrushColor(), TColor(0x0000A5FF));
         QVERIFY(log.TryGetItem(1, item));
-        QCOMPARE(item->GetText(), QStringLiteral("TPlainTextLog.ReadLogSettings: Folder missing \"%1\"").arg(Logs()));
+        QCOMPARE(item->GetText(),
+                 QStringLiteral("TPlainTextLog.ReadLogSettings: Folder missing \"%1\"").arg(Logs()));
         QVERIFY(!log.TryGetItem(2, item));
         QVERIFY(!item);
         QVERIFY(!log.TryGetItem(-1, item));
@@ -250,8 +262,9 @@ private Q_SLOTS:
         // Another instance holds the plain name and all 63 fallback names.
         std::vector<std::unique_ptr<TLogItemList>> holders;
         for (int i = 0; i < 64; ++i) {
-            const QString name = i == 0 ? LogFile(QStringLiteral("X-u-001.LOG"))
-                                        : LogFile(QStringLiteral("X-u-001.%1.LOG").arg(i, 2, 10, QLatin1Char('0')));
+            const QString name =
+                i == 0 ? LogFile(QStringLiteral("X-u-001.LOG"))
+                       : LogFile(QStringLiteral("X-u-001.%1.LOG").arg(i, 2, 10, QLatin1Char('0')));
             holders.push_back(std::make_unique<TLogItemList>());
             holders.back()->SetFileName(name);
             QCOMPARE(holders.back()->FileName(), name);
@@ -279,7 +292,8 @@ private Q_SLOTS:
         MakeLogs();
         TFixedClock clock(EncodeDateTime(2024, 3, 5, 1, 2, 3, 4));
         TLogItemList list;
-        list.Add(std::make_unique<TLogItem>(2, QStringLiteral("before open"), TLogLevel::ltDebug, clNone, clNone));
+        list.Add(
+            std::make_unique<TLogItem>(2, QStringLiteral("before open"), TLogLevel::ltDebug, clNone, clNone));
         list.SetFileName(FDir->filePath(QStringLiteral("missing/folder/a.LOG")));
         QVERIFY(list.FileName().isEmpty());
         const QString name = LogFile(QStringLiteral("a.LOG"));
@@ -290,9 +304,11 @@ private Q_SLOTS:
             list.SetFileName(LogFile(QStringLiteral("b.LOG")));
             QFAIL("no EAssertionFailed");
         } catch (const EAssertionFailed& E) {
-            QVERIFY(E.Message().startsWith(QStringLiteral("You can not change the name of an open logfile.")));
+            QVERIFY(
+                E.Message().startsWith(QStringLiteral("You can not change the name of an open logfile.")));
         }
-        list.Add(std::make_unique<TLogItem>(-3, QStringLiteral("after"), TLogLevel::ltCritical, clNone, clNone));
+        list.Add(
+            std::make_unique<TLogItem>(-3, QStringLiteral("after"), TLogLevel::ltCritical, clNone, clNone));
         list.SetFileName(QString());
         QVERIFY(list.FileName().isEmpty());
         list.Add(std::make_unique<TLogItem>(0, QStringLiteral("closed"), TLogLevel::ltInfo, clNone, clNone));
@@ -313,7 +329,8 @@ private Q_SLOTS:
         QTest::newRow("message") << TLogLevel::ltMessage << TColor(0x29F667) << TColor(0) << "message";
         QTest::newRow("warning") << TLogLevel::ltWarning << TColor(0x2BF0FF) << TColor(0) << "warning";
         QTest::newRow("error") << TLogLevel::ltError << TColor(0x5D2BFF) << TColor(0xFFFFFF) << "error";
-        QTest::newRow("critical") << TLogLevel::ltCritical << TColor(0x3C14DC) << TColor(0xFFFFFF) << "critical";
+        QTest::newRow("critical") << TLogLevel::ltCritical << TColor(0x3C14DC) << TColor(0xFFFFFF)
+                                  << "critical";
     }
     void itemColours()
     {
@@ -454,11 +471,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("logged");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("CR LF") << "a\r\nb" << "a b" << "a\r\nb";
-        QTest::newRow("backslash n") << "a\\nb" << "a b" << "a\r\nb";
-        QTest::newRow("both, twice") << "a\r\n\\nb\\n\\n" << "a  b  " << "a\r\n\r\nb\r\n\r\n";
-        QTest::newRow("tab stays") << "a\tb" << "a\tb" << "a\tb";
-        QTest::newRow("CR alone stays") << "a\rb" << "a\rb" << "a\rb";
+        QTest::newRow("CR LF") << "a\r\nb"
+                               << "a b"
+                               << "a\r\nb";
+        QTest::newRow("backslash n") << "a\\nb"
+                                     << "a b"
+                                     << "a\r\nb";
+        QTest::newRow("both, twice") << "a\r\n\\nb\\n\\n"
+                                     << "a  b  "
+                                     << "a\r\n\r\nb\r\n\r\n";
+        QTest::newRow("tab stays") << "a\tb"
+                                   << "a\tb"
+                                   << "a\tb";
+        QTest::newRow("CR alone stays") << "a\rb"
+                                        << "a\rb"
+                                        << "a\rb";
     }
     void lineBreaks()
     {
@@ -490,16 +517,16 @@ private Q_SLOTS:
             << TLogLevel::ltInfo << false << mrNo << false << true << TMsgDlgType::mtConfirmation << yesNo;
         QTest::newRow("debug: below the threshold, no question")
             << TLogLevel::ltDebug << false << mrNo << false << true << TMsgDlgType::mtConfirmation << yesNo;
-        QTest::newRow("message, yes") << TLogLevel::ltMessage << false << mrYes << true << true
-                                      << TMsgDlgType::mtConfirmation << yesNo;
+        QTest::newRow("message, yes")
+            << TLogLevel::ltMessage << false << mrYes << true << true << TMsgDlgType::mtConfirmation << yesNo;
         QTest::newRow("message, no") << TLogLevel::ltMessage << false << mrNo << true << false
                                      << TMsgDlgType::mtConfirmation << yesNo;
         QTest::newRow("warning with cancel, yes")
             << TLogLevel::ltWarning << true << mrYes << true << true << TMsgDlgType::mtWarning << yesNoCancel;
-        QTest::newRow("error, no") << TLogLevel::ltError << false << mrNo << true << false << TMsgDlgType::mtError
-                                   << yesNo;
-        QTest::newRow("dialog closed otherwise is no")
-            << TLogLevel::ltMessage << false << mrNone << true << false << TMsgDlgType::mtConfirmation << yesNo;
+        QTest::newRow("error, no") << TLogLevel::ltError << false << mrNo << true << false
+                                   << TMsgDlgType::mtError << yesNo;
+        QTest::newRow("dialog closed otherwise is no") << TLogLevel::ltMessage << false << mrNone << true
+                                                       << false << TMsgDlgType::mtConfirmation << yesNo;
     }
     void askYesNo()
     {
@@ -594,8 +621,9 @@ private Q_SLOTS:
         if (shown) {
             QCOMPARE(LastText(log),
                      QStringLiteral("abc  Klikk \"Ignore\" hvis du ikke vil se denne meldingen heretter."));
-            QCOMPARE(dialog.Calls[0].Text,
-                     QStringLiteral("abc\r\n\r\nKlikk \"Ignore\" hvis du ikke vil se denne meldingen heretter."));
+            QCOMPARE(
+                dialog.Calls[0].Text,
+                QStringLiteral("abc\r\n\r\nKlikk \"Ignore\" hvis du ikke vil se denne meldingen heretter."));
             QCOMPARE(dialog.Calls[0].Type, TMsgDlgType::mtWarning);
             QCOMPARE(dialog.Calls[0].Buttons, TMsgDlgButtons(mbOK | mbIgnore));
         }
@@ -635,7 +663,8 @@ private Q_SLOTS:
             QCOMPARE(item->GetLevel(), TLogLevel::ltInfo);
         }
         QCOMPARE(indents, QList<int>({0, 1, 2, 0, 0, 0, 1, 0}));
-        QCOMPARE(texts.mid(0, 6), QStringList({"TOuter.Run: Enter", "TInner.Step: Enter", "work", "title", "one", "two"}));
+        QCOMPARE(texts.mid(0, 6),
+                 QStringList({"TOuter.Run: Enter", "TInner.Step: Enter", "work", "title", "one", "two"}));
         static const QRegularExpression leave(QStringLiteral("^TInner.Step: Leave \\( (\\d+) ms \\)$"));
         const QRegularExpressionMatch m = leave.match(texts[6]);
         QVERIFY2(m.hasMatch(), qPrintable(texts[6]));
@@ -645,9 +674,10 @@ private Q_SLOTS:
         QVERIFY(log.TryGetItem(start, enter));
         QCOMPARE(enter->GetFontColor(), TColor(0x808080));
         QCOMPARE(enter->GetBrushColor(), TColor(0xFFF8F0));
-        QVERIFY(log.GetText().endsWith(QStringLiteral("TOuter.Run: Enter\r\n  TInner.Step: Enter\r\n    work\r\n"
-                                                      "title\r\none\r\ntwo\r\n  ")
-                                           + texts[6] + QStringLiteral("\r\n") + texts[7] + QStringLiteral("\r\n")));
+        QVERIFY(
+            log.GetText().endsWith(QStringLiteral("TOuter.Run: Enter\r\n  TInner.Step: Enter\r\n    work\r\n"
+                                                  "title\r\none\r\ntwo\r\n  ") +
+                                   texts[6] + QStringLiteral("\r\n") + texts[7] + QStringLiteral("\r\n")));
     }
 
     void traceDepthOutsideStopwatches()
@@ -689,13 +719,15 @@ private Q_SLOTS:
         const QString saved = FDir->filePath(QStringLiteral("copy.txt"));
         WriteFile(saved, "an older and much longer file that must be replaced as a whole");
         log.SaveToFile(saved);
-        QCOMPARE(ReadAll(saved), (QStringLiteral("23:59:58.999\tinfo\tInitializing Ovrane.Logging.PlainText: ") +
-                                  Program() + QStringLiteral("\r\n23:59:58.999\twarning\tæøå\r\n"))
-                                     .toUtf8());
+        QCOMPARE(ReadAll(saved),
+                 (QStringLiteral("23:59:58.999\tinfo\tInitializing Ovrane.Logging.PlainText: ") + Program() +
+                  QStringLiteral("\r\n23:59:58.999\twarning\tæøå\r\n"))
+                     .toUtf8());
         struct stat st;
         QCOMPARE(::stat(QFile::encodeName(saved).constData(), &st), 0);
         QCOMPARE(int(st.st_mode & 0777), 0600);
-        QVERIFY_THROWS_EXCEPTION(EInOutError, log.SaveToFile(FDir->filePath(QStringLiteral("missing/copy.txt"))));
+        QVERIFY_THROWS_EXCEPTION(EInOutError,
+                                 log.SaveToFile(FDir->filePath(QStringLiteral("missing/copy.txt"))));
         QCOMPARE(QDir(FDir->path()).entryList(QDir::Files), QStringList({QStringLiteral("copy.txt")}));
         QCOMPARE(log.GetText(), QStringLiteral("Initializing Ovrane.Logging.PlainText: ") + Program() +
                                     QStringLiteral("\r\næøå\r\n"));
@@ -760,9 +792,9 @@ private Q_SLOTS:
         QCOMPARE(log.GetCount(), start + CThreads * (CLines + 1) + CLines);
         const QStringList lines = FileLines(log.GetLogFileName());
         QCOMPARE(lines.size(), log.GetCount());
-        static const QRegularExpression line(
-            QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\t(info|error)\\t(thread \\d line \\d+|main line \\d+|worker "
-                           "question)$"));
+        static const QRegularExpression line(QStringLiteral(
+            "^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\t(info|error)\\t(thread \\d line \\d+|main line \\d+|worker "
+            "question)$"));
         QSet<QString> texts;
         for (int i = start; i < lines.size(); ++i) {
             const QRegularExpressionMatch m = line.match(lines[i]);
@@ -787,7 +819,8 @@ private Q_SLOTS:
         QVERIFY(dynamic_cast<ILogItemList*>(first));
         QCOMPARE(GlobalPlainTextLog()->GetFileName(),
                  QCoreApplication::applicationDirPath() + QStringLiteral("/LOGS/tst_log-") +
-                     GetWindowsUserName().replace(QLatin1Char('/'), QLatin1Char('_')) + QStringLiteral(".LOG"));
+                     GetWindowsUserName().replace(QLatin1Char('/'), QLatin1Char('_')) +
+                     QStringLiteral(".LOG"));
         first->SilentSuccess(QStringLiteral("global"));
         QCOMPARE(LastText(*GlobalPlainTextLog()), QStringLiteral("global"));
     }
