@@ -3,6 +3,7 @@
 #include "LIB/Service/Ovrane.Database.Dialect.h"
 #include "LIB/Service/Ovrane.Database.Postgres.h"
 #include "LIB/Service/Ovrane.Format.h"
+#include "LIB/Service/Ovrane.Win.CursorStack.h"
 
 #include <QElapsedTimer>
 #include <pwd.h>
@@ -211,6 +212,7 @@ int TSimpleDatabase::ExecuteCommand(const QString& ASQL, const QVariantList& APa
 
 int TSimpleDatabase::RunCommand(const QString& ASQL, const QVariantList& AParams, bool AParseParameters)
 {
+    TCursorUse wait(crSQLWait);
     CheckConnected();
     if (FLogSql)
         FLog->AddCommand(ASQL);
@@ -269,6 +271,7 @@ TDataSet* TSimpleDatabase::FastQuery(const QString& ASQL, const QVariantList& AP
 
 TDataSet* TSimpleDatabase::RunQuery(const QString& ASQL, const QVariantList& AParams)
 {
+    TCursorUse wait(crSQLWait);
     CheckConnected();
     FQuery->Close();
     const TSqlParameterMarkers markers = ReplaceParameterMarkers(TranslateSql(ASQL));
