@@ -8,6 +8,9 @@ bash scripts/build.sh build/release RelWithDebInfo -DQUENLAR_TESTS=OFF
 if [ -f scripts/demo-db.sh ]; then
   bash scripts/demo-db.sh start
 fi
+# The log writes numbered files to LOGS beside the program; the install and
+# user settings live in Settings beside it.
+mkdir -p build/release/LOGS build/release/Settings
 if [ -x build/release/quenlar ]; then
   exec build/release/quenlar "$@"
 else

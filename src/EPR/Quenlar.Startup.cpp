@@ -49,6 +49,8 @@ void TQuenlarStartupSequence::AddProblem(TStartupProblem AProblemType, const QSt
                       AProblemType == TStartupProblem::spConnectionMissing ||
                       AProblemType == TStartupProblem::spConnectionFailed,
                   QStringLiteral("Illegal parameter"));
+    fLog->SilentErrorFmt(QStringLiteral("%s.AddProblem(%d): %s"),
+                         {ClassName(this), static_cast<int>(AProblemType), AMessage});
     fStartupResult = AProblemType;
     fMessages.append(AMessage);
     ++fProblemCount;
@@ -120,8 +122,15 @@ void TQuenlarStartupSequence::ShowFailure()
     for (const QPointer<QWidget>& frame : fMainContainerFrames)
         if (frame)
             frame->hide();
+    // A later failure of the same start shows its text before the contact
+    // lines instead of repeating them.
+    if (fContactLinesShown) {
+        fMessages.removeOne(QStringLiteral("Kontakt systemansvarlig eller Ovrane Support."));
+        fMessages.removeOne(SupportPhone());
+    }
     fMessages.append(QStringLiteral("Kontakt systemansvarlig eller Ovrane Support."));
     fMessages.append(SupportPhone());
+    fContactLinesShown = true;
     CloseSplash();
     if (!fMainForm)
         return;

@@ -86,4 +86,5 @@ private:
     std::array<int, ApplicationStageCount> fStageStatus{};
     std::array<QElapsedTimer, ApplicationStageCount> fStageTime{};
     QPointer<QLabel> fFailureLabel;
+    bool fContactLinesShown = false;
 };

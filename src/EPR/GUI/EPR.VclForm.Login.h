@@ -4,6 +4,8 @@
 // every login of the run; the password is cleared before each showing and
 // never kept between logins.
 
+#include "LIB/Service/Ovrane.Database.Interfaces.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -11,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TfrmContextLogin : public QDialog
+class TfrmContextLogin : public QDialog, public IDatabaseLoginDialog
 {
     Q_OBJECT
 public:
@@ -19,7 +21,7 @@ public:
 
     // Shows the dialog modally. AUsername and APassword always come back
     // trimmed; the answer is true only when the dialog closed with OK.
-    bool Login(QString& AUsername, QString& APassword);
+    bool Login(QString& AUsername, QString& APassword) override;
     // Fills the study list from a comma-separated text.
     void SetContextList(const QString& AContextList);
     void SetUserName(const QString& AUsername);

@@ -1,0 +1,344 @@
+#include "EPR/MainQuenlar.h"
+
+#include "EPR/GUI/EPR.VclForm.Login.h"
+#include "EPR/Quenlar.Config.h"
+#include "EPR/Quenlar.Startup.h"
+#include "LIB/GUI/Ovrane.VclUtil.Settings.h"
+#include "LIB/GUI/Ovrane.VclUtil.Style.h"
+#include "LIB/Service/Ovrane.Application.h"
+#include "LIB/Service/Ovrane.Database.Simple.h"
+#include "LIB/Service/Ovrane.Format.h"
+#include "LIB/Service/Ovrane.Progress.Interfaces.h"
+#include "LIB/Service/Ovrane.Settings.Interfaces.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using S = TApplicationStage;
+
+namespace {
+const QString SectionLogin = QStringLiteral("Login");
+const QString KeyLastUser = QStringLiteral("LastUser");
+} // namespace
+
+TfrmMainQuenlar* TfrmMainQuenlar::Create(TEnvironment AEnvironment)
+{
+    std::unique_ptr<TfrmMainQuenlar> form(new TfrmMainQuenlar(std::move(AEnvironment)));
+    form->AfterConstruction();
+    return form.release();
+}
+
+TfrmMainQuenlar::TfrmMainQuenlar(TEnvironment AEnvironment)
+    : fEnv(std::move(AEnvironment)), fLog(fEnv.Log ? fEnv.Log : GlobalLog()), fSettings(fEnv.Settings)
+{
+    setObjectName(QStringLiteral("frmMainQuenlar"));
+    resize(1024, 700);
+    timLoginCanceled = new QTimer(this);
+    timLoginCanceled->setInterval(50);
+    timLoginCanceled->setSingleShot(true);
+    connect(timLoginCanceled, &QTimer::timeout, this, [this] { timLoginCanceledTimer(); });
+}
+
+TfrmMainQuenlar::~TfrmMainQuenlar()
+{
+    BeforeDestruction();
+}
+
+void TfrmMainQuenlar::Trace(const QString& AName, bool AEnter)
+{
+    if (AEnter)
+        fLog->EnterMethod(ClassName(this), AName);
+    else
+        fLog->LeaveMethod(ClassName(this), AName);
+}
+
+QString TfrmMainQuenlar::ConnectionFileName() const
+{
+    const QFileInfo program(fEnv.ProgramFile);
+    const QString suffix = program.suffix();
+    const QString base = suffix.isEmpty() ? program.filePath()
+                                          : program.filePath().left(program.filePath().size() - suffix.size() - 1);
+    return base + QStringLiteral(".UDL");
+}
+
+void TfrmMainQuenlar::AfterConstruction()
+{
+    if (fSettings)
+        fLog->SetLogCallStack(fSettings->ReadBool(TSettingsScope::ssInstall, QStringLiteral("Debug"),
+                                                  QStringLiteral("LogCallStack"), false));
+    Trace(QStringLiteral("AfterConstruction"), true);
+    fQuenlarStartupSequence = new TQuenlarStartupSequence(this, fLog, fEnv.Splash);
+    fQuenlarConfig = new TQuenlarConfig(this, fSettings);
+    fQuenlarConfig->Prepare();
+    GuiStyle()->SetBaseColor(clNone);
+    fQuenlarStartupSequence->ShowProgress(QStringLiteral("Bygger hovedskjema ..."));
+    if (fSettings)
+        fGuiSettings = std::make_unique<TGuiSettings>(this, fSettings, fLog);
+    CreateBusinessObjects();
+    Trace(QStringLiteral("AfterConstruction"), false);
+}
+
+void TfrmMainQuenlar::CreateBusinessObjects()
+{
+    fQuenlarStartupSequence->EnterStage(S::asCreateBusinessObjects);
+    fStageLog << QStringLiteral("CreateBusinessObjects");
+    // The connection and its first login observer: the session settings and
+    // the version gate come before anything else reads the database.
+    fDatabase = std::make_unique<TSimpleDatabase>(fLog);
+    fQuenlarStartupSequence->StageCompleted(S::asCreateBusinessObjects);
+    PrepareConnection();
+}
+
+void TfrmMainQuenlar::PrepareConnection()
+{
+    Trace(QStringLiteral("PrepareConnection"), true);
+    fQuenlarStartupSequence->EnterStage(S::asPrepareConnection);
+    fStageLog << QStringLiteral("PrepareConnection");
+    try {
+        fCrfDefaultStudyName = fEnv.AutoLogin.isEmpty() ? fQuenlarConfig->DefaultStudyName() : fEnv.AutoLogin;
+        frmLogin = new TfrmContextLogin(this);
+        frmLogin->SetContextList(fQuenlarConfig->DefaultStudyName());
+        frmLogin->SetUserName(fSettings ? fSettings->ReadString(TSettingsScope::ssLocalPrivate, SectionLogin,
+                                                                KeyLastUser, QString())
+                                        : QString());
+        fDatabase->SetLoginDialog(frmLogin);
+        const QString file = ConnectionFileName();
+        if (QFileInfo::exists(file))
+            fDatabase->ConnectionParameters().LoadFromUdl(file);
+        else
+            fQuenlarStartupSequence->AddProblem(
+                TStartupProblem::spConnectionMissing,
+                Format(QStringLiteral("Tilkoblingsfilen %s mangler."), {QFileInfo(file).fileName()}));
+        fQuenlarStartupSequence->StageCompleted(S::asPrepareConnection);
+    } catch (const std::exception& e) {
+        fLog->SilentErrorFmt(QStringLiteral("%s.%s: %s"),
+                             {ClassName(this), QStringLiteral("PrepareConnection"), ExceptionMessage(e)});
+        fQuenlarStartupSequence->AddProblem(TStartupProblem::spUnhandledException, ExceptionMessage(e));
+    }
+    if (fQuenlarStartupSequence->ProblemsFound())
+        fQuenlarStartupSequence->ShowFailure();
+    Trace(QStringLiteral("PrepareConnection"), false);
+}
+
+void TfrmMainQuenlar::showEvent(QShowEvent* AEvent)
+{
+    QMainWindow::showEvent(AEvent);
+    if (fShowHandled)
+        return;
+    fShowHandled = true;
+    // The stages run once the window is on the screen; the login dialog is
+    // modal over it.
+    QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);
+}
+
+void TfrmMainQuenlar::FormShow()
+{
+    Trace(QStringLiteral("FormShow"), true);
+    setWindowTitle(ApplicationTitle());
+    if (fQuenlarStartupSequence->StageWasSuccessful(S::asCreateBusinessObjects)) {
+        try {
+            CreateGuiModules();
+            RegisterObjects();
+            RestoreGuiSettings();
+            ConnectToDatabase();
+            fQuenlarStartupSequence->Completed();
+            fStageLog << QStringLiteral("RunningSmoothly");
+        } catch (const std::exception& e) {
+            fLog->SilentErrorFmt(QStringLiteral("%s.%s: %s"),
+                                 {ClassName(this), QStringLiteral("FormShow"), ExceptionMessage(e)});
+            fQuenlarStartupSequence->AddProblem(TStartupProblem::spConnectionFailed, ExceptionMessage(e));
+            fQuenlarStartupSequence->ShowFailure();
+        }
+    }
+    // The application is idle again: the splash window has done its job.
+    QTimer::singleShot(0, this, [this] { appEventsIdle(); });
+    Trace(QStringLiteral("FormShow"), false);
+    Q_EMIT StartupFinished();
+}
+
+void TfrmMainQuenlar::CreateGuiModules()
+{
+    Trace(QStringLiteral("CreateGuiModules"), true);
+    fQuenlarStartupSequence->EnterStage(S::asCreateGuiModules);
+    fStageLog << QStringLiteral("CreateGuiModules");
+    fQuenlarStartupSequence->ShowProgress(QStringLiteral("Bygger brukergrensesnittmoduler ..."));
+    // The page layout: the client area that the record modules are placed in.
+    auto* layout = new QWidget(this);
+    layout->setObjectName(QStringLiteral("frmLayout"));
+    setCentralWidget(layout);
+    fQuenlarStartupSequence->AddMainContainerFrame(layout);
+    fQuenlarStartupSequence->StageCompleted(S::asCreateGuiModules);
+    Trace(QStringLiteral("CreateGuiModules"), false);
+}
+
+void TfrmMainQuenlar::RegisterObjects()
+{
+    fQuenlarStartupSequence->ShowProgress(QStringLiteral("Kobler datalesere på lister ..."));
+}
+
+void TfrmMainQuenlar::RestoreGuiSettings()
+{
+    Trace(QStringLiteral("RestoreGuiSettings"), true);
+    fQuenlarStartupSequence->EnterStage(S::asRestoreGuiSettings);
+    fStageLog << QStringLiteral("RestoreGuiSettings");
+    fQuenlarStartupSequence->ShowProgress(QStringLiteral("Gjenoppretter posisjoner ..."));
+    QString fontName = QStringLiteral("Segoe UI");
+    int fontSize = 9;
+    if (fGuiSettings) {
+        fGuiSettings->RestoreMainForm();
+        QString name;
+        int size = 0;
+        if (fGuiSettings->TryReadFont(name, size)) {
+            fontName = name;
+            fontSize = size;
+        }
+    }
+    GuiStyle()->SetFontSize(fontSize);
+    GuiStyle()->SetFontName(fontName);
+    fQuenlarStartupSequence->StageCompleted(S::asRestoreGuiSettings);
+    Trace(QStringLiteral("RestoreGuiSettings"), false);
+}
+
+void TfrmMainQuenlar::ConnectToDatabase()
+{
+    Trace(QStringLiteral("ConnectToDatabase"), true);
+    fQuenlarStartupSequence->EnterStage(S::asConnectToDatabase);
+    fStageLog << QStringLiteral("ConnectToDatabase");
+    fQuenlarStartupSequence->ShowProgress(QStringLiteral("Kobler til databasen ..."));
+    try {
+        fLog->AddFmt(QStringLiteral("%s.%s: study %s"),
+                     {ClassName(this), QStringLiteral("ConnectToDatabase"), fCrfDefaultStudyName}, TLogLevel::ltInfo);
+        fDatabase->Connect();
+        if (fSettings)
+            fSettings->WriteString(TSettingsScope::ssLocalPrivate, SectionLogin, KeyLastUser, frmLogin->Username());
+    } catch (const ELoginCancelled&) {
+        fLog->SilentWarningFmt(QStringLiteral("%s.%s: %s"),
+                               {ClassName(this), QStringLiteral("ConnectToDatabase"), QStringLiteral("Login cancelled")});
+        timLoginCanceled->start();
+    }
+    fQuenlarStartupSequence->StageCompleted(S::asConnectToDatabase);
+    Trace(QStringLiteral("ConnectToDatabase"), false);
+}
+
+void TfrmMainQuenlar::timLoginCanceledTimer()
+{
+    close();
+}
+
+void TfrmMainQuenlar::appEventsIdle()
+{
+    if (fEnv.Splash && fQuenlarStartupSequence->CurrentStage() == S::asRunningSmoothly)
+        fEnv.Splash->SetProgress(-1);
+}
+
+void TfrmMainQuenlar::GracefulClose()
+{
+    Trace(QStringLiteral("GracefulClose"), true);
+    fShutdownPerformed = true;
+    if (fQuenlarStartupSequence->CurrentStage() == S::asRunningSmoothly)
+        fQuenlarStartupSequence->StageCompleted(S::asRunningSmoothly);
+    try {
+        hide();
+        Disconnect();
+        SaveGuiState();
+        DestroyGuiModules();
+        DestroyBusinessObjects();
+    } catch (const std::exception& e) {
+        fLog->SilentError(ExceptionMessage(e));
+    }
+    Trace(QStringLiteral("GracefulClose"), false);
+}
+
+void TfrmMainQuenlar::Disconnect()
+{
+    Trace(QStringLiteral("Disconnect"), true);
+    if (fDatabase) {
+        fDatabase->RemoveAllLoginObservers();
+        if (fDatabase->GetConnected()) {
+            fQuenlarStartupSequence->EnterStage(S::asDisconnectFromDatabase);
+            fStageLog << QStringLiteral("Disconnect");
+            try {
+                fDatabase->Disconnect();
+            } catch (const std::exception& e) {
+                fLog->SilentErrorFmt(QStringLiteral("%s.%s: %s"),
+                                     {ClassName(this), QStringLiteral("Disconnect"), ExceptionMessage(e)});
+            }
+            fQuenlarStartupSequence->StageCompleted(S::asDisconnectFromDatabase);
+        }
+    }
+    Trace(QStringLiteral("Disconnect"), false);
+}
+
+void TfrmMainQuenlar::SaveGuiState()
+{
+    if (!fQuenlarStartupSequence->StageWasSuccessful(S::asRestoreGuiSettings) ||
+        fQuenlarStartupSequence->ProblemsFound())
+        return;
+    Trace(QStringLiteral("SaveGuiState"), true);
+    fQuenlarStartupSequence->EnterStage(S::asSaveGuiSettings);
+    fStageLog << QStringLiteral("SaveGuiState");
+    if (fGuiSettings) {
+        fGuiSettings->SaveMainForm();
+        fGuiSettings->WriteFont(GuiStyle()->GetFontName(), GuiStyle()->GetFontSize());
+    }
+    fQuenlarStartupSequence->StageCompleted(S::asSaveGuiSettings);
+    Trace(QStringLiteral("SaveGuiState"), false);
+}
+
+void TfrmMainQuenlar::DestroyGuiModules()
+{
+    if (!fQuenlarStartupSequence->StageWasInitiated(S::asCreateGuiModules))
+        return;
+    Trace(QStringLiteral("DestroyGuiModules"), true);
+    fQuenlarStartupSequence->EnterStage(S::asDestroyGuiModules);
+    fStageLog << QStringLiteral("DestroyGuiModules");
+    try {
+        if (QWidget* layout = centralWidget())
+            layout->deleteLater();
+        fQuenlarStartupSequence->StageCompleted(S::asDestroyGuiModules);
+    } catch (const std::exception& e) {
+        fLog->SilentErrorFmt(QStringLiteral("%s.%s: %s"),
+                             {ClassName(this), QStringLiteral("DestroyGuiModules"), ExceptionMessage(e)});
+    }
+    Trace(QStringLiteral("DestroyGuiModules"), false);
+}
+
+void TfrmMainQuenlar::DestroyBusinessObjects()
+{
+    if (!fQuenlarStartupSequence->StageWasInitiated(S::asCreateBusinessObjects))
+        return;
+    fQuenlarStartupSequence->EnterStage(S::asDestroyBusinessObjects);
+    fStageLog << QStringLiteral("DestroyBusinessObjects");
+    try {
+        if (fDatabase)
+            fDatabase->SetLoginDialog(nullptr);
+        fDatabase.reset();
+        fQuenlarStartupSequence->StageCompleted(S::asDestroyBusinessObjects);
+    } catch (const std::exception& e) {
+        fLog->SilentErrorFmt(QStringLiteral("%s.%s: %s"),
+                             {ClassName(this), QStringLiteral("DestroyBusinessObjects"), ExceptionMessage(e)});
+    }
+}
+
+void TfrmMainQuenlar::BeforeDestruction()
+{
+    Trace(QStringLiteral("BeforeDestruction"), true);
+    if (!fShutdownPerformed)
+        GracefulClose();
+    fQuenlarStartupSequence->EnterStage(S::asShutdownComplete);
+    fStageLog << QStringLiteral("ShutdownComplete");
+    Trace(QStringLiteral("BeforeDestruction"), false);
+    Q_EMIT ShutdownCompleted(fStageLog);
+}
+
+void TfrmMainQuenlar::appEventsException(QObject* ASender, const std::exception& E)
+{
+    fLog->SilentErrorFmt(QStringLiteral("%s.AppException(%s): %s"),
+                         {ClassName(this), ClassName(ASender), ExceptionMessage(E)});
+    if (fQuenlarStartupSequence && fQuenlarStartupSequence->CurrentStage() == S::asRunningSmoothly) {
+        fLog->Add(ExceptionMessage(E), TLogLevel::ltError);
+        fQuenlarStartupSequence->AddException(ExceptionMessage(E));
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// TQuenlarApplication: the application object. An exception that escapes an
+// event handler is caught here and handed to OnException instead of ending
+// the process.
+
+#include <QApplication>
+#include <exception>
+#include <functional>
+
+class TQuenlarApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    using TExceptionEvent = std::function<void(QObject* ASender, const std::exception& E)>;
+
+    TQuenlarApplication(int& argc, char** argv);
+    bool notify(QObject* AReceiver, QEvent* AEvent) override;
+
+    TExceptionEvent OnException;
+};
+
+// Turns SIGTERM and SIGINT into a normal close of the main window, so that a
+// session logout or a service manager still runs the ordered shutdown.
+// AOnSignal runs on the main thread.
+void InstallTerminationHandler(std::function<void()> AOnSignal);

@@ -1,0 +1,48 @@
+// The program's entry: the application object, the application title, the
+// main window and the log viewer, then the message loop of the main thread.
+
+#include "EPR/MainQuenlar.h"
+#include "EPR/Quenlar.Application.h"
+#include "LIB/GUI/Ovrane.Logging.MessageDialog.h"
+#include "LIB/Service/Ovrane.Application.h"
+#include "LIB/Service/Ovrane.Format.h"
+#include "LIB/Service/Ovrane.Logging.PlainText.h"
+#include "LIB/Service/Ovrane.Settings.IniFile.h"
+#include "LIB/Service/Ovrane.Utils.ExeParams.h"
+#include "LIB/Service/Ovrane.Utils.Params.h"
+
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    // Qt WebEngine's pages share the main window's OpenGL context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    TQuenlarApplication app(argc, argv);
+    const TParamList params = TParamList::CreateFromCommandLine();
+    SetApplicationTitle(params.ReadString(QStringLiteral("Title"), QStringLiteral("Quenlar 6.3.4")));
+    GlobalPlainTextLog()->SetOnDialog(&MessageDlg);
+
+    TfrmMainQuenlar::TEnvironment env;
+    env.ProgramFile = QCoreApplication::applicationFilePath();
+    env.Settings = TIniSettings::Create();
+    env.AutoLogin = GlobalExeParams().Values(QStringLiteral("AutoLogin"));
+
+    std::unique_ptr<TfrmMainQuenlar> mainForm;
+    try {
+        mainForm.reset(TfrmMainQuenlar::Create(env));
+    } catch (const std::exception& e) {
+        // Without business objects there is no main window: the program ends.
+        GlobalLog()->Add(Format(QStringLiteral("%s: %s"), {ExceptionClassName(e), ExceptionMessage(e)}),
+                         TLogLevel::ltCritical);
+        return 1;
+    }
+    app.OnException = [form = mainForm.get()](QObject* ASender, const std::exception& E) {
+        form->appEventsException(ASender, E);
+    };
+    InstallTerminationHandler([form = mainForm.get()] { form->close(); });
+    mainForm->show();
+    const int result = app.exec();
+    app.OnException = nullptr;
+    mainForm.reset();
+    return result;
+}
