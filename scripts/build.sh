@@ -7,6 +7,15 @@ dir="$1"; type="$2"; shift 2
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$here")}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Qt's moc step misses headers that appear after the build folder was
+# configured (the link then lacks their meta-objects): when the set of
+# headers changed since the last build, let moc start afresh.
+mkdir -p "$dir"
+headers=$(cd "$here" && find src tests -name '*.h' | sort | md5sum | cut -d' ' -f1)
+if [ -f "$dir/.headers" ] && [ "$(cat "$dir/.headers")" != "$headers" ]; then
+  find "$dir" -maxdepth 3 -type d -name '*_autogen' -prune -exec rm -rf {} +
+  find "$dir" -maxdepth 4 -type d -name '*_autogen.dir' -prune -exec rm -rf {} +
+fi
 cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
 jobs=$(nproc)
 # Qt with sanitizers needs about 1.5 GB per compiler.
@@ -15,3 +24,4 @@ max_jobs=$(( mem_gb * 2 / 3 )); [ "$max_jobs" -lt 1 ] && max_jobs=1
 [ "$jobs" -gt "$max_jobs" ] && jobs=$max_jobs
 jobs="${QUENLAR_JOBS:-$jobs}"
 cmake --build "$dir" -j "$jobs"
+echo "$headers" >"$dir/.headers"

@@ -6,6 +6,7 @@
 #include "LIB/GUI/Ovrane.VclUtil.Settings.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Application.h"
+#include "LIB/Service/Ovrane.Database.Info.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.Progress.Interfaces.h"
@@ -87,6 +88,8 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     // The connection and its first login observer: the session settings and
     // the version gate come before anything else reads the database.
     fDatabase = std::make_unique<TSimpleDatabase>(fLog);
+    fDatabaseInfo = std::make_unique<TDatabaseInfo>(fDatabase.get(), fLog);
+    fDatabase->AddLoginObserver(fDatabaseInfo.get());
     fQuenlarStartupSequence->StageCompleted(S::asCreateBusinessObjects);
     PrepareConnection();
 }
@@ -314,6 +317,7 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
     try {
         if (fDatabase)
             fDatabase->SetLoginDialog(nullptr);
+        fDatabaseInfo.reset();
         fDatabase.reset();
         fQuenlarStartupSequence->StageCompleted(S::asDestroyBusinessObjects);
     } catch (const std::exception& e) {

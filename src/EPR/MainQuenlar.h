@@ -22,6 +22,7 @@ class QTimer;
 class TfrmContextLogin;
 class TQuenlarConfig;
 class TQuenlarStartupSequence;
+class TDatabaseInfo;
 class TSimpleDatabase;
 
 class TfrmMainQuenlar : public QMainWindow
@@ -47,6 +48,7 @@ public:
     TQuenlarStartupSequence* StartupSequence() const { return fQuenlarStartupSequence; }
     TQuenlarConfig* Config() const { return fQuenlarConfig; }
     TSimpleDatabase* Database() const { return fDatabase.get(); }
+    TDatabaseInfo* DatabaseInfo() const { return fDatabaseInfo.get(); }
     TfrmContextLogin* LoginDialog() const { return frmLogin; }
     QString StudyName() const { return fCrfDefaultStudyName; }
     QString ConnectionFileName() const;
@@ -96,6 +98,7 @@ private:
     std::shared_ptr<ISettings> fSettings;
     std::unique_ptr<IGuiSettings> fGuiSettings;
     std::unique_ptr<TSimpleDatabase> fDatabase;
+    std::unique_ptr<TDatabaseInfo> fDatabaseInfo;
     TfrmContextLogin* frmLogin = nullptr; // owned by this window
     QTimer* timLoginCanceled = nullptr;   // owned by this window
     QStringList fStageLog;

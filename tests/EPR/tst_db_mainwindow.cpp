@@ -6,6 +6,7 @@
 #include "EPR/MainQuenlar.h"
 #include "EPR/Quenlar.Startup.h"
 #include "LIB/Service/Ovrane.Application.h"
+#include "LIB/Service/Ovrane.Database.Info.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Settings.IniFile.h"
 #include "common/TestDatabase.h"
@@ -80,6 +81,7 @@ private Q_SLOTS:
         QCOMPARE(form->StartupSequence()->CurrentStage(), S::asRunningSmoothly);
         QVERIFY(!form->StartupSequence()->ProblemsFound());
         QVERIFY(form->Database()->GetConnected());
+        QVERIFY(form->DatabaseInfo()->DbVersion() >= 510);
         TQuenlarStartupSequence* seq = form->StartupSequence();
         for (S s : {S::asCreateBusinessObjects, S::asPrepareConnection, S::asCreateGuiModules,
                     S::asRestoreGuiSettings, S::asConnectToDatabase})
@@ -171,6 +173,21 @@ private Q_SLOTS:
         QVERIFY(form->Database()->GetConnected());
         QCOMPARE(env.Settings->ReadString(TSettingsScope::ssLocalPrivate, "Login", "LastUser", ""),
                  QStringLiteral("KARI"));
+    }
+
+    void oldDatabaseIsRefusedOnTheFailureScreen()
+    {
+        TProgramFolder folder;
+        WriteUdl(folder.UdlFile(), TestConnectionString());
+        TestDatabaseExec(QStringLiteral("UPDATE dbo.DatabaseSetting SET Value = '509' WHERE Name = 'DatabaseVersion'"));
+        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(folder.Environment()));
+        ShowAndWait(form.get());
+        TestDatabaseExec(QStringLiteral("UPDATE dbo.DatabaseSetting SET Value = '510' WHERE Name = 'DatabaseVersion'"));
+        QVERIFY(!form->Database()->GetConnected());
+        QCOMPARE(form->StartupSequence()->StartupResult(), TStartupProblem::spConnectionFailed);
+        QVERIFY2(form->StartupSequence()->FailureLabel()->text().startsWith(
+                     QStringLiteral("Databasen (versjon 509) må oppgraderes til versjon 510.")),
+                 qPrintable(form->StartupSequence()->FailureLabel()->text()));
     }
 
     void autoLoginNamesTheStudy()
