@@ -4,6 +4,9 @@
 #include "EPR/MainQuenlar.h"
 #include "EPR/Quenlar.Application.h"
 #include "LIB/GUI/Ovrane.Logging.MessageDialog.h"
+#include "LIB/GUI/Ovrane.VclForm.Splash.h"
+#include "LIB/GUI/Ovrane.VclUtil.Listbox.h"
+#include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Application.h"
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.Logging.PlainText.h"
@@ -19,12 +22,15 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TQuenlarApplication app(argc, argv);
     const TParamList params = TParamList::CreateFromCommandLine();
+    // The list painters draw in the application style's colours.
+    ListPainterColorSet = GuiStyle();
     SetApplicationTitle(params.ReadString(QStringLiteral("Title"), QStringLiteral("Quenlar 6.3.4")));
     GlobalPlainTextLog()->SetOnDialog(&MessageDlg);
 
     TfrmMainQuenlar::TEnvironment env;
     env.ProgramFile = QCoreApplication::applicationFilePath();
     env.Settings = TIniSettings::Create();
+    env.Splash = SplashScreen();
     env.AutoLogin = GlobalExeParams().Values(QStringLiteral("AutoLogin"));
 
     std::unique_ptr<TfrmMainQuenlar> mainForm;
