@@ -11,7 +11,10 @@ TDelayedUpdate::TDelayedUpdate(QObject* AOwner, TNotifyEvent AOnChangeHandler, u
 
 TDelayedUpdate::~TDelayedUpdate() = default;
 
-bool TDelayedUpdate::Active() const { return FTimer->isActive(); }
+bool TDelayedUpdate::Active() const
+{
+    return FTimer->isActive();
+}
 
 void TDelayedUpdate::StartUpdateTimer(QObject* ASender)
 {

@@ -27,7 +27,10 @@ public:
         return AParent.isValid() ? 0 : 3;
     }
     QVariant data(const QModelIndex&, int) const override { return QVariant(); }
-    Qt::ItemFlags flags(const QModelIndex&) const override { return Qt::ItemIsEnabled | Qt::ItemIsSelectable; }
+    Qt::ItemFlags flags(const QModelIndex&) const override
+    {
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    }
     void SetRows(int ACount)
     {
         if (ACount > FRows) {
@@ -54,7 +57,8 @@ class TListViewDelegate : public QStyledItemDelegate
 {
 public:
     explicit TListViewDelegate(TObjectListView* AView) : QStyledItemDelegate(AView), FView(AView) {}
-    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+               const QModelIndex& AIndex) const override
     {
         APainter->save();
         FView->DrawCell(APainter, AIndex.column(), AIndex.row(), AOption.rect);
@@ -65,13 +69,17 @@ private:
     TObjectListView* FView;
 };
 
-QColor Qc(TColor AColor) { return SysColorToQColor(AColor); }
+QColor Qc(TColor AColor)
+{
+    return SysColorToQColor(AColor);
+}
 
 } // namespace
 
 // TSelectionListView
 
-TSelectionListView::TSelectionListView(QWidget* AParent) : QTableView(AParent), FModel(new TListViewModel(this))
+TSelectionListView::TSelectionListView(QWidget* AParent)
+    : QTableView(AParent), FModel(new TListViewModel(this))
 {
     setModel(FModel);
 }
@@ -92,9 +100,15 @@ void TSelectionListView::SetRow(int ARow)
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-int TSelectionListView::RowCount() const { return FModel->FRows; }
+int TSelectionListView::RowCount() const
+{
+    return FModel->FRows;
+}
 
-void TSelectionListView::SetRowCount(int ACount) { FModel->SetRows(std::max(1, ACount)); }
+void TSelectionListView::SetRowCount(int ACount)
+{
+    FModel->SetRows(std::max(1, ACount));
+}
 
 QObject* TSelectionListView::SelectedObject()
 {
@@ -117,7 +131,8 @@ bool TSelectionListView::TrySelectObject(QObject* AObject)
         SetRowCount(index + 1);
     if (index >= 0 && index != Row()) {
         SetRow(index);
-        OVRANE_ASSERT(SelectedObject() == AObject, QStringLiteral("Ovrane.VclComp.ListView: selection failed"));
+        OVRANE_ASSERT(SelectedObject() == AObject,
+                      QStringLiteral("Ovrane.VclComp.ListView: selection failed"));
     }
     return index >= 0;
 }
@@ -163,15 +178,11 @@ void TSelectionListView::wheelEvent(QWheelEvent* AEvent)
 // TObjectListView
 
 TObjectListView::TObjectListView(QWidget* AParent)
-    : TSelectionListView(AParent),
-      FHighText(QStringLiteral("Ågjy")),
+    : TSelectionListView(AParent), FHighText(QStringLiteral("Ågjy")),
       FFocusedColor(TColorSet::DefaultFocusedSelectionColor),
-      FUnfocusedColor(TColorSet::DefaultUnfocusedSelectionColor),
-      FCodeColor(TColorSet::DefaultCodeColor),
-      FStatusTextColor(TColorSet::DefaultStatusTextColor),
-      FFirstInfoColor(TColorSet::DefaultFirstInfoColor),
-      FSecondInfoColor(TColorSet::DefaultSecondInfoColor),
-      FTextColor(TColorSet::DefaultTextColor)
+      FUnfocusedColor(TColorSet::DefaultUnfocusedSelectionColor), FCodeColor(TColorSet::DefaultCodeColor),
+      FStatusTextColor(TColorSet::DefaultStatusTextColor), FFirstInfoColor(TColorSet::DefaultFirstInfoColor),
+      FSecondInfoColor(TColorSet::DefaultSecondInfoColor), FTextColor(TColorSet::DefaultTextColor)
 {
     setItemDelegate(new TListViewDelegate(this));
     horizontalHeader()->hide();
@@ -233,16 +244,25 @@ void TObjectListView::SetList(IObjectList* AList)
 void TObjectListView::RefreshView(bool ASimple, const QString& AFilter, bool AShowAll)
 {
     switch (FFilterCase) {
-    case TFilterCase::fcUpper: FFilter = AFilter.toUpper(); break;
-    case TFilterCase::fcLower: FFilter = AFilter.toLower(); break;
-    case TFilterCase::fcNoChange: FFilter = AFilter; break;
+    case TFilterCase::fcUpper:
+        FFilter = AFilter.toUpper();
+        break;
+    case TFilterCase::fcLower:
+        FFilter = AFilter.toLower();
+        break;
+    case TFilterCase::fcNoChange:
+        FFilter = AFilter;
+        break;
     }
     FShowAll = AShowAll;
     SetSimpleView(ASimple);
     RebuildView();
 }
 
-void TObjectListView::AfterUpdate(QObject*) { RebuildView(); }
+void TObjectListView::AfterUpdate(QObject*)
+{
+    RebuildView();
+}
 
 void TObjectListView::RebuildView()
 {
@@ -287,7 +307,8 @@ void TObjectListView::RebuildView()
         if (remembered && FLocalList.contains(remembered))
             TrySelectObject(remembered);
         break;
-    case TReselectStrategy::rsNoChange: break;
+    case TReselectStrategy::rsNoChange:
+        break;
     }
     FModel->Touch();
     viewport()->update();
@@ -298,11 +319,20 @@ QObject* TObjectListView::ObjectAt(int ARow) const
     return ARow >= 0 && ARow < FLocalList.size() ? FLocalList[ARow] : nullptr;
 }
 
-bool TObjectListView::AnythingSelected() { return SelectedObject() != nullptr; }
+bool TObjectListView::AnythingSelected()
+{
+    return SelectedObject() != nullptr;
+}
 
-int TObjectListView::DefaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
+int TObjectListView::DefaultRowHeight() const
+{
+    return verticalHeader()->defaultSectionSize();
+}
 
-int TObjectListView::RowHeight(int ARow) const { return rowHeight(ARow); }
+int TObjectListView::RowHeight(int ARow) const
+{
+    return rowHeight(ARow);
+}
 
 void TObjectListView::SetDefaultRowHeight(int AHeight)
 {
@@ -310,7 +340,10 @@ void TObjectListView::SetDefaultRowHeight(int AHeight)
         verticalHeader()->setDefaultSectionSize(AHeight);
 }
 
-bool TObjectListView::IsExpanded(int ARow) const { return !(FSimpleView && ARow != Row()); }
+bool TObjectListView::IsExpanded(int ARow) const
+{
+    return !(FSimpleView && ARow != Row());
+}
 
 void TObjectListView::SetSimpleView(bool AValue)
 {
@@ -384,8 +417,9 @@ int TObjectListView::MeasureRow(int ARow, bool AExpanded)
         const QString description = item->GetDescription();
         if (!description.isEmpty()) {
             const int width = std::max(1, columnWidth(1) - 2 * FGapX);
-            height += fm.boundingRect(QRect(0, 0, width, 100000), Qt::AlignLeft | Qt::TextWordWrap, description)
-                          .height();
+            height +=
+                fm.boundingRect(QRect(0, 0, width, 100000), Qt::AlignLeft | Qt::TextWordWrap, description)
+                    .height();
         }
     }
     if (auto* details = dynamic_cast<IListBoxDetails*>(object)) {
@@ -402,7 +436,10 @@ int TObjectListView::LineHeight(const QFontMetrics& AMetrics) const
     return std::max(AMetrics.height(), AMetrics.boundingRect(FHighText).height());
 }
 
-void TObjectListView::AdjustRowHeight(int ARow) { setRowHeight(ARow, MeasureRow(ARow, IsExpanded(ARow))); }
+void TObjectListView::AdjustRowHeight(int ARow)
+{
+    setRowHeight(ARow, MeasureRow(ARow, IsExpanded(ARow)));
+}
 
 void TObjectListView::AdjustRowHeights()
 {
@@ -447,7 +484,8 @@ void TObjectListView::DrawCell(QPainter* APainter, int ACol, int ARow, QRect ARe
         // A row past the list: the grid shrinks to the list.
         APainter->fillRect(ARect, palette().color(QPalette::Base));
         if (RowCount() != std::max(1, Count()))
-            QMetaObject::invokeMethod(this, [this]() { SetRowCount(Count()); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this]() { SetRowCount(Count()); }, Qt::QueuedConnection);
         return;
     }
     try {
@@ -469,7 +507,8 @@ void TObjectListView::DrawCell(QPainter* APainter, int ACol, int ARow, QRect ARe
         }
         APainter->fillRect(ARect, background);
         if (RowCount() != std::max(1, Count()))
-            QMetaObject::invokeMethod(this, [this]() { SetRowCount(Count()); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this]() { SetRowCount(Count()); }, Qt::QueuedConnection);
         DrawCellContent(APainter, ACol, ARow, ARect, background);
     } catch (...) {
         APainter->fillRect(ARect, QColor(0xFF, 0xE4, 0xE1));
@@ -499,7 +538,8 @@ void TObjectListView::DrawCellContent(QPainter* APainter, int ACol, int ARow, QR
         const int width = QFontMetrics(codeFont).horizontalAdvance(code);
         if (width > FMaxCodeWidth) {
             FMaxCodeWidth = width;
-            QMetaObject::invokeMethod(this, [this]() { AdjustColumnWidths(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this]() { AdjustColumnWidths(); }, Qt::QueuedConnection);
         }
         APainter->setPen(Qc(clSilver));
         APainter->drawLine(r.left() - FGapX, r.bottom() + FGapY, r.right() + FGapX + 1, r.bottom() + FGapY);
@@ -541,7 +581,8 @@ void TObjectListView::DrawCellContent(QPainter* APainter, int ACol, int ARow, QR
             if (auto* details = dynamic_cast<IListBoxDetails*>(object)) {
                 const QString first = details->GetDetailLine2();
                 const QString second = details->GetDetailLine1();
-                for (const auto& [text, color] : {std::pair{first, FFirstInfoColor}, std::pair{second, FSecondInfoColor}}) {
+                for (const auto& [text, color] :
+                     {std::pair{first, FFirstInfoColor}, std::pair{second, FSecondInfoColor}}) {
                     if (text.isEmpty())
                         continue;
                     APainter->setPen(Qc(color));

@@ -25,8 +25,18 @@ class IObjectList;
 class QFontMetrics;
 class TListViewModel;
 
-enum class TFilterCase { fcNoChange, fcUpper, fcLower };
-enum class TReselectStrategy { rsSelectFirst, rsReselect, rsNoChange };
+enum class TFilterCase
+{
+    fcNoChange,
+    fcUpper,
+    fcLower
+};
+enum class TReselectStrategy
+{
+    rsSelectFirst,
+    rsReselect,
+    rsNoChange
+};
 
 using TObjectNotifyEvent = std::function<void(QObject* ASender)>;
 using TOnFilterEvent = std::function<bool(QObject* AObject)>;

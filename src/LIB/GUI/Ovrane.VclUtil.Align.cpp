@@ -37,9 +37,15 @@ TAlign TAlignLayout::AlignOf(const QWidget* AWidget) const
     return TAlign::alNone;
 }
 
-void TAlignLayout::SetAlign(QWidget* AWidget, TAlign AAlign) { AddAligned(AWidget, AAlign); }
+void TAlignLayout::SetAlign(QWidget* AWidget, TAlign AAlign)
+{
+    AddAligned(AWidget, AAlign);
+}
 
-void TAlignLayout::addItem(QLayoutItem* AItem) { FEntries.append({AItem, TAlign::alClient}); }
+void TAlignLayout::addItem(QLayoutItem* AItem)
+{
+    FEntries.append({AItem, TAlign::alClient});
+}
 
 QLayoutItem* TAlignLayout::itemAt(int AIndex) const
 {
@@ -56,7 +62,10 @@ QLayoutItem* TAlignLayout::takeAt(int AIndex)
     return item;
 }
 
-int TAlignLayout::count() const { return int(FEntries.size()); }
+int TAlignLayout::count() const
+{
+    return int(FEntries.size());
+}
 
 QSize TAlignLayout::sizeHint() const
 {
@@ -69,7 +78,10 @@ QSize TAlignLayout::sizeHint() const
     return QSize(w, h);
 }
 
-QSize TAlignLayout::minimumSize() const { return QSize(0, 0); }
+QSize TAlignLayout::minimumSize() const
+{
+    return QSize(0, 0);
+}
 
 void TAlignLayout::setGeometry(const QRect& ARect)
 {

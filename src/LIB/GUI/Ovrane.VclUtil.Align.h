@@ -9,7 +9,16 @@
 #include <QLayout>
 #include <QList>
 
-enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+enum class TAlign
+{
+    alNone,
+    alTop,
+    alBottom,
+    alLeft,
+    alRight,
+    alClient,
+    alCustom
+};
 
 class TAlignLayout : public QLayout
 {
@@ -35,7 +44,8 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
-    struct TEntry {
+    struct TEntry
+    {
         QLayoutItem* Item;
         TAlign Align;
     };

@@ -27,7 +27,8 @@ public:
             width = view->viewport()->width();
         return QSize(width, QFontMetrics(FControl->font()).height() + 2 * TCodePainter::FVertPad + 2);
     }
-    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+               const QModelIndex& AIndex) const override
     {
         APainter->save();
         FPainter->DrawItem(FControl, AIndex.row(), APainter, AOption.rect,
@@ -61,12 +62,27 @@ QObject* ItemObject(QWidget* AControl, int AIndex)
 
 } // namespace
 
-void TCodeStub::Parse(const QString& ATabString) { FItems = ATabString.split(QChar(9)); }
-QString TCodeStub::GetCode() { return FItems.isEmpty() ? QString() : FItems[0]; }
-QString TCodeStub::GetText() { return FItems.size() < 2 ? QString() : FItems[1]; }
-QString TCodeStub::GetValue() { return FItems.size() < 4 ? QString() : FItems[3]; }
+void TCodeStub::Parse(const QString& ATabString)
+{
+    FItems = ATabString.split(QChar(9));
+}
+QString TCodeStub::GetCode()
+{
+    return FItems.isEmpty() ? QString() : FItems[0];
+}
+QString TCodeStub::GetText()
+{
+    return FItems.size() < 2 ? QString() : FItems[1];
+}
+QString TCodeStub::GetValue()
+{
+    return FItems.size() < 4 ? QString() : FItems[3];
+}
 
-TPaintInfo::TPaintInfo(QWidget* AControl) : FCodeWidth(QFontMetrics(AControl->font()).horizontalAdvance(QLatin1Char('W'))) {}
+TPaintInfo::TPaintInfo(QWidget* AControl)
+    : FCodeWidth(QFontMetrics(AControl->font()).horizontalAdvance(QLatin1Char('W')))
+{
+}
 
 void TPaintInfo::SetCodeWidth(int AValue)
 {
@@ -93,8 +109,7 @@ void TCodePainter::RegisterControl(QWidget* AControl)
         list->setItemDelegate(delegate);
         list->setResizeMode(QListView::Adjust);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    }
-    else if (auto* combo = qobject_cast<QComboBox*>(AControl))
+    } else if (auto* combo = qobject_cast<QComboBox*>(AControl))
         combo->view()->setItemDelegate(delegate);
 }
 

@@ -51,7 +51,8 @@ public:
     // through DrawItem.
     void RegisterControl(QWidget* AControl);
     TPaintInfo* PaintInfo(QWidget* AControl) const;
-    void DrawItem(QWidget* AControl, int AIndex, QPainter* APainter, QRect ARect, bool ASelected, bool AFocused);
+    void DrawItem(QWidget* AControl, int AIndex, QPainter* APainter, QRect ARect, bool ASelected,
+                  bool AFocused);
 
     static constexpr int FHorzPad = 4;
     static constexpr int FVertPad = 1;

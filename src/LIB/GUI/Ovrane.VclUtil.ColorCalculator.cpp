@@ -22,9 +22,15 @@ int RoundHalfEvenDiv(long long ANumerator, long long ADenominator)
 namespace {
 
 // The processor's default rounding: to nearest, halves to even.
-int RoundEven(double AValue) { return int(std::nearbyint(AValue)); }
+int RoundEven(double AValue)
+{
+    return int(std::nearbyint(AValue));
+}
 
-int ClampChannel(int AValue) { return AValue < 0 ? 0 : (AValue > 255 ? 255 : AValue); }
+int ClampChannel(int AValue)
+{
+    return AValue < 0 ? 0 : (AValue > 255 ? 255 : AValue);
+}
 
 } // namespace
 
@@ -130,13 +136,20 @@ TColor TColorCalculator::SelectFontColor(TColor AColor)
     case clBlack:
     case clRed:
     case clTeal:
-    case clBlue: return clWhite;
-    case clWhite: return clBlack;
-    case clWindow: return clWindowText;
-    case clHighlight: return clHighlightText;
-    case clBtnFace: return clBtnText;
-    case clInfoBk: return clInfoText;
-    default: break;
+    case clBlue:
+        return clWhite;
+    case clWhite:
+        return clBlack;
+    case clWindow:
+        return clWindowText;
+    case clHighlight:
+        return clHighlightText;
+    case clBtnFace:
+        return clBtnText;
+    case clInfoBk:
+        return clInfoText;
+    default:
+        break;
     }
     int h, s, l;
     RGBtoHSLRange(AColor, h, s, l);
@@ -155,30 +168,44 @@ QColor SysColorToQColor(TColor AColor)
     const QPalette pal = QGuiApplication::palette();
     switch (AColor) {
     case clWindow:
-    case clMenu: return pal.color(QPalette::Base);
+    case clMenu:
+        return pal.color(QPalette::Base);
     case clWindowText:
     case clMenuText:
     case clCaptionText:
-    case clInactiveCaptionText: return pal.color(QPalette::WindowText);
+    case clInactiveCaptionText:
+        return pal.color(QPalette::WindowText);
     case clHighlight:
-    case clActiveCaption: return pal.color(QPalette::Highlight);
-    case clHighlightText: return pal.color(QPalette::HighlightedText);
+    case clActiveCaption:
+        return pal.color(QPalette::Highlight);
+    case clHighlightText:
+        return pal.color(QPalette::HighlightedText);
     case clBtnFace:
     case clScrollBar:
     case clActiveBorder:
     case clInactiveBorder:
     case clInactiveCaption:
     case clAppWorkSpace:
-    case clBackground: return pal.color(QPalette::Button);
-    case clBtnText: return pal.color(QPalette::ButtonText);
-    case clBtnShadow: return pal.color(QPalette::Mid);
-    case clBtnHighlight: return pal.color(QPalette::Light);
+    case clBackground:
+        return pal.color(QPalette::Button);
+    case clBtnText:
+        return pal.color(QPalette::ButtonText);
+    case clBtnShadow:
+        return pal.color(QPalette::Mid);
+    case clBtnHighlight:
+        return pal.color(QPalette::Light);
     case cl3DDkShadow:
-    case clWindowFrame: return pal.color(QPalette::Shadow);
-    case cl3DLight: return pal.color(QPalette::Midlight);
-    case clGrayText: return pal.color(QPalette::Disabled, QPalette::Text);
-    case clInfoText: return pal.color(QPalette::ToolTipText);
-    case clInfoBk: return pal.color(QPalette::ToolTipBase);
-    default: return pal.color(QPalette::Window);
+    case clWindowFrame:
+        return pal.color(QPalette::Shadow);
+    case cl3DLight:
+        return pal.color(QPalette::Midlight);
+    case clGrayText:
+        return pal.color(QPalette::Disabled, QPalette::Text);
+    case clInfoText:
+        return pal.color(QPalette::ToolTipText);
+    case clInfoBk:
+        return pal.color(QPalette::ToolTipBase);
+    default:
+        return pal.color(QPalette::Window);
     }
 }

@@ -3,14 +3,10 @@
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 
 TColorSet::TColorSet(QObject* AParent)
-    : QObject(AParent),
-      fCodeColor(DefaultCodeColor),
-      fTextColor(DefaultTextColor),
+    : QObject(AParent), fCodeColor(DefaultCodeColor), fTextColor(DefaultTextColor),
       fFocusedSelectionColor(DefaultFocusedSelectionColor),
-      fUnfocusedSelectionColor(DefaultUnfocusedSelectionColor),
-      fStatusTextColor(DefaultStatusTextColor),
-      fFirstInfoColor(DefaultFirstInfoColor),
-      fSecondInfoColor(DefaultSecondInfoColor)
+      fUnfocusedSelectionColor(DefaultUnfocusedSelectionColor), fStatusTextColor(DefaultStatusTextColor),
+      fFirstInfoColor(DefaultFirstInfoColor), fSecondInfoColor(DefaultSecondInfoColor)
 {
 }
 
@@ -34,9 +30,27 @@ TColor TGuiColorSet::GetPrettyDarkColor() const
     return TColorCalculator::BlendColors(FMedium, FDarkColor, 50);
 }
 
-QString TGuiColorSet::GetMediumHtml() const { return TColorCalculator::HtmlColor(GetMediumColor()); }
-QString TGuiColorSet::GetLightHtml() const { return TColorCalculator::HtmlColor(GetLightColor()); }
-QString TGuiColorSet::GetVeryLightHtml() const { return TColorCalculator::HtmlColor(GetVeryLightColor()); }
-QString TGuiColorSet::GetDarkHtml() const { return TColorCalculator::HtmlColor(GetDarkColor()); }
-QString TGuiColorSet::GetCodeHtml() const { return TColorCalculator::HtmlColor(GetCodeColor()); }
-QString TGuiColorSet::GetStatusTextHtml() const { return TColorCalculator::HtmlColor(GetStatusTextColor()); }
+QString TGuiColorSet::GetMediumHtml() const
+{
+    return TColorCalculator::HtmlColor(GetMediumColor());
+}
+QString TGuiColorSet::GetLightHtml() const
+{
+    return TColorCalculator::HtmlColor(GetLightColor());
+}
+QString TGuiColorSet::GetVeryLightHtml() const
+{
+    return TColorCalculator::HtmlColor(GetVeryLightColor());
+}
+QString TGuiColorSet::GetDarkHtml() const
+{
+    return TColorCalculator::HtmlColor(GetDarkColor());
+}
+QString TGuiColorSet::GetCodeHtml() const
+{
+    return TColorCalculator::HtmlColor(GetCodeColor());
+}
+QString TGuiColorSet::GetStatusTextHtml() const
+{
+    return TColorCalculator::HtmlColor(GetStatusTextColor());
+}

@@ -26,13 +26,13 @@ class TColorSet : public QObject, public virtual IGuiBasicColorSet
 {
     Q_OBJECT
 public:
-    static constexpr TColor DefaultCodeColor = 0xA4294B;              // #4B29A4
-    static constexpr TColor DefaultTextColor = 0x333333;              // #333333
+    static constexpr TColor DefaultCodeColor = 0xA4294B;               // #4B29A4
+    static constexpr TColor DefaultTextColor = 0x333333;               // #333333
     static constexpr TColor DefaultFocusedSelectionColor = 0xD4FBFF;   // #FFFBD4
     static constexpr TColor DefaultUnfocusedSelectionColor = 0xFCF2E7; // #E7F2FC
-    static constexpr TColor DefaultStatusTextColor = 0x822EB8;        // #B82E82
-    static constexpr TColor DefaultFirstInfoColor = 0xAC6D2B;         // #2B6DAC
-    static constexpr TColor DefaultSecondInfoColor = 0x7BB02C;        // #2CB07B
+    static constexpr TColor DefaultStatusTextColor = 0x822EB8;         // #B82E82
+    static constexpr TColor DefaultFirstInfoColor = 0xAC6D2B;          // #2B6DAC
+    static constexpr TColor DefaultSecondInfoColor = 0x7BB02C;         // #2CB07B
 
     explicit TColorSet(QObject* AParent = nullptr);
 

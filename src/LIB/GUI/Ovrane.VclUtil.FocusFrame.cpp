@@ -10,7 +10,10 @@ namespace {
 class TBoundShape : public QWidget
 {
 public:
-    explicit TBoundShape(QWidget* AParent) : QWidget(AParent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    explicit TBoundShape(QWidget* AParent) : QWidget(AParent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override

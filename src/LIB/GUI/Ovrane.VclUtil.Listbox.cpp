@@ -12,8 +12,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 TColorSet* ListPainterColorSet = nullptr;
 
@@ -23,7 +23,8 @@ const QString cUnit = QStringLiteral("Ovrane.VclUtil.Listbox");
 
 // The seven basic roles as the painters read them: the stored roles of the
 // colour set, or the defaults.
-struct TRoles {
+struct TRoles
+{
     TColor Code = TColorSet::DefaultCodeColor;
     TColor Text = TColorSet::DefaultTextColor;
     TColor StatusText = TColorSet::DefaultStatusTextColor;
@@ -48,10 +49,19 @@ TRoles Roles()
     return r;
 }
 
-QColor Qc(TColor AColor) { return SysColorToQColor(AColor); }
+QColor Qc(TColor AColor)
+{
+    return SysColorToQColor(AColor);
+}
 
-QListWidget* AsListBox(QWidget* AControl) { return qobject_cast<QListWidget*>(AControl); }
-QComboBox* AsComboBox(QWidget* AControl) { return qobject_cast<QComboBox*>(AControl); }
+QListWidget* AsListBox(QWidget* AControl)
+{
+    return qobject_cast<QListWidget*>(AControl);
+}
+QComboBox* AsComboBox(QWidget* AControl)
+{
+    return qobject_cast<QComboBox*>(AControl);
+}
 
 QAbstractItemView* ViewOf(QWidget* AControl)
 {
@@ -68,7 +78,10 @@ QString NotSupported(const QString& AOperation, QWidget* AControl)
 }
 
 // Whether the list box shows check boxes (a check list box).
-bool IsCheckItem(const QModelIndex& AIndex) { return AIndex.data(Qt::CheckStateRole).isValid(); }
+bool IsCheckItem(const QModelIndex& AIndex)
+{
+    return AIndex.data(Qt::CheckStateRole).isValid();
+}
 
 } // namespace
 
@@ -93,7 +106,8 @@ public:
         return QSize(width, FPainter->MeasureItem(FControl, AIndex.row()));
     }
 
-    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+               const QModelIndex& AIndex) const override
     {
         if (!FPainter->FindSettings(FControl)) {
             QStyledItemDelegate::paint(APainter, AOption, AIndex);
@@ -119,9 +133,15 @@ public:
             check.rect = checkRect;
             check.state = check.state & ~QStyle::State_HasFocus;
             switch (AIndex.data(Qt::CheckStateRole).value<Qt::CheckState>()) {
-            case Qt::Checked: check.state |= QStyle::State_On; break;
-            case Qt::PartiallyChecked: check.state |= QStyle::State_NoChange; break;
-            default: check.state |= QStyle::State_Off; break;
+            case Qt::Checked:
+                check.state |= QStyle::State_On;
+                break;
+            case Qt::PartiallyChecked:
+                check.state |= QStyle::State_NoChange;
+                break;
+            default:
+                check.state |= QStyle::State_Off;
+                break;
             }
             QStyle* style = view ? view->style() : FControl->style();
             style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, APainter, view);
@@ -146,7 +166,8 @@ TListControlSettings::TListControlSettings(QWidget* AControl, bool AShowCodes, b
 QFont TListControlSettings::GetFont() const
 {
     if (!AsListBox(FControl) && !AsComboBox(FControl))
-        throw EArgumentException(NotSupported(QStringLiteral("%s.GetFont: Class %s not supported."), FControl));
+        throw EArgumentException(
+            NotSupported(QStringLiteral("%s.GetFont: Class %s not supported."), FControl));
     return FControl->font();
 }
 
@@ -167,8 +188,9 @@ QString TListControlSettings::GetItemText(int AItemIndex) const
     }
     if (QComboBox* combo = AsComboBox(FControl))
         return combo->itemText(AItemIndex);
-    throw EArgumentException(Format(QStringLiteral("%s.GetItemText(%d): Class %s not supported."),
-                                    {QStringLiteral("TListControlSettings"), AItemIndex, ClassName(FControl)}));
+    throw EArgumentException(
+        Format(QStringLiteral("%s.GetItemText(%d): Class %s not supported."),
+               {QStringLiteral("TListControlSettings"), AItemIndex, ClassName(FControl)}));
 }
 
 QObject* TListControlSettings::GetItemObject(int AItemIndex) const
@@ -179,12 +201,13 @@ QObject* TListControlSettings::GetItemObject(int AItemIndex) const
     }
     if (QComboBox* combo = AsComboBox(FControl))
         return combo->itemData(AItemIndex, Qt::UserRole).value<QObject*>();
-    throw EArgumentException(Format(QStringLiteral("%s.GetItemObject(%d): Class %s not supported."),
-                                    {QStringLiteral("TListControlSettings"), AItemIndex, ClassName(FControl)}));
+    throw EArgumentException(
+        Format(QStringLiteral("%s.GetItemObject(%d): Class %s not supported."),
+               {QStringLiteral("TListControlSettings"), AItemIndex, ClassName(FControl)}));
 }
 
-void TListControlSettings::ExtractDataElements(int AItemIndex, QString& ACode, QString& AHeader, QString& AInfo,
-                                               QString& ARed, QString& ABlue, QString& AGreen)
+void TListControlSettings::ExtractDataElements(int AItemIndex, QString& ACode, QString& AHeader,
+                                               QString& AInfo, QString& ARed, QString& ABlue, QString& AGreen)
 {
     ACode.clear();
     AHeader.clear();
@@ -257,7 +280,10 @@ TCustomListControlPainter::~TCustomListControlPainter()
         Detach(control);
 }
 
-QString TCustomListControlPainter::SampleText() { return QStringLiteral("Åg"); }
+QString TCustomListControlPainter::SampleText()
+{
+    return QStringLiteral("Åg");
+}
 
 TListControlSettings* TCustomListControlPainter::FindSettings(const QWidget* AControlOrView) const
 {
@@ -265,9 +291,15 @@ TListControlSettings* TCustomListControlPainter::FindSettings(const QWidget* ACo
     return it == FControls.end() ? nullptr : it->second.get();
 }
 
-TListControlSettings* TCustomListControlPainter::Settings(QWidget* AControl) const { return FindSettings(AControl); }
+TListControlSettings* TCustomListControlPainter::Settings(QWidget* AControl) const
+{
+    return FindSettings(AControl);
+}
 
-bool TCustomListControlPainter::IsAttached(QWidget* AControl) const { return FindSettings(AControl) != nullptr; }
+bool TCustomListControlPainter::IsAttached(QWidget* AControl) const
+{
+    return FindSettings(AControl) != nullptr;
+}
 
 void TCustomListControlPainter::Attach(QWidget* AControl, bool ADrawCode, bool ABorder)
 {
@@ -361,8 +393,8 @@ int TCustomListControlPainter::MeasureItem(QWidget* AControl, int AIndex)
     return MeasureOrDrawItem(AControl, AIndex, nullptr, MeasureRect(settings), AControl->isEnabled());
 }
 
-int TCustomListControlPainter::MeasureOrDrawItem(QWidget* AControl, int AIndex, QPainter* APainter, QRect ARect,
-                                                 bool AEnabled)
+int TCustomListControlPainter::MeasureOrDrawItem(QWidget* AControl, int AIndex, QPainter* APainter,
+                                                 QRect ARect, bool AEnabled)
 {
     TListControlSettings* settings = FindSettings(AControl);
     if (!settings)
@@ -414,9 +446,8 @@ int TCustomListControlPainter::MeasureOrDrawItem(QWidget* AControl, int AIndex, 
     }
 
     if (!info.isEmpty()) {
-        const QRect bounds =
-            fmPlain.boundingRect(QRect(r.left(), r.top(), std::max(1, r.width()), 100000),
-                                 Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, info);
+        const QRect bounds = fmPlain.boundingRect(QRect(r.left(), r.top(), std::max(1, r.width()), 100000),
+                                                  Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, info);
         if (APainter)
             APainter->drawText(QRect(r.left(), r.top(), r.width(), bounds.height()),
                                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, info);
@@ -437,9 +468,11 @@ int TCustomListControlPainter::MeasureOrDrawItem(QWidget* AControl, int AIndex, 
     oneLine(blue, roles.SecondInfo);
 
     // Never lower than one full line of the sample text.
-    height = std::max(fmPlain.boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, SampleText()).height(),
-                      height) +
-             1;
+    height =
+        std::max(fmPlain.boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, SampleText())
+                     .height(),
+                 height) +
+        1;
     if (settings->FShowDividers)
         height += 1;
     settings->WidthChanged();
@@ -495,7 +528,8 @@ bool TCustomListControlPainter::eventFilter(QObject* AWatched, QEvent* AEvent)
     opt.frame = combo->hasFrame();
     opt.subControls = QStyle::SC_All;
     painter.drawComplexControl(QStyle::CC_ComboBox, opt);
-    const QRect edit = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    const QRect edit =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
     if (combo->currentIndex() >= 0)
         DrawItem(combo, combo->currentIndex(), &painter, edit, combo->hasFocus(), combo->hasFocus());
     return true;
@@ -506,13 +540,15 @@ void TCustomListControlPainter::RepopulateFromList(QListWidget* AListBox, const 
     RepopulateFromFilteredList(AListBox, AObjects, true, QString(), true);
 }
 
-void TCustomListControlPainter::RepopulateFromFilteredList(QListWidget* AListBox, const QList<QObject*>& AObjects,
-                                                           bool ASimple, const QString& AFilterText, bool AShowAll)
+void TCustomListControlPainter::RepopulateFromFilteredList(QListWidget* AListBox,
+                                                           const QList<QObject*>& AObjects, bool ASimple,
+                                                           const QString& AFilterText, bool AShowAll)
 {
     const bool updates = AListBox->updatesEnabled();
     AListBox->setUpdatesEnabled(false);
     const QSignalBlocker blocker(AListBox);
-    struct TEndUpdate {
+    struct TEndUpdate
+    {
         QListWidget* List;
         bool Updates;
         ~TEndUpdate() { List->setUpdatesEnabled(Updates); }
@@ -527,7 +563,8 @@ void TCustomListControlPainter::RepopulateFromFilteredList(QListWidget* AListBox
     const QString filter = AShowAll ? AFilterText.trimmed().toUpper() : QString();
     AListBox->clear();
     if (!AObjects.isEmpty() && !dynamic_cast<IListBoxBase*>(AObjects.first()))
-        throw Exception(Format(QStringLiteral("Class %s does not implement IListBoxBase"), {ClassName(AObjects.first())}));
+        throw Exception(Format(QStringLiteral("Class %s does not implement IListBoxBase"),
+                               {ClassName(AObjects.first())}));
 
     QListWidgetItem* reselect = nullptr;
     for (QObject* object : AObjects) {

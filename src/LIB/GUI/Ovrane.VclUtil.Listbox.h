@@ -125,8 +125,8 @@ public:
     // Measures one item as the list's item-measure handler does.
     int MeasureItem(QWidget* AControl, int AIndex);
     // Draws one item with its background, as the item-draw handler does.
-    void DrawItem(QWidget* AControl, int AIndex, QPainter* APainter, QRect ARect, bool ASelected, bool AFocused,
-                  int AIndent = 0);
+    void DrawItem(QWidget* AControl, int AIndex, QPainter* APainter, QRect ARect, bool ASelected,
+                  bool AFocused, int AIndent = 0);
 
     // The text whose height is the least height of an item.
     static QString SampleText();

@@ -29,7 +29,8 @@ class IGuiItemSelector
 public:
     virtual ~IGuiItemSelector() = default;
     virtual int SelectInteger(const QString& AHeading, const QString& ADetail, const QStringList& AItems) = 0;
-    virtual QString SelectString(const QString& AHeading, const QString& ADetail, const QStringList& AItems) = 0;
+    virtual QString SelectString(const QString& AHeading, const QString& ADetail,
+                                 const QStringList& AItems) = 0;
 };
 
 class IGuiInputFrame

@@ -31,7 +31,10 @@ TGuiSettings::TGuiSettings(QWidget* AMainForm, std::shared_ptr<ISettings> ASetti
 
 TGuiSettings::~TGuiSettings() = default;
 
-void TGuiSettings::SetScreenFunction(TScreenFunction AFunction) { ScreenFunction() = std::move(AFunction); }
+void TGuiSettings::SetScreenFunction(TScreenFunction AFunction)
+{
+    ScreenFunction() = std::move(AFunction);
+}
 
 TGuiSettings::TScreenInfo TGuiSettings::Screen()
 {
@@ -47,7 +50,10 @@ TGuiSettings::TScreenInfo TGuiSettings::Screen()
     return info;
 }
 
-ILog* TGuiSettings::Log() const { return FLog ? FLog : GlobalLog(); }
+ILog* TGuiSettings::Log() const
+{
+    return FLog ? FLog : GlobalLog();
+}
 
 QString TGuiSettings::ScreenSection()
 {
@@ -121,7 +127,8 @@ void TGuiSettings::RestoreMainForm()
             r = Screen().WorkArea;
         FMainForm->setGeometry(r);
     } catch (const std::exception& e) {
-        Log()->SilentErrorFmt(QStringLiteral("%s.Load: %s"), {QStringLiteral("TGuiSettings"), ExceptionMessage(e)});
+        Log()->SilentErrorFmt(QStringLiteral("%s.Load: %s"),
+                              {QStringLiteral("TGuiSettings"), ExceptionMessage(e)});
     }
 }
 
@@ -134,8 +141,9 @@ void TGuiSettings::SaveMainForm()
         const auto scope = TSettingsScope::ssLocalPrivate;
         const Qt::WindowStates states = FMainForm->windowState();
         const int state = states.testFlag(Qt::WindowMinimized) ? 1
-                          : (states.testFlag(Qt::WindowMaximized) || states.testFlag(Qt::WindowFullScreen)) ? 2
-                                                                                                         : 0;
+                          : (states.testFlag(Qt::WindowMaximized) || states.testFlag(Qt::WindowFullScreen))
+                              ? 2
+                              : 0;
         FSettings->WriteInteger(scope, section, QStringLiteral("State"), state);
         if (state == 0) {
             const QRect r = FMainForm->geometry();
@@ -145,7 +153,8 @@ void TGuiSettings::SaveMainForm()
             FSettings->WriteInteger(scope, section, QStringLiteral("Height"), r.height());
         }
     } catch (const std::exception& e) {
-        Log()->SilentWarningFmt(QStringLiteral("%s.Save: %s"), {QStringLiteral("TGuiSettings"), ExceptionMessage(e)});
+        Log()->SilentWarningFmt(QStringLiteral("%s.Save: %s"),
+                                {QStringLiteral("TGuiSettings"), ExceptionMessage(e)});
     }
 }
 
@@ -186,8 +195,8 @@ void TGuiSettings::SaveHeight(QWidget* AControl, const QString& ASection)
     if (!FSettings)
         return;
     try {
-        FSettings->WriteInteger(TSettingsScope::ssLocalPrivate, SectionOr(ASection), AControl->objectName() + cHeight,
-                                AControl->height());
+        FSettings->WriteInteger(TSettingsScope::ssLocalPrivate, SectionOr(ASection),
+                                AControl->objectName() + cHeight, AControl->height());
     } catch (const std::exception& e) {
         Log()->AddFmt(QStringLiteral("%s.Save: %s"), {QStringLiteral("TGuiSettings"), ExceptionMessage(e)},
                       TLogLevel::ltInfo);
@@ -199,8 +208,8 @@ void TGuiSettings::SaveWidth(QWidget* AControl, const QString& ASection)
     if (!FSettings)
         return;
     try {
-        FSettings->WriteInteger(TSettingsScope::ssLocalPrivate, SectionOr(ASection), AControl->objectName() + cWidth,
-                                AControl->width());
+        FSettings->WriteInteger(TSettingsScope::ssLocalPrivate, SectionOr(ASection),
+                                AControl->objectName() + cWidth, AControl->width());
     } catch (const std::exception& e) {
         Log()->AddFmt(QStringLiteral("%s.Save: %s"), {QStringLiteral("TGuiSettings"), ExceptionMessage(e)},
                       TLogLevel::ltInfo);
@@ -246,12 +255,13 @@ void TGuiSettings::SetPosition(QWidget* AControl, int AValue)
             for (int s : sizes)
                 total += s;
             sizes[0] = AValue;
-            sizes[1] = qMax(0, total - AValue - [&] {
-                int rest = 0;
-                for (int i = 2; i < sizes.size(); ++i)
-                    rest += sizes[i];
-                return rest;
-            }());
+            sizes[1] = qMax(
+                0, total - AValue - [&] {
+                    int rest = 0;
+                    for (int i = 2; i < sizes.size(); ++i)
+                        rest += sizes[i];
+                    return rest;
+                }());
             splitter->setSizes(sizes);
             return;
         }

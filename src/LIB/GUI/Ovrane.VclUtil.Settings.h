@@ -10,6 +10,7 @@
 //
 // TGuiSettings is reference counted: hold it by std::shared_ptr.
 
+#include <QList>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -76,7 +77,8 @@ public:
     // The screen: its size, the work area of the primary monitor and the
     // work areas of all monitors. Tests replace them; null restores the
     // platform's.
-    struct TScreenInfo {
+    struct TScreenInfo
+    {
         QSize Size;
         QRect WorkArea;
         QList<QRect> MonitorWorkAreas;

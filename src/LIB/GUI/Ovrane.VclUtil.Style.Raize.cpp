@@ -8,7 +8,10 @@
 
 namespace {
 
-QString Css(TColor AColor) { return TColorCalculator::HtmlColor(AColor); }
+QString Css(TColor AColor)
+{
+    return TColorCalculator::HtmlColor(AColor);
+}
 
 void SetBackground(QWidget* AWidget, TColor AColor)
 {
@@ -47,6 +50,6 @@ void ApplyStyleToPageControl(QTabWidget* APageControl, IGuiStyle* AStyle)
                        " border-bottom: none; }"
                        " QTabBar::tab:selected { background: %1; font-weight: bold; }"
                        " QTabBar::tab:hover { background: %4; }")
-            .arg(Css(AStyle->GetLightColor()), Css(AStyle->GetMediumColor()), Css(AStyle->GetVeryLightColor()),
-                 Css(AStyle->GetFocusedSelectionColor())));
+            .arg(Css(AStyle->GetLightColor()), Css(AStyle->GetMediumColor()),
+                 Css(AStyle->GetVeryLightColor()), Css(AStyle->GetFocusedSelectionColor())));
 }

@@ -17,7 +17,10 @@
 
 namespace {
 
-QString Css(TColor AColor) { return TColorCalculator::HtmlColor(AColor); }
+QString Css(TColor AColor)
+{
+    return TColorCalculator::HtmlColor(AColor);
+}
 
 void SetBackground(QWidget* AWidget, TColor AColor)
 {
@@ -108,7 +111,10 @@ void TGuiStyle::SetFontSize(int AValue)
     NotifyClients();
 }
 
-int TGuiStyle::SmallFontSize() const { return std::max(FFontSize - 1, FMinFontSize); }
+int TGuiStyle::SmallFontSize() const
+{
+    return std::max(FFontSize - 1, FMinFontSize);
+}
 
 TColor TGuiStyle::InfoLabelColor() const
 {
@@ -150,7 +156,10 @@ void TGuiStyle::UnregisterClient(IGuiStyleObserver* AObserver)
         FClientList.erase(it);
 }
 
-void TGuiStyle::UnregisterAll() { FClientList.clear(); }
+void TGuiStyle::UnregisterAll()
+{
+    FClientList.clear();
+}
 
 void TGuiStyle::StyleForm(QWidget* AForm)
 {
@@ -184,7 +193,10 @@ void TGuiStyle::StyleTopLabel(QLabel* ALabel)
     SetFontColor(ALabel, GetDarkColor());
 }
 
-void TGuiStyle::StyleHeaderLabel(QWidget* AControl) { StyleHeaderPanel(AControl); }
+void TGuiStyle::StyleHeaderLabel(QWidget* AControl)
+{
+    StyleHeaderPanel(AControl);
+}
 
 void TGuiStyle::StyleHeaderPanel(QWidget* AControl)
 {

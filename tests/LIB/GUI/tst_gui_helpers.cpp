@@ -1,10 +1,10 @@
 // Debounce ticks, hover links and the invalid-input marker.
 
-#include "common/GuiTestSupport.h"
 #include "LIB/GUI/Ovrane.GUI.Delay.h"
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 #include "LIB/GUI/Ovrane.VclUtil.FocusFrame.h"
 #include "LIB/GUI/Ovrane.VclUtil.LinkLabel.h"
+#include "common/GuiTestSupport.h"
 
 #include <QEnterEvent>
 #include <QLabel>
@@ -54,10 +54,13 @@ private Q_SLOTS:
         QList<QObject*> senders;
         QList<int> firedAt;
         int tick = 0;
-        TDelayedUpdate delayed(nullptr, [&](QObject* ASender) {
-            senders.append(ASender);
-            firedAt.append(tick);
-        }, delay);
+        TDelayedUpdate delayed(
+            nullptr,
+            [&](QObject* ASender) {
+                senders.append(ASender);
+                firedAt.append(tick);
+            },
+            delay);
         QList<QObject*> starters;
         for (int i = 0; i < startTicks.size(); ++i)
             starters.append(new QObject(&delayed));
@@ -82,10 +85,13 @@ private Q_SLOTS:
         QObject sender;
         int calls = 0;
         QObject* got = nullptr;
-        TDelayedUpdate delayed(nullptr, [&](QObject* ASender) {
-            ++calls;
-            got = ASender;
-        }, 40);
+        TDelayedUpdate delayed(
+            nullptr,
+            [&](QObject* ASender) {
+                ++calls;
+                got = ASender;
+            },
+            40);
         QCOMPARE(delayed.Timer()->interval(), 20);
         QVERIFY(!delayed.Active());
         delayed.StartUpdateTimer(&sender);
@@ -100,7 +106,8 @@ private Q_SLOTS:
     void debounceSenderDestroyedMeanwhile()
     {
         QObject* got = reinterpret_cast<QObject*>(1);
-        TDelayedUpdate delayed(nullptr, [&](QObject* ASender) { got = ASender; }, 0);
+        TDelayedUpdate delayed(
+            nullptr, [&](QObject* ASender) { got = ASender; }, 0);
         auto* sender = new QObject;
         delayed.StartUpdateTimer(sender);
         delete sender;

@@ -1,13 +1,13 @@
 // The list painter: item fields, measuring, the code column, colours and
 // refilling from objects; and the code painter.
 
-#include "common/GuiTestSupport.h"
 #include "LIB/GUI/Ovrane.VclUtil.CodePainter.h"
 #include "LIB/GUI/Ovrane.VclUtil.ColorSet.h"
 #include "LIB/GUI/Ovrane.VclUtil.Listbox.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Interfaces.ListBox.h"
+#include "common/GuiTestSupport.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -88,8 +88,10 @@ private Q_SLOTS:
                                  << QStringList{"K1", "Hode", "Info", "Rød", "Blå", "Grønn"};
         QTest::newRow("no TAB is all code") << "Bare kode" << QStringList{"Bare kode", "", "", "", "", ""};
         QTest::newRow("missing fields are empty") << "\tHode" << QStringList{"", "Hode", "", "", "", ""};
-        QTest::newRow("status without info") << "\tHode\t\tAktiv" << QStringList{"", "Hode", "", "Aktiv", "", ""};
-        QTest::newRow("a seventh field is left out") << "1\t2\t3\t4\t5\t6\t7" << QStringList{"1", "2", "3", "4", "5", "6"};
+        QTest::newRow("status without info")
+            << "\tHode\t\tAktiv" << QStringList{"", "Hode", "", "Aktiv", "", ""};
+        QTest::newRow("a seventh field is left out")
+            << "1\t2\t3\t4\t5\t6\t7" << QStringList{"1", "2", "3", "4", "5", "6"};
         QTest::newRow("empty") << "" << QStringList{"", "", "", "", "", ""};
     }
     void fields()
@@ -114,7 +116,8 @@ private Q_SLOTS:
             painter.Attach(&label, false, false);
             QFAIL("no exception");
         } catch (const EArgumentException& e) {
-            QCOMPARE(e.Message(), QStringLiteral("TListControlSettings.Create(QLabel): Class not supported."));
+            QCOMPARE(e.Message(),
+                     QStringLiteral("TListControlSettings.Create(QLabel): Class not supported."));
         }
         QListWidget list;
         list.addItem(QStringLiteral("A\tB"));
@@ -135,9 +138,9 @@ private Q_SLOTS:
         QListWidget list;
         list.resize(300, 200);
         const QStringList texts{
-            QStringLiteral("KODE"),                                   // 0: code only
-            QStringLiteral("K\tHode"),                                // 1: header
-            QStringLiteral("K\tHode\t\t\tBlå\tGrønn"),                // 2: header + two lines
+            QStringLiteral("KODE"),                                            // 0: code only
+            QStringLiteral("K\tHode"),                                         // 1: header
+            QStringLiteral("K\tHode\t\t\tBlå\tGrønn"),                         // 2: header + two lines
             QStringLiteral("K\tHode\t") + QStringLiteral("ord ").repeated(80), // 3: long info wraps
         };
         list.addItems(texts);
@@ -146,7 +149,9 @@ private Q_SLOTS:
         QFont bold = list.font();
         bold.setBold(true);
         const int line = fm.height();
-        const int sample = std::max(line, fm.boundingRect(QRect(0, 0, 1000, 1000), 0, TCustomListControlPainter::SampleText()).height());
+        const int sample = std::max(
+            line,
+            fm.boundingRect(QRect(0, 0, 1000, 1000), 0, TCustomListControlPainter::SampleText()).height());
         QCOMPARE(painter.MeasureItem(&list, 0), sample + 1);
         QCOMPARE(painter.MeasureItem(&list, 1), std::max(sample, QFontMetrics(bold).height()) + 1);
         QCOMPARE(painter.MeasureItem(&list, 2), QFontMetrics(bold).height() + 2 * line + 1);
@@ -264,7 +269,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("all") << true << "" << true << QStringList{"Paracet", "Ibuprofen", "Morfin"};
         QTest::newRow("filter any case, trimmed") << true << "  pro " << true << QStringList{"Ibuprofen"};
-        QTest::newRow("filter on the full text") << false << "SMERTE" << true << QStringList{"Paracet", "Morfin"};
+        QTest::newRow("filter on the full text")
+            << false << "SMERTE" << true << QStringList{"Paracet", "Morfin"};
         QTest::newRow("simple text has no info") << true << "smerte" << true << QStringList{};
         QTest::newRow("not show-all: current only, no filter")
             << true << "pro" << false << QStringList{"Paracet", "Morfin"};
@@ -275,7 +281,8 @@ private Q_SLOTS:
         QFETCH(QString, filter);
         QFETCH(bool, showAll);
         QFETCH(QStringList, expected);
-        TItem a(QStringLiteral("N02\tParacet\tmot smerte")), b(QStringLiteral("M01\tIbuprofen\tbetennelse"), false),
+        TItem a(QStringLiteral("N02\tParacet\tmot smerte")),
+            b(QStringLiteral("M01\tIbuprofen\tbetennelse"), false),
             c(QStringLiteral("N02A\tMorfin\tsterke smerter"));
         TCustomListControlPainter painter;
         QListWidget list;
@@ -336,6 +343,28 @@ private Q_SLOTS:
         QCOMPARE(list.count(), 0);
     }
 
+    void checkListBoxToggles()
+    {
+        TCustomListControlPainter painter;
+        QListWidget checks;
+        checks.resize(200, 100);
+        auto* item = new QListWidgetItem(QStringLiteral("\tLege\tkan signere"), &checks);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+        painter.Attach(&checks, false, false);
+        checks.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&checks));
+        const QRect r = checks.visualItemRect(item);
+        QVERIFY(r.height() > 2 * QFontMetrics(checks.font()).height() - 2); // header and info lines
+        QStyleOptionViewItem opt;
+        opt.initFrom(checks.viewport());
+        opt.rect = r;
+        opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = checks.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, &checks);
+        QTest::mouseClick(checks.viewport(), Qt::LeftButton, {}, box.center());
+        QCOMPARE(item->checkState(), Qt::Checked);
+    }
+
     void codeStub_data()
     {
         QTest::addColumn<QString>("text");
@@ -389,14 +418,18 @@ private Q_SLOTS:
         layout->addWidget(combo, 1, Qt::AlignTop);
         layout->addWidget(codes, 1);
         TCustomListControlPainter painter(&form);
-        TItem a(QStringLiteral("N02BE01\tParacetamol 500 mg tabletter med et svært langt navn\t1 tablett inntil 4 ganger daglig ved smerter eller feber\tAktiv\tForskrevet av lege\tStartet 01.02.2024")),
-            b(QStringLiteral("M01AE01\tIbuprofen\t\tPause\t\tPause til 10.03.2024"), true, RGB(0xFF, 0xF0, 0xF0)),
+        TItem a(QStringLiteral(
+            "N02BE01\tParacetamol 500 mg tabletter med et svært langt navn\t1 tablett inntil 4 ganger daglig "
+            "ved smerter eller feber\tAktiv\tForskrevet av lege\tStartet 01.02.2024")),
+            b(QStringLiteral("M01AE01\tIbuprofen\t\tPause\t\tPause til 10.03.2024"), true,
+              RGB(0xFF, 0xF0, 0xF0)),
             c(QStringLiteral("KODE")), d(QStringLiteral("\tBare overskrift"));
         painter.Attach(list, true, true);
         painter.RepopulateFromFilteredList(list, {&a, &b, &c, &d}, false, QString(), true);
         list->setCurrentRow(1);
         painter.Attach(checks, false, true);
-        for (const QString& t : {QStringLiteral("\tLege\tkan signere"), QStringLiteral("\tSykepleier\t\tny")}) {
+        for (const QString& t :
+             {QStringLiteral("\tLege\tkan signere"), QStringLiteral("\tSykepleier\t\tny")}) {
             auto* item = new QListWidgetItem(t, checks);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(t.contains(QStringLiteral("Lege")) ? Qt::Checked : Qt::Unchecked);

@@ -2,8 +2,6 @@
 // reselection, row heights, selection reports and cell drawing; the slide-in
 // detail panel and drag payloads.
 
-#include "common/GuiTestSupport.h"
-#include "common/RecordingLog.h"
 #include "LIB/GUI/Ovrane.VclComp.ListView.h"
 #include "LIB/GUI/Ovrane.VclUtil.DragImage.h"
 #include "LIB/GUI/Ovrane.VclUtil.SlideEffect.h"
@@ -13,6 +11,8 @@
 #include "LIB/Service/Ovrane.Interfaces.List.h"
 #include "LIB/Service/Ovrane.Interfaces.ListBox.h"
 #include "LIB/Service/Ovrane.Interfaces.PrepareData.h"
+#include "common/GuiTestSupport.h"
+#include "common/RecordingLog.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -190,7 +190,8 @@ private Q_SLOTS:
             FView->SetList(&plain);
             QFAIL("no exception");
         } catch (const Exception& e) {
-            QVERIFY2(e.Message().startsWith(QStringLiteral("TObjectListView: External list must support IObservable: ")),
+            QVERIFY2(e.Message().startsWith(
+                         QStringLiteral("TObjectListView: External list must support IObservable: ")),
                      qPrintable(e.Message()));
             QVERIFY(e.Message().endsWith(QStringLiteral("TPlainList")));
         }
@@ -335,8 +336,8 @@ private Q_SLOTS:
         // Every row measured when simple view goes off.
         FView->SetSimpleView(false);
         QCOMPARE(FView->RowHeight(0), FView->RowHeight(1) + 2 * line); // two detail lines more
-        QVERIFY(FView->RowHeight(1) > def);                          // description
-        QCOMPARE(FView->RowHeight(2), def);                          // header only
+        QVERIFY(FView->RowHeight(1) > def);                            // description
+        QCOMPARE(FView->RowHeight(2), def);                            // header only
         QCOMPARE(FView->MeasureRow(0, false), def);
         QCOMPARE(FView->MeasureRow(99, true), def);
         FView->SetShowDescription(false);
@@ -481,7 +482,8 @@ private Q_SLOTS:
             ++pauses;
         };
         QObject* saved = nullptr;
-        slider.RegisterDetailView(view, panel, [&](QObject* ASender) { saved = ASender; }, nullptr);
+        slider.RegisterDetailView(
+            view, panel, [&](QObject* ASender) { saved = ASender; }, nullptr);
         slider.ShowDetail(view);
         QCOMPARE(lefts.size(), 18);
         QCOMPARE(lefts.first(), 400); // from 100 %

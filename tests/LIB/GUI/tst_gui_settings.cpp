@@ -1,8 +1,8 @@
 // Window geometry, control sizes and the GUI font per screen resolution.
 
-#include "common/RecordingLog.h"
 #include "LIB/GUI/Ovrane.VclUtil.Settings.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
+#include "common/RecordingLog.h"
 
 #include <QMap>
 #include <QSplitter>
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(gui.MainFormSection(), QStringLiteral("frmMain.1280x1024"));
     }
 
-    void firstRunKeepsDesignedSize()
+    void firstRunKeepsTheWindowSize()
     {
         QWidget form;
         form.setObjectName(QStringLiteral("frmMain"));
@@ -138,7 +138,8 @@ private Q_SLOTS:
             form.setGeometry(100, 50, 1000, 700);
             TGuiSettings(&form, settings, nullptr).SaveMainForm();
         }
-        QCOMPARE(settings->Get(LP, QStringLiteral("frmMain.1920x1080"), QStringLiteral("State")), QStringLiteral("0"));
+        QCOMPARE(settings->Get(LP, QStringLiteral("frmMain.1920x1080"), QStringLiteral("State")),
+                 QStringLiteral("0"));
         QCOMPARE(settings->Get(LP, QStringLiteral("frmMain.1920x1080"), QStringLiteral("Width")),
                  QStringLiteral("1000"));
         QWidget form;
@@ -216,7 +217,8 @@ private Q_SLOTS:
         form.setGeometry(10, 20, 300, 200);
         TGuiSettings(&form, settings, &log).RestoreMainForm();
         QCOMPARE(form.geometry(), QRect(10, 20, 300, 200));
-        QVERIFY2(log.Contains(QStringLiteral("TGuiSettings.Load: settings unreadable"), QStringLiteral("SilentError")),
+        QVERIFY2(log.Contains(QStringLiteral("TGuiSettings.Load: settings unreadable"),
+                              QStringLiteral("SilentError")),
                  qPrintable(log.Lines().join('\n')));
     }
 
@@ -225,12 +227,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("size");
         QTest::addColumn<bool>("expected");
-        QTest::newRow("stored") << "Segoe UI" << "10" << true;
-        QTest::newRow("size 8 is enough") << "Arial" << "8" << true;
-        QTest::newRow("size 7 is too small") << "Arial" << "7" << false;
-        QTest::newRow("empty name") << "" << "9" << false;
+        QTest::newRow("stored") << "Segoe UI"
+                                << "10" << true;
+        QTest::newRow("size 8 is enough") << "Arial"
+                                          << "8" << true;
+        QTest::newRow("size 7 is too small") << "Arial"
+                                             << "7" << false;
+        QTest::newRow("empty name") << ""
+                                    << "9" << false;
         QTest::newRow("nothing stored") << QString() << QString() << false;
-        QTest::newRow("unreadable size") << "Arial" << "ni" << false;
+        QTest::newRow("unreadable size") << "Arial"
+                                         << "ni" << false;
     }
     void readFont()
     {
@@ -260,7 +267,8 @@ private Q_SLOTS:
         QWidget form;
         TGuiSettings gui(&form, settings, nullptr);
         gui.WriteFont(QStringLiteral("DejaVu Sans"), 11);
-        QCOMPARE(settings->Get(TSettingsScope::ssUser, QStringLiteral("Screen1920x1080"), QStringLiteral("FontName")),
+        QCOMPARE(settings->Get(TSettingsScope::ssUser, QStringLiteral("Screen1920x1080"),
+                               QStringLiteral("FontName")),
                  QStringLiteral("DejaVu Sans"));
         QString name;
         int size;
@@ -304,7 +312,8 @@ private Q_SLOTS:
         gui.RestoreHeight(&panel, QStringLiteral("Drug"));
         QCOMPARE(panel.height(), 180);
         gui.SaveHeight(&panel, QStringLiteral("Drug"));
-        QCOMPARE(settings->Get(LP, QStringLiteral("Drug"), QStringLiteral("panLeft.Height")), QStringLiteral("180"));
+        QCOMPARE(settings->Get(LP, QStringLiteral("Drug"), QStringLiteral("panLeft.Height")),
+                 QStringLiteral("180"));
     }
 
     void positions()

@@ -1,11 +1,11 @@
 // The colour arithmetic, the style's shades, font sizes and formatters, and
 // the observers of the style.
 
-#include "common/GuiTestSupport.h"
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.Raize.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
+#include "common/GuiTestSupport.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -27,7 +27,10 @@ TColor Hex(const char* ARgb)
     return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
 }
 
-QString Html(TColor AColor) { return TColorCalculator::HtmlColor(AColor); }
+QString Html(TColor AColor)
+{
+    return TColorCalculator::HtmlColor(AColor);
+}
 
 class TCountingObserver : public QObject, public IGuiStyleObserver
 {
@@ -194,15 +197,14 @@ private Q_SLOTS:
     void shadesOfBase_data()
     {
         QTest::addColumn<TColor>("base");
-        QTest::addColumn<QStringList>("expected"); // base, medium, light, verylight, dark, verydark, prettydark, row, cell
+        QTest::addColumn<QStringList>(
+            "expected"); // base, medium, light, verylight, dark, verydark, prettydark, row, cell
         QTest::newRow("worked example #595C63")
-            << Hex("#595C63")
-            << QStringList{"#595C63", "#D5D6D8", "#EAEAEC", "#FAFAFA", "#43454A", "#212325", "#8C8E91", "#FFFDEA",
-                           "#A6CAF0"};
+            << Hex("#595C63") << QStringList{"#595C63", "#D5D6D8", "#EAEAEC", "#FAFAFA", "#43454A",
+                                             "#212325", "#8C8E91", "#FFFDEA", "#A6CAF0"};
         QTest::newRow("clNone gives #595E63")
-            << clNone
-            << QStringList{"#595E63", "#D5D7D8", "#EAEBEC", "#FAFAFA", "#43464A", "#212325", "#8C8F91", "#FFFDEA",
-                           "#A6CAF0"};
+            << clNone << QStringList{"#595E63", "#D5D7D8", "#EAEBEC", "#FAFAFA", "#43464A",
+                                     "#212325", "#8C8F91", "#FFFDEA", "#A6CAF0"};
     }
     void shadesOfBase()
     {
@@ -210,11 +212,10 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         TGuiStyle style;
         style.SetBaseColor(base);
-        const QStringList actual{Html(style.GetBaseColor()),      Html(style.GetMediumColor()),
-                                 Html(style.GetLightColor()),     Html(style.GetVeryLightColor()),
-                                 Html(style.GetDarkColor()),      Html(style.GetVeryDarkColor()),
-                                 Html(style.GetPrettyDarkColor()), Html(style.GetCurrRowColor()),
-                                 Html(style.GetCurrCellColor())};
+        const QStringList actual{
+            Html(style.GetBaseColor()),       Html(style.GetMediumColor()),  Html(style.GetLightColor()),
+            Html(style.GetVeryLightColor()),  Html(style.GetDarkColor()),    Html(style.GetVeryDarkColor()),
+            Html(style.GetPrettyDarkColor()), Html(style.GetCurrRowColor()), Html(style.GetCurrCellColor())};
         QCOMPARE(actual, expected);
         QCOMPARE(Html(style.InfoLabelColor()), QStringLiteral("#2123A4"));
     }
@@ -233,11 +234,15 @@ private Q_SLOTS:
         QCOMPARE(basic->GetTextColor(), style->GetDarkColor());
         QCOMPARE(style->BasicTextColor(), Hex("#333333"));
         TColorSet plain;
-        const QStringList roles{Html(plain.GetCodeColor()), Html(plain.GetTextColor()),
-                                Html(plain.GetFocusedSelectionColor()), Html(plain.GetUnfocusedSelectionColor()),
-                                Html(plain.GetStatusTextColor()), Html(plain.GetFirstInfoColor()),
+        const QStringList roles{Html(plain.GetCodeColor()),
+                                Html(plain.GetTextColor()),
+                                Html(plain.GetFocusedSelectionColor()),
+                                Html(plain.GetUnfocusedSelectionColor()),
+                                Html(plain.GetStatusTextColor()),
+                                Html(plain.GetFirstInfoColor()),
                                 Html(plain.GetSecondInfoColor())};
-        QCOMPARE(roles, (QStringList{"#4B29A4", "#333333", "#FFFBD4", "#E7F2FC", "#B82E82", "#2B6DAC", "#2CB07B"}));
+        QCOMPARE(roles,
+                 (QStringList{"#4B29A4", "#333333", "#FFFBD4", "#E7F2FC", "#B82E82", "#2B6DAC", "#2CB07B"}));
     }
 
     void publishedPropertiesByName()
