@@ -62,6 +62,49 @@ void ShowAndWait(TfrmMainQuenlar* AForm)
     QVERIFY(finished.wait(20000));
 }
 
+// The real program, copied into a folder of its own with a LOGS folder, so
+// that its connection file, settings and log are the test's.
+struct TProgramProcess
+{
+    QTemporaryDir Dir;
+    QProcess Process;
+
+    bool Start(const QString& AConnectionString, const QStringList& AArguments)
+    {
+        const QString binary = BinaryDir() + QStringLiteral("/quenlar");
+        const QString program = Dir.filePath(QStringLiteral("quenlar"));
+        if (!QFile::copy(binary, program) || !QDir(Dir.path()).mkpath(QStringLiteral("LOGS")))
+            return false;
+        if (!AConnectionString.isEmpty())
+            WriteUdl(Dir.filePath(QStringLiteral("quenlar.UDL")), AConnectionString);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Dir.filePath(QStringLiteral("config")));
+        Process.setProcessEnvironment(environment);
+        Process.setProcessChannelMode(QProcess::MergedChannels);
+        Process.start(program, AArguments);
+        return Process.waitForStarted();
+    }
+
+    QString LogText() const
+    {
+        QString all;
+        for (const QFileInfo& f :
+             QDir(Dir.filePath(QStringLiteral("LOGS"))).entryInfoList({QStringLiteral("*.LOG")}, QDir::Files))
+            if (QFile file(f.filePath()); file.open(QIODevice::ReadOnly))
+                all += QString::fromUtf8(file.readAll());
+        return all;
+    }
+
+    // SIGTERM closes the main window; the program then shuts down in order.
+    bool Terminate()
+    {
+        ::kill(pid_t(Process.processId()), SIGTERM);
+        return Process.waitForFinished(30000) && Process.exitStatus() == QProcess::NormalExit &&
+               Process.exitCode() == 0;
+    }
+};
+
 using S = TApplicationStage;
 } // namespace
 
@@ -203,65 +246,23 @@ private Q_SLOTS:
 
     void realProgramStartsAndShutsDownOnTerminate()
     {
-        const QString binary = BinaryDir() + QStringLiteral("/quenlar");
-        QVERIFY2(QFileInfo::exists(binary), qPrintable(binary));
-        QTemporaryDir dir;
-        const QString program = dir.filePath(QStringLiteral("quenlar"));
-        QVERIFY(QFile::copy(binary, program));
-        QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("LOGS")));
-        WriteUdl(dir.filePath(QStringLiteral("quenlar.UDL")), TestConnectionString());
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(program, {QStringLiteral("Title=Test")});
-        QVERIFY(process.waitForStarted());
-        auto logText = [&] {
-            QString all;
-            for (const QFileInfo& f : QDir(dir.filePath(QStringLiteral("LOGS"))).entryInfoList({"*.LOG"}, QDir::Files))
-                if (QFile file(f.filePath()); file.open(QIODevice::ReadOnly))
-                    all += QString::fromUtf8(file.readAll());
-            return all;
-        };
+        TProgramProcess program;
+        QVERIFY(program.Start(TestConnectionString(), {QStringLiteral("Title=Test")}));
         // Stage 5 (the login) completed: the program runs.
-        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("StageCompleted(5)")), 60000);
-        ::kill(pid_t(process.processId()), SIGTERM);
-        QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 0);
-        const QString log = logText();
+        QTRY_VERIFY_WITH_TIMEOUT(program.LogText().contains(QStringLiteral("StageCompleted(5)")), 60000);
+        QVERIFY(program.Terminate());
+        const QString log = program.LogText();
         QVERIFY2(log.contains(QStringLiteral("StageCompleted(10)")), qPrintable(log.right(2000)));
         QVERIFY(log.contains(QStringLiteral("Finalizing")));
     }
 
     void realProgramWithoutConnectionFileShowsFailure()
     {
-        const QString binary = BinaryDir() + QStringLiteral("/quenlar");
-        QTemporaryDir dir;
-        const QString program = dir.filePath(QStringLiteral("quenlar"));
-        QVERIFY(QFile::copy(binary, program));
-        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("LOGS")));
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        process.setProcessEnvironment(environment);
-        process.start(program, {});
-        QVERIFY(process.waitForStarted());
-        auto logText = [&] {
-            QString all;
-            for (const QFileInfo& f : QDir(dir.filePath(QStringLiteral("LOGS"))).entryInfoList({"*.LOG"}, QDir::Files))
-                if (QFile file(f.filePath()); file.open(QIODevice::ReadOnly))
-                    all += QString::fromUtf8(file.readAll());
-            return all;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("Tilkoblingsfilen quenlar.UDL mangler.")), 60000);
-        ::kill(pid_t(process.processId()), SIGTERM);
-        QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.exitCode(), 0);
+        TProgramProcess program;
+        QVERIFY(program.Start(QString(), {}));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            program.LogText().contains(QStringLiteral("Tilkoblingsfilen quenlar.UDL mangler.")), 60000);
+        QVERIFY(program.Terminate());
     }
 };
 

@@ -221,6 +221,22 @@ QString roundDigits(QString ADigits, int AKeep, int& AExponent)
     return ADigits.isEmpty() ? QStringLiteral("0") : ADigits;
 }
 
+// The raising and defaulting forms of a TryStrToX function.
+template <typename T>
+T parseOrRaise(bool (*ATry)(const QString&, T&), const QString& AText, const char* AWhat)
+{
+    T value{};
+    if (!ATry(AText, value))
+        throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(AText, QLatin1String(AWhat)));
+    return value;
+}
+
+template <typename T> T parseOrDefault(bool (*ATry)(const QString&, T&), const QString& AText, T ADefault)
+{
+    T value{};
+    return ATry(AText, value) ? value : ADefault;
+}
+
 } // namespace
 
 QString FormatDateTime(const QString& AFormat, TDateTime AValue, const TFormatSettings& ASettings)
@@ -296,34 +312,18 @@ bool TryStrToDateTime(const QString& AText, TDateTime& AResult)
     return true;
 }
 
-TDateTime StrToDate(const QString& AText)
-{
-    TDateTime r;
-    if (!TryStrToDate(AText, r))
-        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(AText));
-    return r;
-}
+TDateTime StrToDate(const QString& AText) { return parseOrRaise(&TryStrToDate, AText, "date"); }
 
-TDateTime StrToTime(const QString& AText)
-{
-    TDateTime r;
-    if (!TryStrToTime(AText, r))
-        throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(AText));
-    return r;
-}
+TDateTime StrToTime(const QString& AText) { return parseOrRaise(&TryStrToTime, AText, "time"); }
 
 TDateTime StrToDateTime(const QString& AText)
 {
-    TDateTime r;
-    if (!TryStrToDateTime(AText, r))
-        throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(AText));
-    return r;
+    return parseOrRaise(&TryStrToDateTime, AText, "date and time");
 }
 
 TDateTime StrToDateDef(const QString& AText, TDateTime ADefault)
 {
-    TDateTime r;
-    return TryStrToDate(AText, r) ? r : ADefault;
+    return parseOrDefault(&TryStrToDate, AText, ADefault);
 }
 
 QString FloatToStr(double AValue) { return FloatToStrF(AValue, TFloatFormat::ffGeneral, 15, 0); }
@@ -465,16 +465,12 @@ bool TryStrToFloat(const QString& AText, double& AResult)
 
 double StrToFloat(const QString& AText)
 {
-    double v = 0;
-    if (!TryStrToFloat(AText, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(AText));
-    return v;
+    return parseOrRaise(&TryStrToFloat, AText, "floating point value");
 }
 
 double StrToFloatDef(const QString& AText, double ADefault)
 {
-    double v = 0;
-    return TryStrToFloat(AText, v) ? v : ADefault;
+    return parseOrDefault(&TryStrToFloat, AText, ADefault);
 }
 
 bool TryStrToInt(const QString& AText, int& AResult)
@@ -509,18 +505,8 @@ bool TryStrToInt(const QString& AText, int& AResult)
     return true;
 }
 
-int StrToInt(const QString& AText)
-{
-    int v = 0;
-    if (!TryStrToInt(AText, v))
-        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(AText));
-    return v;
-}
+int StrToInt(const QString& AText) { return parseOrRaise(&TryStrToInt, AText, "integer value"); }
 
-int StrToIntDef(const QString& AText, int ADefault)
-{
-    int v = 0;
-    return TryStrToInt(AText, v) ? v : ADefault;
-}
+int StrToIntDef(const QString& AText, int ADefault) { return parseOrDefault(&TryStrToInt, AText, ADefault); }
 
 QString IntToStr(qint64 AValue) { return QString::number(AValue); }
