@@ -50,7 +50,8 @@ QByteArray TestLibpqConnInfo()
     const TTestDatabaseParams p = TestDatabaseParams();
     auto quote = [](const QString& s) {
         QString v = s;
-        v.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("'"), QLatin1String("\\'"));
+        v.replace(QLatin1String("\\"), QLatin1String("\\\\"))
+            .replace(QLatin1String("'"), QLatin1String("\\'"));
         return QStringLiteral("'%1'").arg(v);
     };
     return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
@@ -62,10 +63,12 @@ QByteArray TestLibpqConnInfo()
 
 void TestDatabaseExec(const QString& ASql)
 {
-    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb(TestLibpqConnInfo().constData()), &PQfinish);
+    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb(TestLibpqConnInfo().constData()),
+                                                      &PQfinish);
     if (PQstatus(conn.get()) != CONNECTION_OK)
         throw std::runtime_error(std::string("connect: ") + PQerrorMessage(conn.get()));
-    std::unique_ptr<PGresult, decltype(&PQclear)> res(PQexec(conn.get(), ASql.toUtf8().constData()), &PQclear);
+    std::unique_ptr<PGresult, decltype(&PQclear)> res(PQexec(conn.get(), ASql.toUtf8().constData()),
+                                                      &PQclear);
     const ExecStatusType st = PQresultStatus(res.get());
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
         throw std::runtime_error(std::string("exec: ") + PQresultErrorMessage(res.get()));

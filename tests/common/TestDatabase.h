@@ -9,10 +9,10 @@
 
 struct TTestDatabaseParams
 {
-    QString Host;      // the socket folder
+    QString Host; // the socket folder
     int Port = 5432;
     QString Database;
-    QString User;      // the OS user, a superuser reached by peer authentication
+    QString User; // the OS user, a superuser reached by peer authentication
 };
 
 // Raises std::runtime_error when the fixture's file is missing.

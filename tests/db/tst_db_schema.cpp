@@ -11,7 +11,7 @@
 namespace {
 using TConn = std::unique_ptr<PGconn, decltype(&PQfinish)>;
 using TResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
-}
+} // namespace
 
 class TestDbSchema : public QObject
 {
@@ -22,10 +22,12 @@ class TestDbSchema : public QObject
     // First column of the first row, "<null>" for NULL, "<error> message" on failure.
     QString Scalar(const QString& ASql)
     {
-        TResult res(PQexecParams(FConn.get(), ASql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0),
-                    &PQclear);
+        TResult res(
+            PQexecParams(FConn.get(), ASql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0),
+            &PQclear);
         if (PQresultStatus(res.get()) != PGRES_TUPLES_OK)
-            return QStringLiteral("<error> ") + QString::fromUtf8(PQresultErrorField(res.get(), PG_DIAG_SQLSTATE));
+            return QStringLiteral("<error> ") +
+                   QString::fromUtf8(PQresultErrorField(res.get(), PG_DIAG_SQLSTATE));
         if (PQntuples(res.get()) == 0)
             return QStringLiteral("<no row>");
         if (PQgetisnull(res.get(), 0, 0))
@@ -49,54 +51,85 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("search path") << "SELECT current_setting('search_path')"
                                      << "compat, dbo, crf, comm, fest, report, public";
-        QTest::newRow("schema version") << "SELECT \"DatabaseVersion\" >= 510 FROM dbo.GetDatabaseInfo()" << "t";
-        QTest::newRow("info columns") << "SELECT \"ServerType\" || '/' || \"EventScale\" || '/' || (\"DatabaseName\" = "
-                                         "current_database()) FROM dbo.GetDatabaseInfo()"
-                                      << "1/1/true";
-        QTest::newRow("every script recorded") << "SELECT count(*) >= 4 FROM dbo.SchemaScript" << "t";
-        QTest::newRow("mixed case procedure name") << "SELECT \"DatabaseVersion\" >= 510 FROM DBO.GetDatabaseInfo()"
+        QTest::newRow("schema version") << "SELECT \"DatabaseVersion\" >= 510 FROM dbo.GetDatabaseInfo()"
+                                        << "t";
+        QTest::newRow("info columns")
+            << "SELECT \"ServerType\" || '/' || \"EventScale\" || '/' || (\"DatabaseName\" = "
+               "current_database()) FROM dbo.GetDatabaseInfo()"
+            << "1/1/true";
+        QTest::newRow("every script recorded") << "SELECT count(*) >= 4 FROM dbo.SchemaScript"
+                                               << "t";
+        QTest::newRow("mixed case procedure name")
+            << "SELECT \"DatabaseVersion\" >= 510 FROM DBO.GetDatabaseInfo()"
+            << "t";
+        QTest::newRow("db_name") << "SELECT DB_NAME() = current_database()"
+                                 << "t";
+        QTest::newRow("isnull null") << "SELECT ISNULL(NULL,4)"
+                                     << "4";
+        QTest::newRow("isnull value") << "SELECT ISNULL(7,4)"
+                                      << "7";
+        QTest::newRow("isnull user list")
+            << "SELECT ISNULL(ProbListId,4) FROM dbo.UserList WHERE UserId = USER_ID()"
+            << "4";
+        QTest::newRow("user_id of session") << "SELECT USER_ID() >= 5"
+                                            << "t";
+        QTest::newRow("user_id by name any case") << "SELECT USER_ID(upper(session_user)) = USER_ID()"
+                                                  << "t";
+        QTest::newRow("user_id unknown") << "SELECT USER_ID('nobody_here')"
+                                         << "<null>";
+        QTest::newRow("object_id table") << "SELECT OBJECT_ID('dbo.SchemaProbe','U') > 0"
+                                         << "t";
+        QTest::newRow("object_id table is bigint") << "SELECT pg_typeof(OBJECT_ID('dbo.SchemaProbe','U'))"
+                                                   << "bigint";
+        QTest::newRow("object_id table without schema") << "SELECT OBJECT_ID('SchemaProbe') > 0"
+                                                        << "t";
+        QTest::newRow("object_id table asked as view") << "SELECT OBJECT_ID('dbo.SchemaProbe','V')"
+                                                       << "<null>";
+        QTest::newRow("object_id procedure") << "SELECT OBJECT_ID('dbo.GetDatabaseInfo','P') > 0"
+                                             << "t";
+        QTest::newRow("object_id scalar function") << "SELECT OBJECT_ID('compat.getdate','FN') > 0"
                                                    << "t";
-        QTest::newRow("db_name") << "SELECT DB_NAME() = current_database()" << "t";
-        QTest::newRow("isnull null") << "SELECT ISNULL(NULL,4)" << "4";
-        QTest::newRow("isnull value") << "SELECT ISNULL(7,4)" << "7";
-        QTest::newRow("isnull user list") << "SELECT ISNULL(ProbListId,4) FROM dbo.UserList WHERE UserId = USER_ID()"
-                                          << "4";
-        QTest::newRow("user_id of session") << "SELECT USER_ID() >= 5" << "t";
-        QTest::newRow("user_id by name any case") << "SELECT USER_ID(upper(session_user)) = USER_ID()" << "t";
-        QTest::newRow("user_id unknown") << "SELECT USER_ID('nobody_here')" << "<null>";
-        QTest::newRow("object_id table") << "SELECT OBJECT_ID('dbo.SchemaProbe','U') > 0" << "t";
-        QTest::newRow("object_id table is bigint") << "SELECT pg_typeof(OBJECT_ID('dbo.SchemaProbe','U'))" << "bigint";
-        QTest::newRow("object_id table without schema") << "SELECT OBJECT_ID('SchemaProbe') > 0" << "t";
-        QTest::newRow("object_id table asked as view") << "SELECT OBJECT_ID('dbo.SchemaProbe','V')" << "<null>";
-        QTest::newRow("object_id procedure") << "SELECT OBJECT_ID('dbo.GetDatabaseInfo','P') > 0" << "t";
-        QTest::newRow("object_id scalar function") << "SELECT OBJECT_ID('compat.getdate','FN') > 0" << "t";
-        QTest::newRow("object_id missing") << "SELECT OBJECT_ID('dbo.NoSuchThing','P')" << "<null>";
-        QTest::newRow("object_id bad name syntax") << "SELECT OBJECT_ID('a.b.c.d.e','U')" << "<null>";
-        QTest::newRow("object_id foreign key") << "SELECT OBJECT_ID('userlist_person_fk','F') > 0" << "t";
-        QTest::newRow("servername") << "SELECT compat.servername() <> ''" << "t";
-        QTest::newRow("product version") << "SELECT SERVERPROPERTY('ProductVersion') ~ '^[0-9]+\\.'" << "t";
-        QTest::newRow("collation") << "SELECT SERVERPROPERTY('Collation') <> ''" << "t";
-        QTest::newRow("unknown property") << "SELECT SERVERPROPERTY('Nonsense')" << "<null>";
-        QTest::newRow("host name unset") << "SELECT HOST_NAME()" << "<null>";
-        QTest::newRow("getdate") << "SELECT abs(extract(epoch FROM getdate() - localtimestamp)) < 5" << "t";
+        QTest::newRow("object_id missing") << "SELECT OBJECT_ID('dbo.NoSuchThing','P')"
+                                           << "<null>";
+        QTest::newRow("object_id bad name syntax") << "SELECT OBJECT_ID('a.b.c.d.e','U')"
+                                                   << "<null>";
+        QTest::newRow("object_id foreign key") << "SELECT OBJECT_ID('userlist_person_fk','F') > 0"
+                                               << "t";
+        QTest::newRow("servername") << "SELECT compat.servername() <> ''"
+                                    << "t";
+        QTest::newRow("product version") << "SELECT SERVERPROPERTY('ProductVersion') ~ '^[0-9]+\\.'"
+                                         << "t";
+        QTest::newRow("collation") << "SELECT SERVERPROPERTY('Collation') <> ''"
+                                   << "t";
+        QTest::newRow("unknown property") << "SELECT SERVERPROPERTY('Nonsense')"
+                                          << "<null>";
+        QTest::newRow("host name unset") << "SELECT HOST_NAME()"
+                                         << "<null>";
+        QTest::newRow("getdate") << "SELECT abs(extract(epoch FROM getdate() - localtimestamp)) < 5"
+                                 << "t";
         QTest::newRow("datediff years are calendar boundaries")
-            << "SELECT DATEDIFF('YYYY', timestamp '2000-12-31', timestamp '2001-01-01')" << "1";
-        QTest::newRow("datediff months") << "SELECT DATEDIFF('month', timestamp '2000-01-31', timestamp '2000-03-01')"
-                                         << "2";
+            << "SELECT DATEDIFF('YYYY', timestamp '2000-12-31', timestamp '2001-01-01')"
+            << "1";
+        QTest::newRow("datediff months")
+            << "SELECT DATEDIFF('month', timestamp '2000-01-31', timestamp '2000-03-01')"
+            << "2";
         QTest::newRow("datediff days") << "SELECT DATEDIFF('dd', timestamp '2000-02-28 23:00', timestamp "
                                           "'2000-03-01 01:00')"
                                        << "2";
         QTest::newRow("datediff weeks start on sunday")
-            << "SELECT DATEDIFF('wk', timestamp '2024-06-08', timestamp '2024-06-09')" << "1";
+            << "SELECT DATEDIFF('wk', timestamp '2024-06-08', timestamp '2024-06-09')"
+            << "1";
         QTest::newRow("datediff hours") << "SELECT DATEDIFF('hh', timestamp '2000-01-01 10:59', timestamp "
                                            "'2000-01-01 11:00')"
                                         << "1";
         QTest::newRow("datediff unknown part") << "SELECT DATEDIFF('fortnight', getdate(), getdate())"
                                                << "<error> 22023";
-        QTest::newRow("citext equality ignores case") << "SELECT CAST('Ærlig Øyvind Åse' AS citext) = 'ærlig øyvind åse'"
-                                                      << "t";
-        QTest::newRow("study name both spellings") << "SELECT count(*) FROM dbo.Study WHERE StudyName <> StudName"
-                                                   << "0";
+        QTest::newRow("citext equality ignores case")
+            << "SELECT CAST('Ærlig Øyvind Åse' AS citext) = 'ærlig øyvind åse'"
+            << "t";
+        QTest::newRow("study name both spellings")
+            << "SELECT count(*) FROM dbo.Study WHERE StudyName <> StudName"
+            << "0";
     }
     void statements()
     {
@@ -116,12 +149,14 @@ private Q_SLOTS:
     void personNationalIdUniqueWhenSet()
     {
         TestDatabaseExec(QStringLiteral("DELETE FROM dbo.Person WHERE LstName = 'Schemaprøve'"));
-        TestDatabaseExec(QStringLiteral("INSERT INTO dbo.Person (NationalId, FstName, LstName) VALUES "
-                                        "('', 'A', 'Schemaprøve'), ('', 'B', 'Schemaprøve'), ('x1', 'C', 'Schemaprøve')"));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
-                                 TestDatabaseExec(QStringLiteral("INSERT INTO dbo.Person (NationalId, LstName) "
-                                                                 "VALUES ('X1', 'Schemaprøve')")));
-        QCOMPARE(Scalar("SELECT FullName FROM dbo.Person WHERE NationalId = 'X1'"), QStringLiteral("C Schemaprøve"));
+        TestDatabaseExec(
+            QStringLiteral("INSERT INTO dbo.Person (NationalId, FstName, LstName) VALUES "
+                           "('', 'A', 'Schemaprøve'), ('', 'B', 'Schemaprøve'), ('x1', 'C', 'Schemaprøve')"));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, TestDatabaseExec(QStringLiteral(
+                                                         "INSERT INTO dbo.Person (NationalId, LstName) "
+                                                         "VALUES ('X1', 'Schemaprøve')")));
+        QCOMPARE(Scalar("SELECT FullName FROM dbo.Person WHERE NationalId = 'X1'"),
+                 QStringLiteral("C Schemaprøve"));
         TestDatabaseExec(QStringLiteral("DELETE FROM dbo.Person WHERE LstName = 'Schemaprøve'"));
     }
 };

@@ -17,22 +17,41 @@ ISQL* TStoredObject::GetSQL() const
 
 TStoredListItem::TStoredListItem(ISQL* ADatabase, ILog* ALog) : TStoredObject(ADatabase, ALog) {}
 
-QString TStoredListItem::TableName() const { return QStringLiteral("ORM.") + ShortClassName(); }
+QString TStoredListItem::TableName() const
+{
+    return QStringLiteral("ORM.") + ShortClassName();
+}
 
-QString TStoredListItem::KeyName() const { return QStringLiteral("PK"); }
+QString TStoredListItem::KeyName() const
+{
+    return QStringLiteral("PK");
+}
 
-QString TStoredListItem::GetCode() { return QString::number(FPrimaryKey); }
+QString TStoredListItem::GetCode()
+{
+    return QString::number(FPrimaryKey);
+}
 
-QString TStoredListItem::GetText() { return ClassName(this); }
+QString TStoredListItem::GetText()
+{
+    return ClassName(this);
+}
 
-QString TStoredListItem::GetValue() { return QString::number(4); }
+QString TStoredListItem::GetValue()
+{
+    return QString::number(4);
+}
 
-QString TStoredListItem::ListboxInfo() { return QString(); }
+QString TStoredListItem::ListboxInfo()
+{
+    return QString();
+}
 
 TDataSet* TStoredListItem::QueryDataset()
 {
-    return GetSQL()->FastQuery(Format(QStringLiteral("SELECT * FROM %s WHERE %s=:PrimaryKey"), {TableName(), KeyName()}),
-                               {FPrimaryKey});
+    return GetSQL()->FastQuery(
+        Format(QStringLiteral("SELECT * FROM %s WHERE %s=:PrimaryKey"), {TableName(), KeyName()}),
+        {FPrimaryKey});
 }
 
 void TStoredListItem::Load(TDataSet* ADataSet)
@@ -50,9 +69,15 @@ QString TStoredListItem::AsListbox(bool ASimple)
     return result + QLatin1Char('\t') + GetValue();
 }
 
-bool TStoredListItem::IsCurrent() { return true; }
+bool TStoredListItem::IsCurrent()
+{
+    return true;
+}
 
-QString TStoredListItem::UniqueKey() { return QString::number(FPrimaryKey); }
+QString TStoredListItem::UniqueKey()
+{
+    return QString::number(FPrimaryKey);
+}
 
 void TStoredListItem::Populate()
 {
@@ -147,13 +172,22 @@ bool TStoredListItem::ReadBool(TDataSet* ADataSet, const QString& AFieldName, bo
     return field ? field->AsBoolean() : ADefault;
 }
 
-QString TStoredListItem::ReadFieldString(const QString& AFieldName) { return ReadString(FDataset, AFieldName, QString()); }
+QString TStoredListItem::ReadFieldString(const QString& AFieldName)
+{
+    return ReadString(FDataset, AFieldName, QString());
+}
 
-bool TStoredListItem::ReadFieldBool(const QString& AFieldName) { return ReadBool(FDataset, AFieldName, false); }
+bool TStoredListItem::ReadFieldBool(const QString& AFieldName)
+{
+    return ReadBool(FDataset, AFieldName, false);
+}
 
 TDateTime TStoredListItem::ReadFieldDateTime(const QString& AFieldName)
 {
     return ReadDateTime(FDataset, AFieldName, TDateTime(0));
 }
 
-int TStoredListItem::ReadFieldInteger(const QString& AFieldName) { return ReadInteger(FDataset, AFieldName, -1); }
+int TStoredListItem::ReadFieldInteger(const QString& AFieldName)
+{
+    return ReadInteger(FDataset, AFieldName, -1);
+}

@@ -4,8 +4,8 @@
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
 
 #include <QFile>
-#include <QSysInfo>
 #include <QStringDecoder>
+#include <QSysInfo>
 
 namespace {
 const QString kDataSource = QStringLiteral("Data Source");
@@ -13,7 +13,10 @@ const QString kPassword = QStringLiteral("Password");
 const QString kIntegratedSecurity = QStringLiteral("Integrated Security");
 const QString kFileName = QStringLiteral("FILE NAME");
 
-bool IsQuote(QChar C) { return C == QLatin1Char('"') || C == QLatin1Char('\''); }
+bool IsQuote(QChar C)
+{
+    return C == QLatin1Char('"') || C == QLatin1Char('\'');
+}
 
 // Reads a quoted text starting at APos (on the opening quote); doubled
 // quotes stand for one. APos ends after the closing quote.
@@ -39,7 +42,10 @@ QString ReadQuoted(const QString& AText, int& APos)
 }
 } // namespace
 
-QString ComputerName() { return QSysInfo::machineHostName(); }
+QString ComputerName()
+{
+    return QSysInfo::machineHostName();
+}
 
 TMSSQLConnString::TMSSQLConnString() = default;
 
@@ -102,7 +108,8 @@ void TMSSQLConnString::SetText(const QString& AText)
                 item += AText[i++];
         } else {
             while (i < n && AText[i] != QLatin1Char(';')) {
-                if (IsQuote(AText[i]) && item.endsWith(QLatin1Char('=')) && item.count(QLatin1Char('=')) == 1) {
+                if (IsQuote(AText[i]) && item.endsWith(QLatin1Char('=')) &&
+                    item.count(QLatin1Char('=')) == 1) {
                     // a quoted value
                     item += ReadQuoted(AText, i);
                     continue;
@@ -110,7 +117,7 @@ void TMSSQLConnString::SetText(const QString& AText)
                 item += AText[i++];
             }
         }
-        ++i;    // the ";"
+        ++i; // the ";"
         if (!item.trimmed().isEmpty())
             FItems.append(item);
     }
@@ -172,7 +179,10 @@ void TMSSQLConnString::SetIntegratedSecurity(bool AValue)
     SetValues(kIntegratedSecurity, AValue ? QStringLiteral("SSPI") : QString());
 }
 
-bool TMSSQLConnString::HasUsernameAndPassword() const { return !Username().isEmpty() && !Password().isEmpty(); }
+bool TMSSQLConnString::HasUsernameAndPassword() const
+{
+    return !Username().isEmpty() && !Password().isEmpty();
+}
 
 void TMSSQLConnString::LoadFromUdl(const QString& AFileName)
 {

@@ -19,7 +19,12 @@
 
 class IParameters;
 
-enum class TSqlProvider { sqlNativeClient10, sqlNativeClient11, sqlOleDb };
+enum class TSqlProvider
+{
+    sqlNativeClient10,
+    sqlNativeClient11,
+    sqlOleDb
+};
 
 class TMSSQLConnString
 {
@@ -68,7 +73,7 @@ private:
     int IndexOfKey(const QString& AKey) const;
     void SetText(const QString& AText);
 
-    QStringList FItems;    // "Key=Value"
+    QStringList FItems; // "Key=Value"
     QChar FQuoteChar = QLatin1Char('"');
 };
 

@@ -12,9 +12,15 @@ TField::TField(TDataSet* ADataSet, int AIndex, const QString& AFieldName, TField
 {
 }
 
-bool TField::IsNull() const { return FDataSet->FieldIsNull(FIndex); }
+bool TField::IsNull() const
+{
+    return FDataSet->FieldIsNull(FIndex);
+}
 
-QVariant TField::AsVariant() const { return FDataSet->FieldValue(FIndex); }
+QVariant TField::AsVariant() const
+{
+    return FDataSet->FieldValue(FIndex);
+}
 
 QString TField::AsString() const
 {
@@ -64,7 +70,10 @@ qint64 TField::AsLargeInt() const
     }
 }
 
-int TField::AsInteger() const { return int(AsLargeInt()); }
+int TField::AsInteger() const
+{
+    return int(AsLargeInt());
+}
 
 double TField::AsFloat() const
 {
@@ -76,9 +85,10 @@ double TField::AsFloat() const
         double result = 0;
         if (!TryStrToFloat(v.toString().trimmed(), result)) {
             bool ok = false;
-            result = v.toString().trimmed().toDouble(&ok);    // the server's own form: 1.5
+            result = v.toString().trimmed().toDouble(&ok); // the server's own form: 1.5
             if (!ok)
-                throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+                throw EConvertError(
+                    QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
         }
         return result;
     }
@@ -95,6 +105,9 @@ double TField::AsFloat() const
 
 TDateTime TField::AsDateTime() const
 {
+    TDateTime quick;
+    if (FDataSet->FieldDateTime(FIndex, quick))
+        return quick;
     const QVariant v = AsVariant();
     if (VarIsClear(v))
         return TDateTime();
@@ -161,6 +174,7 @@ void TDataSet::Close()
     FRowCount = 0;
     FFields.clear();
     FFoldedNames.clear();
+    FExactNames.clear();
 }
 
 TField& TDataSet::Fields(int AIndex) const
@@ -172,6 +186,9 @@ TField& TDataSet::Fields(int AIndex) const
 
 TField* TDataSet::FindField(const QString& AFieldName) const
 {
+    const auto exact = FExactNames.constFind(AFieldName);
+    if (exact != FExactNames.constEnd())
+        return FFields[size_t(exact.value())].get();
     const auto it = FFoldedNames.constFind(AFieldName.toCaseFolded());
     return it == FFoldedNames.constEnd() ? nullptr : FFields[size_t(it.value())].get();
 }
@@ -195,21 +212,50 @@ void TDataSet::OpenWith(const QList<QPair<QString, TFieldType>>& AColumns, int A
 {
     FFields.clear();
     FFoldedNames.clear();
+    FExactNames.clear();
     FFields.reserve(size_t(AColumns.size()));
     for (int i = 0; i < AColumns.size(); ++i) {
         FFields.push_back(std::make_unique<TField>(this, i, AColumns[i].first, AColumns[i].second));
     }
     // Folded names, built once per result; of two equal names the first wins.
-    for (int i = AColumns.size() - 1; i >= 0; --i)
+    for (int i = AColumns.size() - 1; i >= 0; --i) {
         FFoldedNames.insert(AColumns[i].first.toCaseFolded(), i);
+        FExactNames.insert(AColumns[i].first, i);
+    }
+    // An exact spelling must not hide an earlier column that differs only
+    // in letter case.
+    for (auto it = FExactNames.begin(); it != FExactNames.end();) {
+        if (FFoldedNames.value(it.key().toCaseFolded()) != it.value())
+            it = FExactNames.erase(it);
+        else
+            ++it;
+    }
     FRow = 0;
     FRowCount = ARowCount;
     FActive = true;
 }
 
-bool TDataSet::FieldIsNull(int AColumn) const { return Eof() || GetIsNull(FRow, AColumn); }
+bool TDataSet::FieldIsNull(int AColumn) const
+{
+    return Eof() || GetIsNull(FRow, AColumn);
+}
 
-QVariant TDataSet::FieldValue(int AColumn) const { return Eof() ? NullVariant() : GetValue(FRow, AColumn); }
+bool TDataSet::FieldDateTime(int AColumn, TDateTime& AValue) const
+{
+    if (Eof() || GetIsNull(FRow, AColumn))
+        return false;
+    return TryGetDateTime(FRow, AColumn, AValue);
+}
+
+bool TDataSet::TryGetDateTime(int, int, TDateTime&) const
+{
+    return false;
+}
+
+QVariant TDataSet::FieldValue(int AColumn) const
+{
+    return Eof() ? NullVariant() : GetValue(FRow, AColumn);
+}
 
 // ---------------------------------------------------------------- TMemoryDataSet
 
@@ -229,7 +275,10 @@ void TMemoryDataSet::AppendRow(const QVariantList& AValues)
     SetRowCount(int(FRows.size()));
 }
 
-bool TMemoryDataSet::GetIsNull(int ARow, int AColumn) const { return VarIsClear(GetValue(ARow, AColumn)); }
+bool TMemoryDataSet::GetIsNull(int ARow, int AColumn) const
+{
+    return VarIsClear(GetValue(ARow, AColumn));
+}
 
 QVariant TMemoryDataSet::GetValue(int ARow, int AColumn) const
 {
@@ -239,4 +288,7 @@ QVariant TMemoryDataSet::GetValue(int ARow, int AColumn) const
     return row.at(AColumn);
 }
 
-void TMemoryDataSet::DoClose() { FRows.clear(); }
+void TMemoryDataSet::DoClose()
+{
+    FRows.clear();
+}

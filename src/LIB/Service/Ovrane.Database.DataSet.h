@@ -30,7 +30,8 @@ private:
     QString FSqlState;
 };
 
-enum class TFieldType {
+enum class TFieldType
+{
     ftUnknown,
     ftString,
     ftSmallint,
@@ -122,6 +123,9 @@ protected:
 
     virtual bool GetIsNull(int ARow, int AColumn) const = 0;
     virtual QVariant GetValue(int ARow, int AColumn) const = 0;
+    // A quicker way to a date and time value than through GetValue, for
+    // subclasses that have one; false means "ask GetValue".
+    virtual bool TryGetDateTime(int ARow, int AColumn, TDateTime& AValue) const;
     // Releases the rows of the subclass.
     virtual void DoClose() = 0;
 
@@ -129,12 +133,14 @@ private:
     friend class TField;
     bool FieldIsNull(int AColumn) const;
     QVariant FieldValue(int AColumn) const;
+    bool FieldDateTime(int AColumn, TDateTime& AValue) const;
 
     bool FActive = false;
     int FRow = 0;
     int FRowCount = 0;
     std::vector<std::unique_ptr<TField>> FFields;
     QHash<QString, int> FFoldedNames;
+    QHash<QString, int> FExactNames; // spelled as the result has them: no folding needed
 };
 
 // Rows held in memory: a data set built by code (tests, local lists).

@@ -26,7 +26,7 @@ template <typename F> QString OutsideQuotes(const QString& AText, F ATransform)
         int j = i + 1;
         while (j < n && AText[j] != quote)
             ++j;
-        j = qMin(j + 1, n);    // an unterminated quote runs to the end
+        j = qMin(j + 1, n); // an unterminated quote runs to the end
         result += QStringView(AText).mid(i, j - i);
         start = i = j;
     }
@@ -55,8 +55,9 @@ QString TranslateTokens(const QString& AText)
 {
     static const QRegularExpression serverName(QStringLiteral("@@SERVERNAME\\b"), kOptions);
     static const QRegularExpression datePart(
-        QStringLiteral("\\b(DATEDIFF\\s*\\(\\s*)(year|yyyy|yy|quarter|qq|q|month|mm|m|dayofyear|dy|y|day|dd|d|"
-                       "week|wk|ww|hour|hh|minute|mi|n|second|ss|s|millisecond|ms)(\\s*,)"),
+        QStringLiteral(
+            "\\b(DATEDIFF\\s*\\(\\s*)(year|yyyy|yy|quarter|qq|q|month|mm|m|dayofyear|dy|y|day|dd|d|"
+            "week|wk|ww|hour|hh|minute|mi|n|second|ss|s|millisecond|ms)(\\s*,)"),
         kOptions);
     QString s = AText;
     s.replace(serverName, QStringLiteral("compat.servername()"));
@@ -70,15 +71,18 @@ QString TranslateSql(const QString& ASql)
 {
     static const QRegularExpression xactAbort(QStringLiteral("^\\s*SET\\s+XACT_ABORT\\s+(ON|OFF)\\s*;?\\s*$"),
                                               kOptions);
-    static const QRegularExpression dateFormat(QStringLiteral("^\\s*SET\\s+DATEFORMAT\\s+(\\w+)\\s*;?\\s*$"), kOptions);
+    static const QRegularExpression dateFormat(QStringLiteral("^\\s*SET\\s+DATEFORMAT\\s+(\\w+)\\s*;?\\s*$"),
+                                               kOptions);
     static const QRegularExpression exec(
-        QStringLiteral("^\\s*EXEC(?:UTE)?\\s+((?:\\[[^\\]]+\\]|[\\w#]+)(?:\\.(?:\\[[^\\]]+\\]|\\w+))*)(.*?)\\s*;?\\s*$"),
+        QStringLiteral(
+            "^\\s*EXEC(?:UTE)?\\s+((?:\\[[^\\]]+\\]|[\\w#]+)(?:\\.(?:\\[[^\\]]+\\]|\\w+))*)(.*?)\\s*;?\\s*$"),
         kOptions);
-    static const QRegularExpression top(QStringLiteral("^\\s*SELECT\\s+TOP\\s*\\(?\\s*(\\d+)\\s*\\)?\\s+(.*?)\\s*;?\\s*$"),
-                                        kOptions);
+    static const QRegularExpression top(
+        QStringLiteral("^\\s*SELECT\\s+TOP\\s*\\(?\\s*(\\d+)\\s*\\)?\\s+(.*?)\\s*;?\\s*$"), kOptions);
     static const QRegularExpression grant(
-        QStringLiteral("^\\s*(GRANT|REVOKE)\\s+([\\w\\s,]+?)\\s+ON\\s+(\\S+)\\s+(?:TO|FROM)\\s+\\[?([\\w]+)\\]?"
-                       "(?:\\s+AS\\s+\\[?\\w+\\]?)?\\s*;?\\s*$"),
+        QStringLiteral(
+            "^\\s*(GRANT|REVOKE)\\s+([\\w\\s,]+?)\\s+ON\\s+(\\S+)\\s+(?:TO|FROM)\\s+\\[?([\\w]+)\\]?"
+            "(?:\\s+AS\\s+\\[?\\w+\\]?)?\\s*;?\\s*$"),
         kOptions);
 
     QRegularExpressionMatch m;
@@ -97,14 +101,17 @@ QString TranslateSql(const QString& ASql)
         QString privileges = m.captured(2).simplified();
         privileges.remove(QLatin1Char(' '));
         return QStringLiteral("SELECT compat.assert_table_grant(%1, %2, %3)")
-            .arg(SqlLiteral(privileges.toUpper()), SqlLiteral(StripBrackets(m.captured(3))), SqlLiteral(m.captured(4)));
+            .arg(SqlLiteral(privileges.toUpper()), SqlLiteral(StripBrackets(m.captured(3))),
+                 SqlLiteral(m.captured(4)));
     }
     if ((m = exec.match(ASql)).hasMatch()) {
         const QString args = m.captured(2).trimmed();
-        return QStringLiteral("SELECT * FROM %1(%2)").arg(StripBrackets(m.captured(1)), OutsideQuotes(args, TranslateTokens));
+        return QStringLiteral("SELECT * FROM %1(%2)")
+            .arg(StripBrackets(m.captured(1)), OutsideQuotes(args, TranslateTokens));
     }
     if ((m = top.match(ASql)).hasMatch())
-        return OutsideQuotes(QStringLiteral("SELECT %1 LIMIT %2").arg(m.captured(2), m.captured(1)), TranslateTokens);
+        return OutsideQuotes(QStringLiteral("SELECT %1 LIMIT %2").arg(m.captured(2), m.captured(1)),
+                             TranslateTokens);
     return OutsideQuotes(ASql, TranslateTokens);
 }
 
@@ -116,8 +123,9 @@ TSqlParameterMarkers ReplaceParameterMarkers(const QString& ASql)
     const int n = ASql.size();
     int i = 0;
     auto isNameEnd = [](QChar C) {
-        return C == QLatin1Char(' ') || C == QLatin1Char(',') || C == QLatin1Char(';') || C == QLatin1Char(')') ||
-               C == QLatin1Char('\r') || C == QLatin1Char('\n') || C == QLatin1Char('\t');
+        return C == QLatin1Char(' ') || C == QLatin1Char(',') || C == QLatin1Char(';') ||
+               C == QLatin1Char(')') || C == QLatin1Char('\r') || C == QLatin1Char('\n') ||
+               C == QLatin1Char('\t');
     };
     while (i < n) {
         const QChar c = ASql[i];
@@ -143,7 +151,7 @@ TSqlParameterMarkers ReplaceParameterMarkers(const QString& ASql)
         int j = i + 1;
         while (j < n && !isNameEnd(ASql[j]))
             ++j;
-        if (j == i + 1) {    // a lone colon
+        if (j == i + 1) { // a lone colon
             out += c;
             ++i;
             continue;

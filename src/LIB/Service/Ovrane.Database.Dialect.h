@@ -20,8 +20,8 @@ QString TranslateSql(const QString& ASql);
 
 struct TSqlParameterMarkers
 {
-    QString Text;         // the statement with $1, $2, ... in place of the markers
-    QStringList Names;    // the marker names in order (a repeated name counts again)
+    QString Text;      // the statement with $1, $2, ... in place of the markers
+    QStringList Names; // the marker names in order (a repeated name counts again)
 };
 
 // Replaces every ":Name" marker by the next positional placeholder $n. The

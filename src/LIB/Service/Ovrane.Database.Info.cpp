@@ -26,7 +26,10 @@ TDatabaseInfo::TDatabaseInfo(ISQL* ASQL, ILog* ALog, QObject* AParent)
 {
 }
 
-QString TDatabaseInfo::GetNamePath() const { return ClassName(this); }
+QString TDatabaseInfo::GetNamePath() const
+{
+    return ClassName(this);
+}
 
 int TDatabaseInfo::ProductMajorVersionOf(const QString& AProductVersion)
 {
@@ -83,7 +86,8 @@ void TDatabaseInfo::Refresh()
     CheckInterfaceAssigned(QStringLiteral("ISQL"), FSQL);
     auto logRow = [this](TDataSet* ADataSet) {
         for (int i = 0; i < ADataSet->FieldCount(); ++i)
-            FLog->AddFmt(QStringLiteral("%s = %s"), {ADataSet->Fields(i).FieldName(), ADataSet->Fields(i).AsString()},
+            FLog->AddFmt(QStringLiteral("%s = %s"),
+                         {ADataSet->Fields(i).FieldName(), ADataSet->Fields(i).AsString()},
                          TLogLevel::ltInfo);
     };
     {

@@ -36,7 +36,12 @@ class TDatabaseInfo : public QObject, public IDatabaseInfo, public ILoginObserve
     Q_PROPERTY(QString WorkstationName READ WorkstationName)
 
 public:
-    enum class TServerType { stUndefined, stMSSQL, stOracle };
+    enum class TServerType
+    {
+        stUndefined,
+        stMSSQL,
+        stOracle
+    };
     Q_ENUM(TServerType)
 
     // The oldest schema version the program works with.

@@ -4,6 +4,12 @@ namespace {
 IDatabasePickList* GPickList = nullptr;
 }
 
-IDatabasePickList* GlobalPickList() { return GPickList; }
+IDatabasePickList* GlobalPickList()
+{
+    return GPickList;
+}
 
-void SetGlobalPickList(IDatabasePickList* APickList) { GPickList = APickList; }
+void SetGlobalPickList(IDatabasePickList* APickList)
+{
+    GPickList = APickList;
+}

@@ -12,7 +12,14 @@
 class QObject;
 #include <QList>
 
-enum class TDbObjectType { otUserTable, otView, otScalarFunction, otStoredProcedure, otForeignKeyConstraint };
+enum class TDbObjectType
+{
+    otUserTable,
+    otView,
+    otScalarFunction,
+    otStoredProcedure,
+    otForeignKeyConstraint
+};
 
 // The server reported errors (or warnings) for a command: the message holds
 // every description, one per line.

@@ -14,9 +14,15 @@
 
 TPgResult::TPgResult(pg_result* AResult) : FResult(AResult) {}
 
-TPgResult::~TPgResult() { Clear(); }
+TPgResult::~TPgResult()
+{
+    Clear();
+}
 
-TPgResult::TPgResult(TPgResult&& AOther) noexcept : FResult(AOther.FResult) { AOther.FResult = nullptr; }
+TPgResult::TPgResult(TPgResult&& AOther) noexcept : FResult(AOther.FResult)
+{
+    AOther.FResult = nullptr;
+}
 
 TPgResult& TPgResult::operator=(TPgResult&& AOther) noexcept
 {
@@ -43,7 +49,10 @@ bool TPgResult::Succeeded() const
     return st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
 }
 
-bool TPgResult::HasRows() const { return FResult && PQresultStatus(FResult) == PGRES_TUPLES_OK; }
+bool TPgResult::HasRows() const
+{
+    return FResult && PQresultStatus(FResult) == PGRES_TUPLES_OK;
+}
 
 namespace {
 QString Field(const PGresult* AResult, int ACode)
@@ -79,19 +88,43 @@ TPgMessage TPgResult::Error() const
     return MessageOf(FResult);
 }
 
-int TPgResult::RowCount() const { return FResult ? PQntuples(FResult) : 0; }
-int TPgResult::ColumnCount() const { return FResult ? PQnfields(FResult) : 0; }
-QString TPgResult::ColumnName(int AColumn) const { return QString::fromUtf8(PQfname(FResult, AColumn)); }
-unsigned TPgResult::ColumnType(int AColumn) const { return PQftype(FResult, AColumn); }
-bool TPgResult::IsNullAt(int ARow, int AColumn) const { return PQgetisnull(FResult, ARow, AColumn) != 0; }
-const char* TPgResult::RawValue(int ARow, int AColumn) const { return PQgetvalue(FResult, ARow, AColumn); }
-int TPgResult::RawLength(int ARow, int AColumn) const { return PQgetlength(FResult, ARow, AColumn); }
+int TPgResult::RowCount() const
+{
+    return FResult ? PQntuples(FResult) : 0;
+}
+int TPgResult::ColumnCount() const
+{
+    return FResult ? PQnfields(FResult) : 0;
+}
+QString TPgResult::ColumnName(int AColumn) const
+{
+    return QString::fromUtf8(PQfname(FResult, AColumn));
+}
+unsigned TPgResult::ColumnType(int AColumn) const
+{
+    return PQftype(FResult, AColumn);
+}
+bool TPgResult::IsNullAt(int ARow, int AColumn) const
+{
+    return PQgetisnull(FResult, ARow, AColumn) != 0;
+}
+const char* TPgResult::RawValue(int ARow, int AColumn) const
+{
+    return PQgetvalue(FResult, ARow, AColumn);
+}
+int TPgResult::RawLength(int ARow, int AColumn) const
+{
+    return PQgetlength(FResult, ARow, AColumn);
+}
 
 // ---------------------------------------------------------------- TPgConnection
 
 TPgConnection::TPgConnection() = default;
 
-TPgConnection::~TPgConnection() { Close(); }
+TPgConnection::~TPgConnection()
+{
+    Close();
+}
 
 void TPgConnection::Open(const TPgConnectParams& AParams)
 {
@@ -122,7 +155,10 @@ void TPgConnection::Close()
     FConn = nullptr;
 }
 
-bool TPgConnection::IsOpen() const { return FConn && PQstatus(FConn) == CONNECTION_OK; }
+bool TPgConnection::IsOpen() const
+{
+    return FConn && PQstatus(FConn) == CONNECTION_OK;
+}
 
 TPgResult TPgConnection::Exec(const QString& ASql, const QList<QByteArray>& AParams)
 {
@@ -238,7 +274,8 @@ QByteArray PgParamText(const QVariant& AValue)
     case QMetaType::QByteArray:
         return QByteArrayLiteral("\\x") + AValue.toByteArray().toHex();
     default:
-        throw EConvertError(QStringLiteral("Unsupported parameter type %1").arg(QString::fromLatin1(AValue.typeName())));
+        throw EConvertError(
+            QStringLiteral("Unsupported parameter type %1").arg(QString::fromLatin1(AValue.typeName())));
     }
 }
 
@@ -246,7 +283,8 @@ QByteArray PgParamText(const QVariant& AValue)
 
 namespace {
 // Type oids of the built-in types.
-enum : unsigned {
+enum : unsigned
+{
     oidBool = 16,
     oidBytea = 17,
     oidInt8 = 20,
@@ -375,7 +413,10 @@ void TPgDataSet::Open(TPgResult&& AResult)
     OpenWith(defs, FResult.RowCount());
 }
 
-bool TPgDataSet::GetIsNull(int ARow, int AColumn) const { return FResult.IsNullAt(ARow, AColumn); }
+bool TPgDataSet::GetIsNull(int ARow, int AColumn) const
+{
+    return FResult.IsNullAt(ARow, AColumn);
+}
 
 QVariant TPgDataSet::GetValue(int ARow, int AColumn) const
 {
@@ -417,7 +458,7 @@ QVariant TPgDataSet::GetValue(int ARow, int AColumn) const
     case TFieldType::ftDateTime: {
         const QDate d = ParseDate(raw, len);
         if (!d.isValid())
-            return NullVariant();    // infinity and dates outside the calendar
+            return NullVariant(); // infinity and dates outside the calendar
         const QTime t = len > 11 ? ParseTime(raw + 11, len - 11) : QTime(0, 0);
         return QDateTime(d, t.isValid() ? t : QTime(0, 0));
     }
@@ -428,6 +469,30 @@ QVariant TPgDataSet::GetValue(int ARow, int AColumn) const
     default:
         return QString::fromUtf8(raw, len);
     }
+}
+
+bool TPgDataSet::TryGetDateTime(int ARow, int AColumn, TDateTime& AValue) const
+{
+    const TFieldType type = FTypes[size_t(AColumn)];
+    if (type != TFieldType::ftDateTime && type != TFieldType::ftDate)
+        return false;
+    const char* raw = FResult.RawValue(ARow, AColumn);
+    const int len = FResult.RawLength(ARow, AColumn);
+    if (len < 10 || raw[4] != '-' || raw[7] != '-' || (len > 10 && std::strstr(raw, " BC")))
+        return false;
+    TDateTime date;
+    if (!TryEncodeDate(Digits(raw, 4), Digits(raw + 5, 2), Digits(raw + 8, 2), date))
+        return false;
+    double time = 0;
+    if (type == TFieldType::ftDateTime && len > 11) {
+        const QTime t = ParseTime(raw + 11, len - 11);
+        if (!t.isValid())
+            return false;
+        time = t.msecsSinceStartOfDay() / MSecsPerDay;
+    }
+    // Before 1899-12-30 the time still counts forward from the day's start.
+    AValue = TDateTime(date.Value < 0 ? date.Value - time : date.Value + time);
+    return true;
 }
 
 void TPgDataSet::DoClose()

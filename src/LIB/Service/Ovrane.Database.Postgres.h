@@ -22,7 +22,7 @@ struct pg_result;
 // One message of the server: an error or a notice.
 struct TPgMessage
 {
-    QString Severity;    // ERROR, FATAL, WARNING, NOTICE, ...
+    QString Severity; // ERROR, FATAL, WARNING, NOTICE, ...
     QString SqlState;
     QString Message;
     QString Detail;
@@ -119,6 +119,7 @@ public:
 protected:
     bool GetIsNull(int ARow, int AColumn) const override;
     QVariant GetValue(int ARow, int AColumn) const override;
+    bool TryGetDateTime(int ARow, int AColumn, TDateTime& AValue) const override;
     void DoClose() override;
 
 private:

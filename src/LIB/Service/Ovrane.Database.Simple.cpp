@@ -67,11 +67,20 @@ TSimpleDatabase::~TSimpleDatabase()
     FConnection->Close();
 }
 
-QString TSimpleDatabase::GetConnectionString() const { return FConnString.Value(); }
+QString TSimpleDatabase::GetConnectionString() const
+{
+    return FConnString.Value();
+}
 
-void TSimpleDatabase::SetConnectionString(const QString& AValue) { FConnString.SetValue(AValue); }
+void TSimpleDatabase::SetConnectionString(const QString& AValue)
+{
+    FConnString.SetValue(AValue);
+}
 
-bool TSimpleDatabase::GetConnected() const { return FConnection->IsOpen(); }
+bool TSimpleDatabase::GetConnected() const
+{
+    return FConnection->IsOpen();
+}
 
 QString TSimpleDatabase::GetUserName() const
 {
@@ -90,13 +99,16 @@ void TSimpleDatabase::Connect()
     const QString cls = ClassName(this);
     TMethodTrace trace(FLog, cls, kConnect);
     if (FConnString.IntegratedSecurity()) {
-        FLog->AddFmt(QStringLiteral("%s.%s: %s"), {cls, kConnect, FConnString.SafeValue()}, TLogLevel::ltInfo);
+        FLog->AddFmt(QStringLiteral("%s.%s: %s"), {cls, kConnect, FConnString.SafeValue()},
+                     TLogLevel::ltInfo);
     } else if (FConnString.HasUsernameAndPassword()) {
-        FLog->AddFmt(QStringLiteral("%s.%s: Username and password present"), {cls, kConnect}, TLogLevel::ltInfo);
+        FLog->AddFmt(QStringLiteral("%s.%s: Username and password present"), {cls, kConnect},
+                     TLogLevel::ltInfo);
     } else if (FConnString.Value() != FCachedConnString) {
         if (!FLoginDialog)
             throw ELoginInterfaceMissing(QStringLiteral("Påloggingsinformasjon mangler!"));
-        FLog->SilentWarningFmt(QStringLiteral("%s.%s: Login needed (%s)"), {cls, kConnect, FConnString.SafeValue()});
+        FLog->SilentWarningFmt(QStringLiteral("%s.%s: Login needed (%s)"),
+                               {cls, kConnect, FConnString.SafeValue()});
         QString userName, password;
         if (!FLoginDialog->Login(userName, password))
             throw ELoginCancelled(QStringLiteral("Bruker avbrøt innlogging."));
@@ -203,7 +215,10 @@ QList<QByteArray> TSimpleDatabase::PrepareParameters(const QStringList& ANames, 
     return result;
 }
 
-int TSimpleDatabase::ExecuteCommand(const QString& ASQL) { return RunCommand(ASQL, {}, false); }
+int TSimpleDatabase::ExecuteCommand(const QString& ASQL)
+{
+    return RunCommand(ASQL, {}, false);
+}
 
 int TSimpleDatabase::ExecuteCommand(const QString& ASQL, const QVariantList& AParams)
 {
@@ -216,15 +231,12 @@ int TSimpleDatabase::RunCommand(const QString& ASQL, const QVariantList& AParams
     CheckConnected();
     if (FLogSql)
         FLog->AddCommand(ASQL);
-    QString sql = TranslateSql(ASQL);
+    const TSqlParameterMarkers& prepared = Prepared(ASQL, AParseParameters);
     QList<QByteArray> values;
-    if (AParseParameters) {
-        const TSqlParameterMarkers markers = ReplaceParameterMarkers(sql);
-        values = PrepareParameters(markers.Names, AParams, QStringLiteral("PrepareCommandParameters"));
-        sql = markers.Text;
-    }
+    if (AParseParameters)
+        values = PrepareParameters(prepared.Names, AParams, QStringLiteral("PrepareCommandParameters"));
     FNotices.clear();
-    const TPgResult result = FConnection->Exec(sql, values);
+    const TPgResult result = FConnection->Exec(prepared.Text, values);
     std::vector<TPgMessage> errors;
     for (const TPgMessage& notice : FNotices)
         if (CountsAsError(notice))
@@ -237,6 +249,25 @@ int TSimpleDatabase::RunCommand(const QString& ASQL, const QVariantList& AParams
     return ProcessErrors(errors) ? 1 : 0;
 }
 
+const TSqlParameterMarkers& TSimpleDatabase::Prepared(const QString& ASQL, bool AParseParameters)
+{
+    QHash<QString, TSqlParameterMarkers>& cache = FPrepared[AParseParameters ? 1 : 0];
+    auto it = cache.find(ASQL);
+    if (it != cache.end())
+        return it.value();
+    // Statement texts are the program's own and few; texts made up at run
+    // time must not grow the cache without end.
+    if (cache.size() >= 512)
+        cache.clear();
+    const QString translated = TranslateSql(ASQL);
+    TSqlParameterMarkers prepared;
+    if (AParseParameters)
+        prepared = ReplaceParameterMarkers(translated);
+    else
+        prepared.Text = translated;
+    return cache.insert(ASQL, prepared).value();
+}
+
 bool TSimpleDatabase::ProcessErrors(const std::vector<TPgMessage>& AErrors)
 {
     const QString cls = ClassName(this);
@@ -247,12 +278,13 @@ bool TSimpleDatabase::ProcessErrors(const std::vector<TPgMessage>& AErrors)
     for (const TPgMessage& e : AErrors) {
         FLog->SilentWarningFmt(
             QStringLiteral("%s.%s: NativeError=%d Number=%d SQLState=\"%s\" Source=\"%s\" Description=%s"),
-            {cls, QStringLiteral("ProcessErrors"), 0, 0, e.SqlState, QStringLiteral("PostgreSQL ") + e.Severity,
-             e.Message});
+            {cls, QStringLiteral("ProcessErrors"), 0, 0, e.SqlState,
+             QStringLiteral("PostgreSQL ") + e.Severity, e.Message});
         if (FErrorLevel < TLogLevel::ltWarning)
             FErrorLevel = TLogLevel::ltWarning;
         FErrorMessages.append(e.Message);
-        if (sqlState.isEmpty() || e.Severity == QLatin1String("ERROR") || e.Severity == QLatin1String("FATAL"))
+        if (sqlState.isEmpty() || e.Severity == QLatin1String("ERROR") ||
+            e.Severity == QLatin1String("FATAL"))
             sqlState = e.SqlState;
     }
     if (FErrorLevel > TLogLevel::ltMessage && FHandleAdoErrorsAsExceptions)
@@ -262,7 +294,10 @@ bool TSimpleDatabase::ProcessErrors(const std::vector<TPgMessage>& AErrors)
     return FErrorLevel < TLogLevel::ltWarning;
 }
 
-TDataSet* TSimpleDatabase::FastQuery(const QString& ASQL) { return RunQuery(ASQL, {}); }
+TDataSet* TSimpleDatabase::FastQuery(const QString& ASQL)
+{
+    return RunQuery(ASQL, {});
+}
 
 TDataSet* TSimpleDatabase::FastQuery(const QString& ASQL, const QVariantList& AParams)
 {
@@ -274,7 +309,7 @@ TDataSet* TSimpleDatabase::RunQuery(const QString& ASQL, const QVariantList& APa
     TCursorUse wait(crSQLWait);
     CheckConnected();
     FQuery->Close();
-    const TSqlParameterMarkers markers = ReplaceParameterMarkers(TranslateSql(ASQL));
+    const TSqlParameterMarkers& markers = Prepared(ASQL, true);
     const QList<QByteArray> values =
         PrepareParameters(markers.Names, AParams, QStringLiteral("PrepareQueryParameters"));
     QElapsedTimer timer;
@@ -312,7 +347,10 @@ void TSimpleDatabase::AddLoginObserver(ILoginObserver* AObserver)
     FLoginObservers.append(AObserver);
 }
 
-void TSimpleDatabase::RemoveLoginObserver(ILoginObserver* AObserver) { FLoginObservers.removeAll(AObserver); }
+void TSimpleDatabase::RemoveLoginObserver(ILoginObserver* AObserver)
+{
+    FLoginObservers.removeAll(AObserver);
+}
 
 void TSimpleDatabase::RemoveAllLoginObservers()
 {

@@ -5,8 +5,10 @@
 // logging (never a password or a parameter value).
 
 #include "LIB/Service/Ovrane.Database.ConnectionString.h"
+#include "LIB/Service/Ovrane.Database.Dialect.h"
 #include "LIB/Service/Ovrane.Database.Interfaces.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -89,11 +91,15 @@ private:
     int RunCommand(const QString& ASQL, const QVariantList& AParams, bool AParseParameters);
     TDataSet* RunQuery(const QString& ASQL, const QVariantList& AParams);
     bool ProcessErrors(const std::vector<TPgMessage>& AErrors);
+    // The statement as the server gets it: the dialect's rewrite, and the
+    // markers replaced when AParseParameters. Kept for statements run again.
+    const TSqlParameterMarkers& Prepared(const QString& ASQL, bool AParseParameters);
 
     TMSSQLConnString FConnString;
     std::unique_ptr<TPgConnection> FConnection;
     std::unique_ptr<TPgDataSet> FQuery;
     std::vector<TPgMessage> FNotices;
+    QHash<QString, TSqlParameterMarkers> FPrepared[2];
     ILog* FLog;
     IDatabaseLoginDialog* FLoginDialog = nullptr;
     QList<ILoginObserver*> FLoginObservers;

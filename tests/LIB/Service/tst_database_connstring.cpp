@@ -31,7 +31,9 @@ private Q_SLOTS:
     void createDefault()
     {
         TMSSQLConnString c(QStringLiteral("srv"), QStringLiteral("master"));
-        QCOMPARE(c.Value(), QStringLiteral("Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=master;Integrated Security=SSPI"));
+        QCOMPARE(c.Value(),
+                 QStringLiteral(
+                     "Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=master;Integrated Security=SSPI"));
         QVERIFY(c.IntegratedSecurity());
         QCOMPARE(c.Server(), QStringLiteral("srv"));
         QCOMPARE(c.Database(), QStringLiteral("master"));
@@ -41,9 +43,9 @@ private Q_SLOTS:
     {
         TMSSQLConnString c;
         c.SetValue(QStringLiteral("Data Source= my host ;integrated security=sspi;User ID=ola"));
-        QCOMPARE(c.Server(), QStringLiteral(" my host "));    // blanks belong to the value
-        QVERIFY(c.IntegratedSecurity());                      // key and value in any letter case
-        c.SetValues(QStringLiteral("USER ID"), QString());    // empty value removes the key
+        QCOMPARE(c.Server(), QStringLiteral(" my host ")); // blanks belong to the value
+        QVERIFY(c.IntegratedSecurity());                   // key and value in any letter case
+        c.SetValues(QStringLiteral("USER ID"), QString()); // empty value removes the key
         QCOMPARE(c.Count(), 2);
         c.SetIntegratedSecurity(false);
         QVERIFY(!c.Value().contains(QStringLiteral("ntegrated")));
@@ -63,7 +65,7 @@ private Q_SLOTS:
         QVERIFY(!c.IntegratedSecurity());
         QVERIFY(c.HasUsernameAndPassword());
         QCOMPARE(c.Username(), QStringLiteral("KARI"));
-        c.SetLogin(QStringLiteral("KARI"), QString());    // an empty password is no password
+        c.SetLogin(QStringLiteral("KARI"), QString()); // an empty password is no password
         QVERIFY(!c.HasUsernameAndPassword());
         QCOMPARE(c.Password(), QString());
     }
@@ -72,11 +74,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("written");
-        QTest::newRow("plain") << "abc" << "Password=abc";
-        QTest::newRow("semicolon") << "a;b" << "Password=\"a;b\"";
-        QTest::newRow("double quote") << "a\"b" << "Password=\"a\"\"b\"";
-        QTest::newRow("single quote needs nothing") << "a'b" << "Password=a'b";
-        QTest::newRow("blanks stay") << " a b " << "Password= a b ";
+        QTest::newRow("plain") << "abc"
+                               << "Password=abc";
+        QTest::newRow("semicolon") << "a;b"
+                                   << "Password=\"a;b\"";
+        QTest::newRow("double quote") << "a\"b"
+                                      << "Password=\"a\"\"b\"";
+        QTest::newRow("single quote needs nothing") << "a'b"
+                                                    << "Password=a'b";
+        QTest::newRow("blanks stay") << " a b "
+                                     << "Password= a b ";
     }
     void quoting()
     {
@@ -105,8 +112,10 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString name = dir.filePath(QStringLiteral("q.UDL"));
-        WriteUdl(name, {"[oledb]", "; Everything after this line is an OLE DB initstring",
-                        "Provider=SQLOLEDB.1;Password=\"a;b\";User ID=ola;Initial Catalog=quenlar;Data Source=/run/q"});
+        WriteUdl(
+            name,
+            {"[oledb]", "; Everything after this line is an OLE DB initstring",
+             "Provider=SQLOLEDB.1;Password=\"a;b\";User ID=ola;Initial Catalog=quenlar;Data Source=/run/q"});
         TMSSQLConnString c(QStringLiteral("srv"), QStringLiteral("master"));
         c.LoadFromUdl(name);
         QCOMPARE(c.Database(), QStringLiteral("quenlar"));
@@ -161,9 +170,9 @@ private Q_SLOTS:
     {
         TMSSQLConnString c(QStringLiteral("srv"), QStringLiteral("master"));
         c.Parse(TParamList(QStringLiteral("Database=quenlar Username=ola")));
-        QCOMPARE(c.Server(), ComputerName());    // no Server: this computer
+        QCOMPARE(c.Server(), ComputerName()); // no Server: this computer
         QCOMPARE(c.Database(), QStringLiteral("quenlar"));
-        QVERIFY(c.IntegratedSecurity());         // a user name alone changes nothing
+        QVERIFY(c.IntegratedSecurity()); // a user name alone changes nothing
         c.Parse(TParamList(QStringLiteral("Server=db1 Username=ola Password=pw")));
         QCOMPARE(c.Server(), QStringLiteral("db1"));
         QCOMPARE(c.Database(), QStringLiteral("quenlar"));

@@ -31,7 +31,9 @@ public:
 
 void SetSchemaVersion(const QString& AValue)
 {
-    TestDatabaseExec(QStringLiteral("UPDATE dbo.DatabaseSetting SET Value = '%1' WHERE Name = 'DatabaseVersion'").arg(AValue));
+    TestDatabaseExec(
+        QStringLiteral("UPDATE dbo.DatabaseSetting SET Value = '%1' WHERE Name = 'DatabaseVersion'")
+            .arg(AValue));
 }
 } // namespace
 
@@ -83,7 +85,10 @@ private Q_SLOTS:
         QCOMPARE(FLog.CountContaining(QStringLiteral("DatabaseVersion = 510")), 1);
         QCOMPARE(FLog.CountContaining(QStringLiteral("EventScale = 1")), 1);
         QCOMPARE(FLog.CountContaining(QStringLiteral("workstationname = ") + ComputerName()), 1);
-        QCOMPARE(FLog.Texts(QStringLiteral("silent-success")).filter("TDatabaseInfo.AfterLogin: ProductYear: 9999 ProductVersion: ").size(), 1);
+        QCOMPARE(FLog.Texts(QStringLiteral("silent-success"))
+                     .filter("TDatabaseInfo.AfterLogin: ProductYear: 9999 ProductVersion: ")
+                     .size(),
+                 1);
         // The session settings are in place.
         TDataSet* ds = FDb->FastQuery(QStringLiteral("SELECT current_setting('DateStyle')"));
         QCOMPARE(ds->Fields(0).AsString(), QStringLiteral("ISO, YMD"));
@@ -106,7 +111,8 @@ private Q_SLOTS:
         QFETCH(QString, version);
         QFETCH(bool, accepted);
         if (version.isEmpty())
-            TestDatabaseExec(QStringLiteral("UPDATE dbo.DatabaseSetting SET Value = NULL WHERE Name = 'DatabaseVersion'"));
+            TestDatabaseExec(
+                QStringLiteral("UPDATE dbo.DatabaseSetting SET Value = NULL WHERE Name = 'DatabaseVersion'"));
         else
             SetSchemaVersion(version);
         if (accepted) {
@@ -119,7 +125,8 @@ private Q_SLOTS:
             FDb->Connect();
             QFAIL("no exception");
         } catch (const EDatabaseVersion& E) {
-            QCOMPARE(E.Message(), QStringLiteral("Databasen (versjon %1) må oppgraderes til versjon 510.").arg(version));
+            QCOMPARE(E.Message(),
+                     QStringLiteral("Databasen (versjon %1) må oppgraderes til versjon 510.").arg(version));
         }
         QVERIFY(!FDb->GetConnected());
         QCOMPARE(FLater.Calls, 0);

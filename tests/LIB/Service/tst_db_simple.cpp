@@ -78,20 +78,24 @@ private Q_SLOTS:
         TestDatabaseExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(kUser));
         TestDatabaseExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
                              .arg(kUser, QString(kPassword).replace("'", "''"), access));
-        TestDatabaseExec(QStringLiteral(
-            "CREATE OR REPLACE FUNCTION dbo.TestPair(p_first text, p_second text) RETURNS TABLE (\"Result\" text) "
-            "LANGUAGE sql AS $$ SELECT p_first || '|' || p_second $$"));
-        TestDatabaseExec(QStringLiteral("CREATE OR REPLACE FUNCTION dbo.TestWarn() RETURNS void LANGUAGE plpgsql "
-                                        "AS $$ BEGIN RAISE WARNING 'bare en advarsel'; END $$"));
-        TestDatabaseExec(QStringLiteral("CREATE OR REPLACE FUNCTION dbo.TestNotice() RETURNS void LANGUAGE plpgsql "
-                                        "AS $$ BEGIN RAISE NOTICE 'bare til orientering'; END $$"));
-        TestDatabaseExec(QStringLiteral("CREATE OR REPLACE FUNCTION dbo.TestFail(p_why text) RETURNS void LANGUAGE "
-                                        "plpgsql AS $$ BEGIN RAISE EXCEPTION 'Kan ikke: %', p_why; END $$"));
+        TestDatabaseExec(QStringLiteral("CREATE OR REPLACE FUNCTION dbo.TestPair(p_first text, p_second "
+                                        "text) RETURNS TABLE (\"Result\" text) "
+                                        "LANGUAGE sql AS $$ SELECT p_first || '|' || p_second $$"));
+        TestDatabaseExec(
+            QStringLiteral("CREATE OR REPLACE FUNCTION dbo.TestWarn() RETURNS void LANGUAGE plpgsql "
+                           "AS $$ BEGIN RAISE WARNING 'bare en advarsel'; END $$"));
+        TestDatabaseExec(
+            QStringLiteral("CREATE OR REPLACE FUNCTION dbo.TestNotice() RETURNS void LANGUAGE plpgsql "
+                           "AS $$ BEGIN RAISE NOTICE 'bare til orientering'; END $$"));
+        TestDatabaseExec(
+            QStringLiteral("CREATE OR REPLACE FUNCTION dbo.TestFail(p_why text) RETURNS void LANGUAGE "
+                           "plpgsql AS $$ BEGIN RAISE EXCEPTION 'Kan ikke: %', p_why; END $$"));
     }
     void cleanupTestCase()
     {
         FDb.reset();
-        TestDatabaseExec(QStringLiteral("DROP FUNCTION IF EXISTS dbo.TestPair, dbo.TestWarn, dbo.TestNotice, dbo.TestFail"));
+        TestDatabaseExec(QStringLiteral(
+            "DROP FUNCTION IF EXISTS dbo.TestPair, dbo.TestWarn, dbo.TestNotice, dbo.TestFail"));
         TestDatabaseExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(kUser));
     }
     void init()
@@ -128,7 +132,9 @@ private Q_SLOTS:
         QCOMPARE(FDb->ServerName(), QStringLiteral("quenlar-test"));
         QCOMPARE(FDb->GetUserName(), OsUserName());
         QCOMPARE(FDb->GetPassword(), QString());
-        QCOMPARE(FLog.CountContaining(QStringLiteral("TSimpleDatabase.Connect: SERVER=quenlar-test, DATABASE=")), 1);
+        QCOMPARE(
+            FLog.CountContaining(QStringLiteral("TSimpleDatabase.Connect: SERVER=quenlar-test, DATABASE=")),
+            1);
         // A second Connect while connected does nothing and logs nothing.
         const int count = FLog.GetCount();
         FDb->Connect();
@@ -145,14 +151,15 @@ private Q_SLOTS:
     void loginThroughTheDialog()
     {
         TFakeLoginDialog dialog;
-        dialog.UserName = kUser.toUpper();    // the dialog upper-cases what is typed
+        dialog.UserName = kUser.toUpper(); // the dialog upper-cases what is typed
         dialog.Password = kPassword;
         FDb->SetLoginDialog(&dialog);
         FDb->SetConnectionString(PasswordConnectionString());
         FDb->Connect();
         QVERIFY(FDb->GetConnected());
         QCOMPARE(dialog.Calls, 1);
-        QCOMPARE(FLog.Texts(QStringLiteral("silent-warning")).filter(QStringLiteral("Login needed")).size(), 1);
+        QCOMPARE(FLog.Texts(QStringLiteral("silent-warning")).filter(QStringLiteral("Login needed")).size(),
+                 1);
         TDataSet* ds = FDb->FastQuery(QStringLiteral("SELECT session_user AS Who"));
         QCOMPARE(ds->Fields(0).AsString(), kUser);
         ds->Close();
@@ -196,7 +203,8 @@ private Q_SLOTS:
         dialog.UserName = kUser;
         dialog.Password = kPassword;
         FDb->SetLoginDialog(&dialog);
-        FDb->SetConnectionString(PasswordConnectionString() + QStringLiteral(";User ID=%1;Password=").arg(kUser));
+        FDb->SetConnectionString(PasswordConnectionString() +
+                                 QStringLiteral(";User ID=%1;Password=").arg(kUser));
         FDb->Connect();
         QCOMPARE(dialog.Calls, 1);
         QVERIFY(FDb->GetConnected());
@@ -262,7 +270,8 @@ private Q_SLOTS:
         }
         QCOMPARE(order, (QStringList{"A", "B"}));
         QVERIFY(!FDb->GetConnected());
-        QCOMPARE(FLog.Texts(QStringLiteral("silent-error")), QStringList{"TSimpleDatabase.Connect: B refuses"});
+        QCOMPARE(FLog.Texts(QStringLiteral("silent-error")),
+                 QStringList{"TSimpleDatabase.Connect: B refuses"});
         // The next Connect runs the login and every observer again.
         b.Fail = false;
         order.clear();
@@ -300,8 +309,9 @@ private Q_SLOTS:
         QCOMPARE(ds->Fields(0).AsString(), nasty + QStringLiteral("|"));
         QVERIFY(FDb->ObjectExists(QStringLiteral("dbo.Person"), TDbObjectType::otUserTable));
         // Null and unassigned values are NULL; an empty text is not.
-        ds = FDb->FastQuery(QStringLiteral("SELECT CAST(:A AS int) IS NULL, CAST(:B AS text) IS NULL, CAST(:C AS text) = ''"),
-                            QVariantList{NullVariant(), UnassignedVariant(), QString()});
+        ds = FDb->FastQuery(
+            QStringLiteral("SELECT CAST(:A AS int) IS NULL, CAST(:B AS text) IS NULL, CAST(:C AS text) = ''"),
+            QVariantList{NullVariant(), UnassignedVariant(), QString()});
         QCOMPARE(ds->Fields(0).AsBoolean(), true);
         QCOMPARE(ds->Fields(1).AsBoolean(), true);
         QCOMPARE(ds->Fields(2).AsBoolean(), true);
@@ -313,7 +323,8 @@ private Q_SLOTS:
         ConnectIntegrated();
         // Without values the command goes unparsed.
         QCOMPARE(FDb->ExecuteCommand(QStringLiteral("SELECT ':NotAParameter'")), 1);
-        TDataSet* ds = FDb->FastQuery(QStringLiteral("SELECT ':NotMe' AS A, :Me AS B"), {QStringLiteral("v")});
+        TDataSet* ds =
+            FDb->FastQuery(QStringLiteral("SELECT ':NotMe' AS A, :Me AS B"), {QStringLiteral("v")});
         QCOMPARE(ds->FieldByName(QStringLiteral("a")).AsString(), QStringLiteral(":NotMe"));
         QCOMPARE(ds->FieldByName(QStringLiteral("b")).AsString(), QStringLiteral("v"));
         ds->Close();
@@ -322,10 +333,10 @@ private Q_SLOTS:
     void wrongParameterCountIsRefused()
     {
         ConnectIntegrated();
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, FDb->FastQuery(QStringLiteral("EXEC dbo.TestPair :A, :B"),
+                                                                {QStringLiteral("a")}));
         QVERIFY_THROWS_EXCEPTION(EDatabaseError,
-                                 FDb->FastQuery(QStringLiteral("EXEC dbo.TestPair :A, :B"), {QStringLiteral("a")}));
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, FDb->ExecuteCommand(QStringLiteral("EXEC dbo.TestPair :A, :B"),
-                                                                     {1, 2, 3}));
+                                 FDb->ExecuteCommand(QStringLiteral("EXEC dbo.TestPair :A, :B"), {1, 2, 3}));
         QVERIFY(FDb->GetConnected());
     }
 
@@ -333,13 +344,16 @@ private Q_SLOTS:
     {
         ConnectIntegrated();
         const QString value = QStringLiteral("Hemmelig") + QChar(0) + QStringLiteral("x");
-        QVERIFY_THROWS_EXCEPTION(EConvertError, FDb->ExecuteCommand(QStringLiteral("EXEC dbo.TestPair :First, :Second"),
-                                                                    {QStringLiteral("ok"), value}));
+        QVERIFY_THROWS_EXCEPTION(EConvertError,
+                                 FDb->ExecuteCommand(QStringLiteral("EXEC dbo.TestPair :First, :Second"),
+                                                     {QStringLiteral("ok"), value}));
         const QStringList errors = FLog.Texts(QStringLiteral("silent-error"));
         QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors[0].startsWith(QStringLiteral("TSimpleDatabase.PrepareCommandParameters: Parameter 1 (Second)")),
+        QVERIFY2(errors[0].startsWith(
+                     QStringLiteral("TSimpleDatabase.PrepareCommandParameters: Parameter 1 (Second)")),
                  qPrintable(errors[0]));
-        QVERIFY_THROWS_EXCEPTION(EConvertError, FDb->FastQuery(QStringLiteral("SELECT :A"), {QVariant(QStringList())}));
+        QVERIFY_THROWS_EXCEPTION(EConvertError,
+                                 FDb->FastQuery(QStringLiteral("SELECT :A"), {QVariant(QStringList())}));
         QVERIFY(FLog.CountContaining(QStringLiteral("PrepareQueryParameters: Parameter 0 (A)")) == 1);
     }
 
@@ -349,12 +363,15 @@ private Q_SLOTS:
         QTest::addColumn<QVariantList>("params");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("sqlState");
-        QTest::newRow("raised by a procedure") << "EXEC dbo.TestFail :Why" << QVariantList{"nei"} << "Kan ikke: nei"
-                                               << "P0001";
-        QTest::newRow("no such procedure") << "EXEC dbo.NoSuchProcedure" << QVariantList{}
-                                           << "function dbo.nosuchprocedure() does not exist" << "42883";
-        QTest::newRow("only a warning still fails") << "EXEC dbo.TestWarn" << QVariantList{} << "bare en advarsel"
-                                                    << "01000";
+        QTest::newRow("raised by a procedure")
+            << "EXEC dbo.TestFail :Why" << QVariantList{"nei"} << "Kan ikke: nei"
+            << "P0001";
+        QTest::newRow("no such procedure")
+            << "EXEC dbo.NoSuchProcedure" << QVariantList{} << "function dbo.nosuchprocedure() does not exist"
+            << "42883";
+        QTest::newRow("only a warning still fails")
+            << "EXEC dbo.TestWarn" << QVariantList{} << "bare en advarsel"
+            << "01000";
     }
     void errorProcessing()
     {
@@ -373,8 +390,10 @@ private Q_SLOTS:
         QCOMPARE(FDb->ErrorMessages(), QStringList{message});
         QCOMPARE(FDb->ErrorLevel(), TLogLevel::ltWarning);
         const QStringList warnings = FLog.Texts(QStringLiteral("silent-warning"));
-        QCOMPARE(warnings.filter(QStringLiteral("TSimpleDatabase.ProcessErrors: NativeError=0 Number=0 SQLState=\"%1\"")
-                                     .arg(sqlState))
+        QCOMPARE(warnings
+                     .filter(QStringLiteral(
+                                 "TSimpleDatabase.ProcessErrors: NativeError=0 Number=0 SQLState=\"%1\"")
+                                 .arg(sqlState))
                      .size(),
                  1);
         // The connection stays usable.
@@ -393,12 +412,14 @@ private Q_SLOTS:
         ConnectIntegrated();
         FDb->SetLogSql(true);
         try {
-            FDb->FastQuery(QStringLiteral("SELECT * FROM dbo.NoSuchTable WHERE x=:X"), {QStringLiteral("Hemmelig")});
+            FDb->FastQuery(QStringLiteral("SELECT * FROM dbo.NoSuchTable WHERE x=:X"),
+                           {QStringLiteral("Hemmelig")});
             QFAIL("no exception");
         } catch (const EDatabaseError& E) {
             QCOMPARE(E.SqlState(), QStringLiteral("42P01"));
         }
-        QCOMPARE(FLog.Texts(QStringLiteral("query")), QStringList{"SELECT * FROM dbo.NoSuchTable WHERE x=:X"});
+        QCOMPARE(FLog.Texts(QStringLiteral("query")),
+                 QStringList{"SELECT * FROM dbo.NoSuchTable WHERE x=:X"});
         QVERIFY(FDb->GetConnected());
     }
 
@@ -413,10 +434,11 @@ private Q_SLOTS:
         QCOMPARE(FLog.Texts(QStringLiteral("command")), QStringList{"EXEC dbo.TestPair :A, :B"});
         const QStringList queries = FLog.Texts(QStringLiteral("query"));
         QCOMPARE(queries.size(), 1);
-        QVERIFY2(QRegularExpression(QStringLiteral("^EXEC dbo\\.TestPair :A, :B \\.\\.\\. \\( \\d+,\\d ms \\)$"))
-                     .match(queries[0])
-                     .hasMatch(),
-                 qPrintable(queries[0]));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^EXEC dbo\\.TestPair :A, :B \\.\\.\\. \\( \\d+,\\d ms \\)$"))
+                .match(queries[0])
+                .hasMatch(),
+            qPrintable(queries[0]));
     }
 
     void oneSharedForwardOnlyResult()
@@ -430,9 +452,9 @@ private Q_SLOTS:
             first->Next();
         }
         QCOMPARE(sum, 6);
-        QVERIFY(first->Fields(0).IsNull());    // past the end every field is null
+        QVERIFY(first->Fields(0).IsNull()); // past the end every field is null
         TDataSet* second = FDb->FastQuery(QStringLiteral("SELECT 'x' AS Y WHERE false"));
-        QCOMPARE(second, first);               // the next query replaces the result
+        QCOMPARE(second, first); // the next query replaces the result
         QVERIFY(second->Eof());
         QVERIFY(second->IsEmpty());
         QCOMPARE(second->FieldNames(), QStringList{"y"});
@@ -445,8 +467,10 @@ private Q_SLOTS:
         ConnectIntegrated();
         TDataSet* ds = FDb->FastQuery(QStringLiteral("EXEC dbo.GetDatabaseInfo"));
         QVERIFY(ds->FieldByName(QStringLiteral("databaseversion")).AsInteger() >= 510);
-        QVERIFY(ds->FindField(QStringLiteral("DATABASEVERSION")) == ds->FindField(QStringLiteral("DatabaseVersion")));
-        QCOMPARE(ds->FieldByName(QStringLiteral("DatabaseVersion")).FieldName(), QStringLiteral("DatabaseVersion"));
+        QVERIFY(ds->FindField(QStringLiteral("DATABASEVERSION")) ==
+                ds->FindField(QStringLiteral("DatabaseVersion")));
+        QCOMPARE(ds->FieldByName(QStringLiteral("DatabaseVersion")).FieldName(),
+                 QStringLiteral("DatabaseVersion"));
         QVERIFY(ds->FindField(QStringLiteral("NoSuchColumn")) == nullptr);
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, ds->FieldByName(QStringLiteral("NoSuchColumn")));
         // Plain tables answer lower-case names.
@@ -459,11 +483,15 @@ private Q_SLOTS:
     void valueTypes()
     {
         ConnectIntegrated();
-        TDataSet* ds = FDb->FastQuery(QStringLiteral(
-            "SELECT true AS B, CAST(42 AS int) AS I, CAST(9000000000 AS bigint) AS L, CAST(2.5 AS float8) AS F, "
-            "CAST(1234.5678 AS numeric(19,4)) AS C, CAST('2024-06-09 13:45:10.250' AS timestamp(3)) AS T, "
-            "CAST('1951-03-14' AS date) AS D, CAST('Blåbær' AS citext) AS S, CAST(NULL AS int) AS N, "
-            "CAST(:Stamp AS timestamp) AS P, CAST(:Num AS float8) AS Q"),
+        TDataSet* ds = FDb->FastQuery(
+            QStringLiteral(
+                "SELECT true AS B, CAST(42 AS int) AS I, CAST(9000000000 AS bigint) AS L, CAST(2.5 AS "
+                "float8) AS F, "
+                "CAST(1234.5678 AS numeric(19,4)) AS C, CAST('2024-06-09 13:45:10.250' AS timestamp(3)) AS "
+                "T, "
+                "CAST('1951-03-14' AS date) AS D, CAST('Blåbær' AS citext) AS S, CAST(NULL AS int) AS N, "
+                "CAST(:Stamp AS timestamp) AS P, CAST(:Num AS float8) AS Q, "
+                "CAST('1850-01-01 06:00' AS timestamp) AS Old, CAST('infinity' AS timestamp) AS Inf"),
             {QVariant::fromValue(EncodeDateTime(2001, 2, 3, 4, 5, 6, 7)), 0.1});
         QCOMPARE(ds->FieldByName("b").DataType(), TFieldType::ftBoolean);
         QCOMPARE(ds->FieldByName("b").AsBoolean(), true);
@@ -488,16 +516,23 @@ private Q_SLOTS:
         QCOMPARE(ds->FieldByName("n").AsString(), QString());
         QCOMPARE(ds->FieldByName("p").AsDateTime(), EncodeDateTime(2001, 2, 3, 4, 5, 6, 7));
         QCOMPARE(ds->FieldByName("q").AsFloat(), 0.1);
+        QCOMPARE(ds->FieldByName("old").AsDateTime(), EncodeDateTime(1850, 1, 1, 6, 0, 0));
+        QCOMPARE(ds->FieldByName("old").AsDateTime(),
+                 TDateTime::FromQDateTime(ds->FieldByName("old").AsVariant().toDateTime()));
+        QVERIFY(ds->FieldByName("inf").IsNull() || VarIsNull(ds->FieldByName("inf").AsVariant()));
+        QCOMPARE(ds->FieldByName("inf").AsDateTime(), TDateTime(0));
         ds->Close();
     }
 
     void caseInsensitiveTextOnTheServer()
     {
         ConnectIntegrated();
-        TDataSet* ds = FDb->FastQuery(QStringLiteral("SELECT StudyId FROM dbo.Study WHERE StudName=:StudyName"),
-                                      {QStringLiteral("no such study")});
+        TDataSet* ds =
+            FDb->FastQuery(QStringLiteral("SELECT StudyId FROM dbo.Study WHERE StudName=:StudyName"),
+                           {QStringLiteral("no such study")});
         QVERIFY(ds->IsEmpty());
-        ds = FDb->FastQuery(QStringLiteral("SELECT CAST(:A AS citext) = :B"), {QStringLiteral("ÆRLIG"), QStringLiteral("ærlig")});
+        ds = FDb->FastQuery(QStringLiteral("SELECT CAST(:A AS citext) = :B"),
+                            {QStringLiteral("ÆRLIG"), QStringLiteral("ærlig")});
         QVERIFY(ds->Fields(0).AsBoolean());
         ds->Close();
     }
@@ -526,8 +561,10 @@ private Q_SLOTS:
         QTest::newRow("table asked as view") << "dbo.Person" << int(TDbObjectType::otView) << false;
         QTest::newRow("procedure") << "dbo.GetDatabaseInfo" << int(TDbObjectType::otStoredProcedure) << true;
         QTest::newRow("scalar function") << "compat.getdate" << int(TDbObjectType::otScalarFunction) << true;
-        QTest::newRow("foreign key") << "userlist_person_fk" << int(TDbObjectType::otForeignKeyConstraint) << true;
-        QTest::newRow("missing procedure") << "dbo.NoSuchThing" << int(TDbObjectType::otStoredProcedure) << false;
+        QTest::newRow("foreign key") << "userlist_person_fk" << int(TDbObjectType::otForeignKeyConstraint)
+                                     << true;
+        QTest::newRow("missing procedure")
+            << "dbo.NoSuchThing" << int(TDbObjectType::otStoredProcedure) << false;
         QTest::newRow("quote in the name") << "dbo.No'Such" << int(TDbObjectType::otUserTable) << false;
     }
     void objectExists()
@@ -554,7 +591,8 @@ private Q_SLOTS:
         other.ConnectionParameters().SetLogin(kUser, QStringLiteral("Hemmelig-Ny;8"));
         other.Connect();
         QVERIFY(other.GetConnected());
-        TestDatabaseExec(QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(kUser, QString(kPassword).replace("'", "''")));
+        TestDatabaseExec(
+            QStringLiteral("ALTER ROLE %1 PASSWORD '%2'").arg(kUser, QString(kPassword).replace("'", "''")));
     }
 
     void publishedPropertiesHideThePassword()

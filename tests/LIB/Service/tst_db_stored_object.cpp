@@ -43,10 +43,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         TestDatabaseExec(QStringLiteral("DROP TABLE IF EXISTS dbo.StoredProbe"));
-        TestDatabaseExec(QStringLiteral("CREATE TABLE dbo.StoredProbe (PK int PRIMARY KEY, LastUpdate timestamp(3), "
-                                        "Name citext)"));
-        TestDatabaseExec(QStringLiteral("INSERT INTO dbo.StoredProbe VALUES (7, '2024-06-09 10:30:00', 'Blåbær'), "
-                                        "(8, NULL, NULL)"));
+        TestDatabaseExec(
+            QStringLiteral("CREATE TABLE dbo.StoredProbe (PK int PRIMARY KEY, LastUpdate timestamp(3), "
+                           "Name citext)"));
+        TestDatabaseExec(
+            QStringLiteral("INSERT INTO dbo.StoredProbe VALUES (7, '2024-06-09 10:30:00', 'Blåbær'), "
+                           "(8, NULL, NULL)"));
         FDb = std::make_unique<TSimpleDatabase>(&FLog);
         FDb->SetConnectionString(TestConnectionString());
         FDb->Connect();
@@ -70,9 +72,10 @@ private Q_SLOTS:
         QCOMPARE(row->LastUpdate(), EncodeDateTime(2024, 6, 9, 10, 30, 0));
         QCOMPARE(row->Name, QStringLiteral("Blåbær"));
         QCOMPARE(listener.Count, 1);
-        QVERIFY(!row->Dataset()->Active());    // closed after reading
-        QVERIFY(FLog.Texts(QStringLiteral("query")).first().startsWith(
-            QStringLiteral("SELECT * FROM dbo.StoredProbe WHERE PK=:PrimaryKey")));
+        QVERIFY(!row->Dataset()->Active()); // closed after reading
+        QVERIFY(FLog.Texts(QStringLiteral("query"))
+                    .first()
+                    .startsWith(QStringLiteral("SELECT * FROM dbo.StoredProbe WHERE PK=:PrimaryKey")));
         QVERIFY(row->Match(QStringLiteral("BLÅ")));
         row->Detach(&listener);
     }

@@ -54,8 +54,10 @@ private Q_SLOTS:
         QTest::newRow("both") << QVariantList{12, stamp} << true << true << 12 << stampValue;
         QTest::newRow("no LastUpdate column gives 0") << QVariantList{12} << true << false << 12 << 0.0;
         QTest::newRow("no PK column gives -1") << QVariantList{stamp} << false << true << -1 << stampValue;
-        QTest::newRow("null PK gives -1") << QVariantList{NullVariant(), stamp} << true << true << -1 << stampValue;
-        QTest::newRow("null LastUpdate gives 0") << QVariantList{3, NullVariant()} << true << true << 3 << 0.0;
+        QTest::newRow("null PK gives -1")
+            << QVariantList{NullVariant(), stamp} << true << true << -1 << stampValue;
+        QTest::newRow("null LastUpdate gives 0")
+            << QVariantList{3, NullVariant()} << true << true << 3 << 0.0;
     }
     void loadKeyAndLastUpdate()
     {
@@ -66,7 +68,7 @@ private Q_SLOTS:
         QFETCH(double, lastUpdate);
         TColumns columns;
         if (withPK)
-            columns.append({"pk", TFieldType::ftInteger});    // any letter case
+            columns.append({"pk", TFieldType::ftInteger}); // any letter case
         if (withLastUpdate)
             columns.append({"LASTUPDATE", TFieldType::ftDateTime});
         auto ds = OneRow(columns, row);
@@ -87,19 +89,19 @@ private Q_SLOTS:
                           {"NI", TFieldType::ftInteger},
                           {"D", TFieldType::ftDateTime},
                           {"ND", TFieldType::ftDateTime}},
-                         {"tekst", true, NullVariant(), 7, NullVariant(), QDateTime(QDate(2000, 1, 2), QTime(0, 0)),
-                          NullVariant()});
+                         {"tekst", true, NullVariant(), 7, NullVariant(),
+                          QDateTime(QDate(2000, 1, 2), QTime(0, 0)), NullVariant()});
         auto item = MakeOwned<TRecipientProbe>(nullptr, &FLog);
         QCOMPARE(item->ReadString(ds.get(), "s", "x"), QStringLiteral("tekst"));
         QCOMPARE(item->ReadString(ds.get(), "missing", "x"), QStringLiteral("x"));
         QCOMPARE(item->ReadBool(ds.get(), "b", false), true);
-        QCOMPARE(item->ReadBool(ds.get(), "nb", true), false);    // null reads as false
+        QCOMPARE(item->ReadBool(ds.get(), "nb", true), false); // null reads as false
         QCOMPARE(item->ReadBool(ds.get(), "missing", true), true);
         QCOMPARE(item->ReadInteger(ds.get(), "i", -5), 7);
-        QCOMPARE(item->ReadInteger(ds.get(), "ni", -5), -5);     // null gives the default
+        QCOMPARE(item->ReadInteger(ds.get(), "ni", -5), -5); // null gives the default
         QCOMPARE(item->ReadInteger(ds.get(), "missing", -5), -5);
         QCOMPARE(item->ReadDateTime(ds.get(), "d", TDateTime(9)), EncodeDate(2000, 1, 2));
-        QCOMPARE(item->ReadDateTime(ds.get(), "nd", TDateTime(9)), TDateTime(0));    // null reads as 0
+        QCOMPARE(item->ReadDateTime(ds.get(), "nd", TDateTime(9)), TDateTime(0)); // null reads as 0
         QCOMPARE(item->ReadDateTime(ds.get(), "missing", TDateTime(9)), TDateTime(9));
         // The shortcuts read the remembered set.
         QCOMPARE(item->Dataset(), ds.get());
@@ -119,11 +121,11 @@ private Q_SLOTS:
         } catch (const EDatasetEmpty& E) {
             QCOMPARE(E.Message(), QStringLiteral("Datasettet er tomt (TRecipientProbe)"));
         }
-        QVERIFY_THROWS_EXCEPTION(EDatasetEmpty, item->ReadFieldInteger("PK"));    // nothing remembered yet
+        QVERIFY_THROWS_EXCEPTION(EDatasetEmpty, item->ReadFieldInteger("PK")); // nothing remembered yet
         auto ds = OneRow({{"PK", TFieldType::ftInteger}}, {1});
-        ds->Next();    // past the only row
+        ds->Next(); // past the only row
         QVERIFY_THROWS_EXCEPTION(EDatasetEmpty, item->Load(ds.get()));
-        QVERIFY(!ds->Active());    // the finished set was closed
+        QVERIFY(!ds->Active()); // the finished set was closed
         TMemoryDataSet empty;
         empty.Define({{"PK", TFieldType::ftInteger}});
         QVERIFY_THROWS_EXCEPTION(EDatasetEmpty, item->ReadInteger(&empty, "PK", 0));
@@ -200,7 +202,8 @@ private Q_SLOTS:
         bool found = false;
         for (const auto& e : FLog.Entries)
             if (e.Level == TLogLevel::ltError &&
-                e.Text == QStringLiteral("Informasjon om yrke kunne ikke oppdateres:\\npermission denied for table x"))
+                e.Text == QStringLiteral(
+                              "Informasjon om yrke kunne ikke oppdateres:\\npermission denied for table x"))
                 found = true;
         QVERIFY2(found, qPrintable(FLog.Dump()));
     }

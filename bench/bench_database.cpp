@@ -1,0 +1,186 @@
+// Database layer benchmark: 10,000 small procedure calls and a 100,000-row
+// forward-only read through TSimpleDatabase, next to the same work done with
+// bare libpq in the same run. The ratio of the two is the figure.
+//
+// Run (Release build):
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENLAR_BENCH=ON -DQUENLAR_TESTS=OFF
+//   cmake --build build/bench --target bench_database && build/bench/bench/bench_database
+//
+// Without arguments it starts a throwaway PostgreSQL cluster of its own with
+// scripts/pgtest.sh (in a temporary folder) and removes it afterwards. To use
+// a running cluster instead, point QUENLAR_PGTEST_DIR at a folder that
+// scripts/pgtest.sh started (it reads pgtest.env there). The benchmark adds
+// and drops one function, dbo.BenchEcho.
+
+#include "LIB/Service/Ovrane.Database.Simple.h"
+#include "LIB/Service/Ovrane.Logging.Interfaces.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <memory>
+
+namespace {
+constexpr int kCalls = 10000;
+constexpr int kRows = 100000;
+
+const char* const kRowQuery = "SELECT g AS \"Id\", 'Navn nummer ' || g AS \"Name\", "
+                              "CAST(localtimestamp AS timestamp(3)) AS \"Stamp\", g * 0.5 AS \"Value\" "
+                              "FROM generate_series(1, %1) g";
+
+QString ScriptPath()
+{
+    return QFileInfo(QStringLiteral(__FILE__))
+        .absoluteDir()
+        .absoluteFilePath(QStringLiteral("../scripts/pgtest.sh"));
+}
+
+bool RunScript(const QString& ACommand, const QString& ADir)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral("bash"), {ScriptPath(), ACommand, ADir});
+    p.waitForFinished(300000);
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QMap<QString, QString> ReadEnv(const QString& ADir)
+{
+    QMap<QString, QString> result;
+    QFile f(ADir + QStringLiteral("/pgtest.env"));
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            const int eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                result.insert(line.left(eq), line.mid(eq + 1));
+        }
+    }
+    return result;
+}
+
+double PerSecond(int ACount, qint64 ANanoseconds)
+{
+    return ANanoseconds > 0 ? ACount * 1e9 / double(ANanoseconds) : 0;
+}
+
+void Report(const char* AWhat, const char* AUnit, double AOurs, double ABare)
+{
+    std::printf("%-28s TSimpleDatabase %12.0f %s   bare libpq %12.0f %s   ratio %.2f\n", AWhat, AOurs, AUnit,
+                ABare, AUnit, ABare > 0 ? AOurs / ABare : 0.0);
+}
+
+int RunBenchmark(const QMap<QString, QString>& AEnv)
+{
+    const QString host = AEnv.value(QStringLiteral("PGHOST")),
+                  database = AEnv.value(QStringLiteral("PGDATABASE"));
+    const QString connInfo = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
+                                 .arg(host, AEnv.value(QStringLiteral("PGPORT"), QStringLiteral("5432")),
+                                      database, AEnv.value(QStringLiteral("PGUSER")));
+    std::unique_ptr<PGconn, decltype(&PQfinish)> bare(PQconnectdb(connInfo.toUtf8().constData()), &PQfinish);
+    if (PQstatus(bare.get()) != CONNECTION_OK) {
+        std::fprintf(stderr, "bench_database: %s\n", PQerrorMessage(bare.get()));
+        return 1;
+    }
+    auto exec = [&](const char* ASql) { PQclear(PQexec(bare.get(), ASql)); };
+    exec("CREATE OR REPLACE FUNCTION dbo.BenchEcho(p_id int, p_name text) "
+         "RETURNS TABLE (\"Id\" int, \"Name\" text) LANGUAGE sql AS $$ SELECT p_id, p_name $$");
+
+    TSimpleDatabase db(GlobalLog());
+    db.SetConnectionString(
+        QStringLiteral("Data Source=%1;Initial Catalog=%2;Integrated Security=SSPI").arg(host, database));
+    db.Connect();
+
+    std::printf("bench_database: %d procedure calls, a read of %d rows (4 columns)\n", kCalls, kRows);
+
+    // Small procedure calls: two parameters in, one row of two columns out.
+    QElapsedTimer t;
+    qint64 sum = 0;
+    t.start();
+    for (int i = 0; i < kCalls; ++i) {
+        TDataSet* ds =
+            db.FastQuery(QStringLiteral("EXEC dbo.BenchEcho :Id, :Name"), {i, QStringLiteral("Kari")});
+        sum += ds->FieldByName(QStringLiteral("Id")).AsInteger();
+        ds->Close();
+    }
+    const qint64 oursCalls = t.nsecsElapsed();
+    t.restart();
+    for (int i = 0; i < kCalls; ++i) {
+        const QByteArray id = QByteArray::number(i);
+        const char* values[] = {id.constData(), "Kari"};
+        PGresult* r = PQexecParams(bare.get(), "SELECT * FROM dbo.BenchEcho($1, $2)", 2, nullptr, values,
+                                   nullptr, nullptr, 0);
+        sum -= QByteArray(PQgetvalue(r, 0, PQfnumber(r, "\"Id\""))).toInt();
+        PQclear(r);
+    }
+    const qint64 bareCalls = t.nsecsElapsed();
+
+    // A forward-only read, every column of every row by name.
+    const QString rowQuery = QString::fromLatin1(kRowQuery).arg(kRows);
+    double total = 0;
+    t.restart();
+    {
+        TDataSet* ds = db.FastQuery(rowQuery);
+        while (!ds->Eof()) {
+            total += ds->FieldByName(QStringLiteral("Id")).AsInteger();
+            total += ds->FieldByName(QStringLiteral("Name")).AsString().size();
+            total += ds->FieldByName(QStringLiteral("Stamp")).AsDateTime().Value;
+            total += ds->FieldByName(QStringLiteral("Value")).AsFloat();
+            ds->Next();
+        }
+        ds->Close();
+    }
+    const qint64 oursRows = t.nsecsElapsed();
+    t.restart();
+    {
+        PGresult* r =
+            PQexecParams(bare.get(), rowQuery.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        const int rows = PQntuples(r);
+        for (int i = 0; i < rows; ++i) {
+            total -= std::atoi(PQgetvalue(r, i, PQfnumber(r, "\"Id\"")));
+            total -= QString::fromUtf8(PQgetvalue(r, i, PQfnumber(r, "\"Name\""))).size();
+            int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+            double sec = 0;
+            std::sscanf(PQgetvalue(r, i, PQfnumber(r, "\"Stamp\"")), "%d-%d-%d %d:%d:%lf", &y, &mo, &d, &h,
+                        &mi, &sec);
+            total -= y + mo + d + h + mi + sec > 0;
+            total -= std::atof(PQgetvalue(r, i, PQfnumber(r, "\"Value\"")));
+        }
+        PQclear(r);
+    }
+    const qint64 bareRows = t.nsecsElapsed();
+
+    Report("procedure calls", "calls/s", PerSecond(kCalls, oursCalls), PerSecond(kCalls, bareCalls));
+    Report("forward-only read", "rows/s ", PerSecond(kRows, oursRows), PerSecond(kRows, bareRows));
+    std::printf("(checksums %lld %.0f)\n", static_cast<long long>(sum), total);
+
+    db.Disconnect();
+    exec("DROP FUNCTION IF EXISTS dbo.BenchEcho");
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    GlobalLog()->SetEnabled(false);
+    const QString given = qEnvironmentVariable("QUENLAR_PGTEST_DIR");
+    if (!given.isEmpty())
+        return RunBenchmark(ReadEnv(given));
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qbench-XXXXXX"));
+    if (!dir.isValid() || !RunScript(QStringLiteral("start"), dir.path())) {
+        std::fprintf(stderr, "bench_database: could not start a cluster with %s\n", qPrintable(ScriptPath()));
+        return 1;
+    }
+    const int result = RunBenchmark(ReadEnv(dir.path()));
+    RunScript(QStringLiteral("stop"), dir.path());
+    return result;
+}
