@@ -100,7 +100,9 @@ public:
         TListControlSettings* settings = FPainter->FindSettings(FControl);
         if (!settings)
             return QStyledItemDelegate::sizeHint(AOption, AIndex);
-        const int width = FPainter->MeasureRect(settings).width();
+        // Items span the whole width of the list.
+        const QAbstractItemView* view = ViewOf(FControl);
+        const int width = view ? view->viewport()->width() : FControl->width();
         if (settings->FFixedHeight)
             return QSize(width, settings->FMaxHeight);
         return QSize(width, FPainter->MeasureItem(FControl, AIndex.row()));
