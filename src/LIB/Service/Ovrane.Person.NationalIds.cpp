@@ -69,7 +69,9 @@ bool TNorwegianNationalId::Valid(TDateTime ADOB, const QVariant& ANumber, int& A
     if (!ADOB.ToQDate().isValid())
         return false;
     const QString candidate = DateDigits(ADOB) + VarToStr(ANumber).trimmed();
-    if (!Valid(candidate))
+    // The individual number must also belong to the century of the birth
+    // date: 60166 is no personal number of someone born in 1960.
+    if (!Valid(candidate) || BirthYear(TwoDigits(candidate, 4), candidate.mid(6, 3).toInt()) != YearOf(ADOB))
         return false;
     ASex = GenderIdToSex(GenderId(candidate));
     ANumberAsInt = candidate.mid(6).toInt();

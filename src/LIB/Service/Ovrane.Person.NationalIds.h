@@ -28,8 +28,9 @@ public:
     // The date digits are not checked here.
     static bool Valid(const QString& s);
     // Forms "ddmmyy" of ADOB followed by the trimmed text of ANumber (the
-    // five-digit personal number) and validates it. On success ANumberAsInt
-    // is the personal number and ASex the gender; otherwise both are 0.
+    // five-digit personal number) and validates it; the individual number
+    // must belong to the century of ADOB. On success ANumberAsInt is the
+    // personal number and ASex the gender; otherwise both are 0.
     static bool Valid(TDateTime ADOB, const QVariant& ANumber, int& ANumberAsInt, TSex& ASex);
     // Birth date, gender id and personal number (digits 7-11) of a valid
     // number; false for an invalid number, a number without a century, an

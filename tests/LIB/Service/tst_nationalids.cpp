@@ -146,28 +146,44 @@ private Q_SLOTS:
 
     void validFromDateAndNumber_data()
     {
+        QTest::addColumn<QDate>("dob");
         QTest::addColumn<QVariant>("number");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<int>("asInt");
         QTest::addColumn<int>("sex");
-        QTest::newRow("text") << QVariant("12363") << true << 12363 << int(TSex::sexMale);
-        QTest::newRow("text with blanks") << QVariant(" 12444 ") << true << 12444 << int(TSex::sexFemale);
-        QTest::newRow("integer") << QVariant(12363) << true << 12363 << int(TSex::sexMale);
-        QTest::newRow("bad check digits") << QVariant("12364") << false << 0 << 0;
-        QTest::newRow("letters") << QVariant("1236x") << false << 0 << 0;
-        QTest::newRow("four digits") << QVariant(1236) << false << 0 << 0;
-        QTest::newRow("null") << QVariant::fromValue(nullptr) << false << 0 << 0;
-        QTest::newRow("unassigned") << QVariant() << false << 0 << 0;
+        const QDate d1985(1985, 3, 15);
+        QTest::newRow("text") << d1985 << QVariant("12363") << true << 12363 << int(TSex::sexMale);
+        QTest::newRow("text with blanks")
+            << d1985 << QVariant(" 12444 ") << true << 12444 << int(TSex::sexFemale);
+        QTest::newRow("integer") << d1985 << QVariant(12363) << true << 12363 << int(TSex::sexMale);
+        QTest::newRow("bad check digits") << d1985 << QVariant("12364") << false << 0 << 0;
+        QTest::newRow("letters") << d1985 << QVariant("1236x") << false << 0 << 0;
+        QTest::newRow("four digits") << d1985 << QVariant(1236) << false << 0 << 0;
+        QTest::newRow("null") << d1985 << QVariant::fromValue(nullptr) << false << 0 << 0;
+        QTest::newRow("unassigned") << d1985 << QVariant() << false << 0 << 0;
+        QTest::newRow("601 in 1860") << QDate(1860, 1, 1) << QVariant("60166") << true << 60166
+                                     << int(TSex::sexMale);
+        QTest::newRow("601 is not of 1960") << QDate(1960, 1, 1) << QVariant("60166") << false << 0 << 0;
+        QTest::newRow("951 in 1955") << QDate(1955, 1, 1) << QVariant("95198") << true << 95198
+                                     << int(TSex::sexMale);
+        QTest::newRow("951 is not of 2055") << QDate(2055, 1, 1) << QVariant("95198") << false << 0 << 0;
+        QTest::newRow("600 in 2000") << QDate(2000, 1, 1) << QVariant("60016") << true << 60016
+                                     << int(TSex::sexFemale);
+        QTest::newRow("600 is not of 1900") << QDate(1900, 1, 1) << QVariant("60016") << false << 0 << 0;
+        QTest::newRow("200 in 1900") << QDate(1900, 1, 1) << QVariant("20065") << true << 20065
+                                     << int(TSex::sexFemale);
+        QTest::newRow("200 is not of 2000") << QDate(2000, 1, 1) << QVariant("20065") << false << 0 << 0;
     }
     void validFromDateAndNumber()
     {
+        QFETCH(QDate, dob);
         QFETCH(QVariant, number);
         QFETCH(bool, ok);
         QFETCH(int, asInt);
         QFETCH(int, sex);
         int numberAsInt = -1;
         TSex s = TSex::sexFemale;
-        QCOMPARE(TNorwegianNationalId::Valid(EncodeDate(1985, 3, 15), number, numberAsInt, s), ok);
+        QCOMPARE(TNorwegianNationalId::Valid(TDateTime::FromQDate(dob), number, numberAsInt, s), ok);
         QCOMPARE(numberAsInt, asInt);
         QCOMPARE(int(s), sex);
     }
