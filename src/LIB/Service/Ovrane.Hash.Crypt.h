@@ -30,7 +30,7 @@ public:
     // characters are not hexadecimal digits or the rest is not base64.
     static QString Decrypt(const QString& s);
 
-    // Encrypt with a given key byte (0..255).
+    // The stored form with a given key byte (0..255).
     static QString EncryptWithKey(const QString& s, int AKey);
     static QByteArray Scramble(const QByteArray& ABytes, quint8 AKey);
     static QByteArray Unscramble(const QByteArray& ABytes, quint8 AKey);
