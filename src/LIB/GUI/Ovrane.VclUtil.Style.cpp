@@ -5,10 +5,12 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolBar>
@@ -80,6 +82,39 @@ bool IsPanel(QWidget* AWidget)
         return false;
     return AsPanelFrame(AWidget) || qstrcmp(AWidget->metaObject()->className(), "QWidget") == 0;
 }
+
+// Paints a plain-text label on one line ending in an ellipsis when the text
+// does not fit; the label's own text stays whole.
+class TEndEllipsis : public QObject
+{
+public:
+    static TEndEllipsis* Instance()
+    {
+        static TEndEllipsis instance;
+        return &instance;
+    }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        auto* label = qobject_cast<QLabel*>(AWatched);
+        if (!label || AEvent->type() != QEvent::Paint || label->textFormat() == Qt::RichText ||
+            label->wordWrap())
+            return false;
+        const QRect r = label->contentsRect();
+        const QFontMetrics fm(label->font());
+        const QString text = label->text();
+        if (fm.horizontalAdvance(text) <= r.width())
+            return false;
+        QPainter p(label);
+        p.setFont(label->font());
+        p.setPen(label->palette().color(label->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                        label->foregroundRole()));
+        p.drawText(r, int((label->alignment() & Qt::AlignVertical_Mask) | Qt::AlignLeft) | Qt::TextSingleLine,
+                   fm.elidedText(text, Qt::ElideRight, r.width()));
+        return true;
+    }
+};
 
 } // namespace
 
@@ -322,6 +357,7 @@ void TGuiStyle::StyleInfoLabel(QLabel* ALabel)
     SetVerticalCentre(ALabel);
     ALabel->setFixedHeight(FontPixelHeight(ALabel->font()) + 4);
     ALabel->setToolTip(ALabel->text());
+    ALabel->installEventFilter(TEndEllipsis::Instance());
 }
 
 TGuiStyle* GuiStyle()

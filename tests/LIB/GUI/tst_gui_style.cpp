@@ -416,6 +416,26 @@ private Q_SLOTS:
         QCOMPARE(info.palette().color(QPalette::WindowText), SysColorToQColor(Hex("#2123A4")));
     }
 
+    void infoLabelEndsInAnEllipsis()
+    {
+        TGuiStyle style;
+        QLabel label(QStringLiteral("Denne teksten er altfor lang til å få plass i etiketten"));
+        label.resize(80, 20);
+        style.StyleInfoLabel(&label);
+        QImage narrow(label.size(), QImage::Format_RGB32);
+        narrow.fill(Qt::white);
+        label.render(&narrow);
+        QCOMPARE(label.text(), QStringLiteral("Denne teksten er altfor lang til å få plass i etiketten"));
+        // Something is drawn near the right edge (the ellipsis), so the text
+        // was cut with an ellipsis rather than clipped at a letter.
+        bool inked = false;
+        for (int x = 40; x < 80 && !inked; ++x)
+            for (int y = 0; y < label.height() && !inked; ++y)
+                inked = narrow.pixelColor(x, y) != QColor(Qt::white);
+        QVERIFY(inked);
+        GrabToPng(&label, QStringLiteral("info-label"));
+    }
+
     // Builds a small form with every formatter applied and saves it to
     // png/style.png for a look.
     void grabStyledForm()
