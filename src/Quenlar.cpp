@@ -9,6 +9,7 @@
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Application.h"
 #include "LIB/Service/Ovrane.Format.h"
+#include "LIB/Service/Ovrane.Hash.Crypt.h"
 #include "LIB/Service/Ovrane.Logging.PlainText.h"
 #include "LIB/Service/Ovrane.Settings.IniFile.h"
 #include "LIB/Service/Ovrane.Utils.ExeParams.h"
@@ -27,9 +28,29 @@ int main(int argc, char** argv)
     SetApplicationTitle(params.ReadString(QStringLiteral("Title"), QStringLiteral("Quenlar 6.3.4")));
     GlobalPlainTextLog()->SetOnDialog(&MessageDlg);
 
+    // A termination request before the main window exists ends the program
+    // before it starts; afterwards it closes the window, which shuts down in order.
+    TfrmMainQuenlar* running = nullptr;
+    InstallTerminationHandler([&running, &app] {
+        if (running)
+            running->close();
+        else
+            app.quit();
+    });
+
     TfrmMainQuenlar::TEnvironment env;
     env.ProgramFile = QCoreApplication::applicationFilePath();
     env.Settings = TIniSettings::Create();
+    // The scrambler's constants come from the install settings; its
+    // self-test must pass before anything reads a scrambled value.
+    try {
+        THash::LoadConstants(env.Settings.get());
+        THash::SelfTest();
+    } catch (const std::exception& e) {
+        GlobalLog()->Add(Format(QStringLiteral("THash self-test failed: %s"), {ExceptionMessage(e)}),
+                         TLogLevel::ltCritical);
+        return 1;
+    }
     env.Splash = SplashScreen();
     env.AutoLogin = GlobalExeParams().Values(QStringLiteral("AutoLogin"));
 
@@ -45,10 +66,11 @@ int main(int argc, char** argv)
     app.OnException = [form = mainForm.get()](QObject* ASender, const std::exception& E) {
         form->appEventsException(ASender, E);
     };
-    InstallTerminationHandler([form = mainForm.get()] { form->close(); });
+    running = mainForm.get();
     mainForm->show();
     const int result = app.exec();
     app.OnException = nullptr;
+    running = nullptr;
     mainForm.reset();
     return result;
 }

@@ -5,7 +5,13 @@
 #include <QMutex>
 
 namespace {
-const QDate BaseDate(1899, 12, 30);
+// Day 0. A function, not a namespace-level object, so that conversions
+// from other files' static initialisers see it constructed.
+const QDate& baseDate()
+{
+    static const QDate base(1899, 12, 30);
+    return base;
+}
 
 QMutex clockMutex;
 TClockFunction& clockRef()
@@ -32,7 +38,7 @@ void splitValue(double AValue, qint64& ADays, qint64& AMSecs)
 
 TDateTime TDateTime::FromQDate(const QDate& ADate)
 {
-    return ADate.isValid() ? TDateTime(double(BaseDate.daysTo(ADate))) : TDateTime();
+    return ADate.isValid() ? TDateTime(double(baseDate().daysTo(ADate))) : TDateTime();
 }
 
 TDateTime TDateTime::FromQTime(const QTime& ATime)
@@ -44,7 +50,7 @@ TDateTime TDateTime::FromQDateTime(const QDateTime& ADateTime)
 {
     if (!ADateTime.isValid())
         return TDateTime();
-    const double days = double(BaseDate.daysTo(ADateTime.date()));
+    const double days = double(baseDate().daysTo(ADateTime.date()));
     const double frac = ADateTime.time().msecsSinceStartOfDay() / MSecsPerDay;
     return TDateTime(days >= 0 ? days + frac : days - frac);
 }
@@ -55,7 +61,7 @@ QDate TDateTime::ToQDate() const
         return QDate();
     qint64 days = 0, ms = 0;
     splitValue(Value, days, ms);
-    const QDate d = BaseDate.addDays(days);
+    const QDate d = baseDate().addDays(days);
     return d.isValid() && d.year() >= 1 && d.year() <= 9999 ? d : QDate();
 }
 

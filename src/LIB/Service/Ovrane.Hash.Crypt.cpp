@@ -219,17 +219,4 @@ void THash::SelfTest()
     OVRANE_CHECK(Decrypt(Encrypt(sample)) == sample);
 }
 
-namespace {
-// Runs the self-test once when the program starts; a failure stops it.
-struct TSelfTestAtStart
-{
-    TSelfTestAtStart()
-    {
-        try {
-            THash::SelfTest();
-        } catch (const Exception& E) {
-            qFatal("THash self-test failed: %s", qUtf8Printable(E.Message()));
-        }
-    }
-} SelfTestAtStart;
-} // namespace
+
