@@ -230,12 +230,26 @@ void TObjectListView::SetList(IObjectList* AList)
         if (FExternalList && FExternalList != AList)
             if (auto* old = dynamic_cast<IObservable*>(FExternalList))
                 old->Detach(this);
+        disconnect(FListGuard);
         FExternalList = AList;
         observable->Attach(this);
+        // A list freed while still bound leaves the view unbound rather than
+        // dangling.
+        if (auto* object = dynamic_cast<QObject*>(AList))
+            FListGuard = connect(object, &QObject::destroyed, this, [this]() {
+                FExternalList = nullptr;
+                FLocalList.clear();
+                SetRowCount(0);
+                setVisible(false);
+            });
     } else if (FExternalList) {
         if (auto* observable = dynamic_cast<IObservable*>(FExternalList))
             observable->Detach(this);
         FExternalList = nullptr;
+    }
+    if (!AList) {
+        disconnect(FListGuard);
+        FListGuard = {};
     }
     AdjustColumnWidths();
     RebuildView();

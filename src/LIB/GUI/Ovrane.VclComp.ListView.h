@@ -175,5 +175,5 @@ private:
     TColor FSecondInfoColor;
     TColor FTextColor;
     int FLastRow = -1;
-    bool FBound = false;
+    QMetaObject::Connection FListGuard;
 };

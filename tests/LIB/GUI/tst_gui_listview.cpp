@@ -203,6 +203,16 @@ private Q_SLOTS:
         QCOMPARE(FView->Count(), 0);
     }
 
+    void listFreedWhileBound()
+    {
+        FView->SetList(FList.get());
+        QCOMPARE(FView->Count(), 3);
+        FList.reset();
+        QCOMPARE(FView->List(), nullptr);
+        QCOMPARE(FView->Count(), 0);
+        FView.reset(); // no detach from the freed list
+    }
+
     void rebuildsAtTheEndOfABatch()
     {
         FView->SetList(FList.get());
