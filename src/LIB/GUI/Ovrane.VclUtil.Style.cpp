@@ -1,5 +1,6 @@
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
 
+#include "LIB/GUI/Ovrane.VclUtil.Align.h"
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 
@@ -242,6 +243,9 @@ void TGuiStyle::StyleHeaderPanel(QWidget* AControl)
         SetVerticalCentre(label);
         label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         label->setContentsMargins(8, 0, 2, 0);
+        if (QWidget* parent = label->parentWidget())
+            if (auto* aligned = qobject_cast<TAlignLayout*>(parent->layout()))
+                aligned->SetAlign(label, TAlign::alClient);
     } else if (!IsPanel(AControl)) {
         return;
     }
