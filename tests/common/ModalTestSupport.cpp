@@ -1,7 +1,9 @@
 #include "ModalTestSupport.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
@@ -12,7 +14,16 @@ void Poll(std::shared_ptr<QElapsedTimer> AClock, std::function<void(QWidget*)> A
 {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && modal->isVisible()) {
+        QPointer<QWidget> guard(modal);
         AAction(modal);
+        // An action that failed half-way leaves the window open: end it, so
+        // that the test reports the failure instead of waiting for ever.
+        if (guard && guard->isVisible() && QApplication::activeModalWidget() == guard) {
+            if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
+                dialog->reject();
+            else
+                guard->close();
+        }
         return;
     }
     if (AClock->elapsed() > 5000) {

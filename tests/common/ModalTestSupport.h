@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of tests that drive modal dialogs: the action runs once the next
 // modal window is shown (from the dialog's own event loop), gets that
-// window, and should end it (click a button, reject...).
+// window, and should end it (click a button, reject...); a window the
+// action left open is rejected afterwards.
 
 #include <QString>
 #include <functional>

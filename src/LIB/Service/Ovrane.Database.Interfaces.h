@@ -112,6 +112,25 @@ public:
     virtual void AddUser(const QString& AUserName, const QString& APassword) = 0;
 };
 
+// The command of the user manager that adds a user; Sender is the control
+// that asked.
+class IAddUser
+{
+public:
+    virtual ~IAddUser() = default;
+    virtual void AddUser(QObject* Sender) = 0;
+};
+
+// The add-user dialog: after AddUser, whether a user was added and the
+// trimmed user name and password that were given.
+class IAddDatabaseUser : public IAddUser
+{
+public:
+    virtual bool Added() const = 0;
+    virtual QString Username() const = 0;
+    virtual QString Password() const = 0;
+};
+
 // Turns a new password into the verifier that the server stores, so that a
 // password never travels or is stored in the clear.
 class IDatabasePasswordEncryption

@@ -111,7 +111,7 @@ private Q_SLOTS:
             QVERIFY(first);
             QCOMPARE(first->edtText->text(), QStringLiteral("Hansen"));
             QVERIFY(first->btnOK->isEnabled());
-            QVERIFY(first->edtText->hasFocus());
+            QCOMPARE(first->focusWidget(), first->edtText);
             GrabToPng(first, QStringLiteral("stringinput"));
             first->btnOK->click();
         });

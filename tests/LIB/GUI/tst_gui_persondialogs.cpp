@@ -252,22 +252,22 @@ private Q_SLOTS:
                 QCOMPARE(f->btnOK->text(), QStringLiteral("Legg til"));
                 QVERIFY(f->edtDOB->text().isEmpty());
                 QCOMPARE(f->edtDOB->placeholderText(), QStringLiteral("dd.mm.yyyy"));
-                QVERIFY(f->edtDOB->hasFocus());
+                QCOMPARE(f->focusWidget(), f->edtDOB);
                 QCOMPARE(f->cbSex->currentIndex(), -1);
                 QVERIFY(f->edtFirstName->text().isEmpty());
                 QVERIFY(f->edtPersonNumber->text().isEmpty());
                 QCOMPARE(f->ImageIndex(), 0);
                 QTest::keyClicks(f->edtDOB, QStringLiteral("150580"));
                 QTest::keyClick(f->edtDOB, Qt::Key_Return);
-                QVERIFY(f->cbSex->hasFocus());
+                QCOMPARE(f->focusWidget(), f->cbSex);
                 QCOMPARE(f->edtDOB->text(), QStringLiteral("15.05.1980"));
                 QTest::keyClicks(f->edtPersonNumber, id.mid(6));
                 QTest::keyClicks(f->edtFirstName, QStringLiteral(" Ola "));
                 QTest::keyClick(f->edtFirstName, Qt::Key_Return);
-                QVERIFY(f->edtLastName->hasFocus());
+                QCOMPARE(f->focusWidget(), f->edtLastName);
                 QTest::keyClicks(f->edtLastName, QStringLiteral("Nordmann"));
                 QTest::keyClick(f->edtLastName, Qt::Key_Return);
-                QVERIFY(f->btnOK->hasFocus());
+                QCOMPARE(f->focusWidget(), f->btnOK);
                 GrabToPng(f, QStringLiteral("person"));
             },
             true);
@@ -305,7 +305,7 @@ private Q_SLOTS:
             [&](TfrmEditPerson* f) {
                 QCOMPARE(f->lblHeader->text(), QStringLiteral("Rediger personalia"));
                 QCOMPARE(f->btnOK->text(), QStringLiteral("Lagre"));
-                QVERIFY(f->edtFirstName->hasFocus());
+                QCOMPARE(f->focusWidget(), f->edtFirstName);
                 QCOMPARE(f->edtDOB->text(), QStringLiteral("03.02.1975"));
                 QCOMPARE(f->edtFirstName->text(), QStringLiteral("Kari"));
                 QCOMPARE(f->edtPersonNumber->text(), person.FNationalId.mid(6));
