@@ -155,6 +155,8 @@ private Q_SLOTS:
             Type(form->edtPersonNumber, number);
             seen = form->lblStatus->text();
             okEnabled = form->btnOK->isEnabled();
+            if (QByteArray(QTest::currentDataTag()) == "everything missing")
+                GrabToPng(form, QStringLiteral("person-invalid"));
         });
         EditPersonForm()->Add(false, required);
         QCOMPARE(seen, status);
