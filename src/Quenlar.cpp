@@ -4,6 +4,7 @@
 #include "EPR/MainQuenlar.h"
 #include "EPR/Quenlar.Application.h"
 #include "LIB/GUI/Ovrane.Logging.MessageDialog.h"
+#include "LIB/GUI/Ovrane.VclForm.LogStrings.h"
 #include "LIB/GUI/Ovrane.VclForm.Splash.h"
 #include "LIB/GUI/Ovrane.VclUtil.Listbox.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
@@ -67,10 +68,16 @@ int main(int argc, char** argv)
         form->appEventsException(ASender, E);
     };
     running = mainForm.get();
+    // The log viewer over the live log; the system menu shows it.
+    TfrmLog logViewer;
+    logViewer.SetLog(GlobalPlainTextLog());
+    logViewer.SetSettings(env.Settings.get());
+    GuiStyle()->RegisterClient(&logViewer);
     mainForm->show();
     const int result = app.exec();
     app.OnException = nullptr;
     running = nullptr;
     mainForm.reset();
+    GuiStyle()->UnregisterClient(&logViewer);
     return result;
 }

@@ -298,8 +298,10 @@ void TfrmMainQuenlar::DestroyGuiModules()
     fQuenlarStartupSequence->EnterStage(S::asDestroyGuiModules);
     fStageLog << QStringLiteral("DestroyGuiModules");
     try {
+        GuiStyle()->UnregisterAll();
         if (QWidget* layout = centralWidget())
             layout->deleteLater();
+        SetGlobalPickList(nullptr);
         fQuenlarStartupSequence->StageCompleted(S::asDestroyGuiModules);
     } catch (const std::exception& e) {
         fLog->SilentErrorFmt(QStringLiteral("%s.%s: %s"),
