@@ -3,6 +3,11 @@
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/Quenlar.Config.h"
 #include "EPR/Quenlar.Startup.h"
+#include "LIB/GUI/Ovrane.VclForm.AddUser.h"
+#include "LIB/GUI/Ovrane.VclForm.DateInput.h"
+#include "LIB/GUI/Ovrane.VclForm.DateTimeInput.h"
+#include "LIB/GUI/Ovrane.VclForm.ListSelect.h"
+#include "LIB/GUI/Ovrane.VclForm.Person.h"
 #include "LIB/GUI/Ovrane.VclUtil.Settings.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Application.h"
@@ -167,6 +172,14 @@ void TfrmMainQuenlar::CreateGuiModules()
     fQuenlarStartupSequence->EnterStage(S::asCreateGuiModules);
     fStageLog << QStringLiteral("CreateGuiModules");
     fQuenlarStartupSequence->ShowProgress(QStringLiteral("Bygger brukergrensesnittmoduler ..."));
+    // The shared dialogs: single instances reused for every patient. Each
+    // registers itself with the application style.
+    frmSelect = new TfrmSelect(this, fDatabase.get(), fLog);
+    SetGlobalPickList(frmSelect);
+    frmAddUser = new TfrmAddUser(this, fDatabase.get(), fLog);
+    EditPersonForm();
+    DateTimeInputForm();
+    DateInputForm();
     // The page layout: the client area that the record modules are placed in.
     auto* layout = new QWidget(this);
     layout->setObjectName(QStringLiteral("frmLayout"));

@@ -19,7 +19,9 @@ class IGuiSettings;
 class IProgress;
 class ISettings;
 class QTimer;
+class TfrmAddUser;
 class TfrmContextLogin;
+class TfrmSelect;
 class TQuenlarConfig;
 class TQuenlarStartupSequence;
 class TDatabaseInfo;
@@ -50,6 +52,7 @@ public:
     TSimpleDatabase* Database() const { return fDatabase.get(); }
     TDatabaseInfo* DatabaseInfo() const { return fDatabaseInfo.get(); }
     TfrmContextLogin* LoginDialog() const { return frmLogin; }
+    TfrmSelect* PickList() const { return frmSelect; }
     QString StudyName() const { return fCrfDefaultStudyName; }
     QString ConnectionFileName() const;
     // Handles an exception that escaped an event handler: logged silently
@@ -100,6 +103,8 @@ private:
     std::unique_ptr<TSimpleDatabase> fDatabase;
     std::unique_ptr<TDatabaseInfo> fDatabaseInfo;
     TfrmContextLogin* frmLogin = nullptr; // owned by this window
+    TfrmSelect* frmSelect = nullptr;      // owned by this window; the process-wide pick list
+    TfrmAddUser* frmAddUser = nullptr;    // owned by this window
     QTimer* timLoginCanceled = nullptr;   // owned by this window
     QStringList fStageLog;
 };

@@ -125,12 +125,16 @@ private Q_SLOTS:
         QVERIFY(!form->StartupSequence()->ProblemsFound());
         QVERIFY(form->Database()->GetConnected());
         QVERIFY(form->DatabaseInfo()->DbVersion() >= 510);
+        // The pick list is the process-wide one while the modules exist.
+        QVERIFY(GlobalPickList() != nullptr);
         TQuenlarStartupSequence* seq = form->StartupSequence();
         for (S s : {S::asCreateBusinessObjects, S::asPrepareConnection, S::asCreateGuiModules,
                     S::asRestoreGuiSettings, S::asConnectToDatabase})
             QVERIFY(seq->StageWasSuccessful(s));
         form->close();
         QVERIFY(!form->isVisible());
+        form.reset();
+        QVERIFY(GlobalPickList() == nullptr);
     }
 
     void shutdownStagesRunInOrder()
