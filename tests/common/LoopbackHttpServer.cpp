@@ -6,8 +6,7 @@ TLoopbackServer::TLoopbackServer()
 {
     FServer.listen(QHostAddress::LocalHost);
     QObject::connect(&FServer, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = FServer.nextPendingConnection())
-        {
+        while (QTcpSocket* socket = FServer.nextPendingConnection()) {
             auto* buffer = new QByteArray;
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             QObject::connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
@@ -30,8 +29,7 @@ void TLoopbackServer::Read(QTcpSocket* ASocket, QByteArray& ABuffer)
         return;
     const QList<QByteArray> lines = ABuffer.left(end).split('\n');
     QMap<QByteArray, QByteArray> headers;
-    for (int i = 1; i < lines.size(); ++i)
-    {
+    for (int i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines[i].trimmed();
         const int colon = line.indexOf(':');
         if (colon > 0)
@@ -47,7 +45,8 @@ void TLoopbackServer::Read(QTcpSocket* ASocket, QByteArray& ABuffer)
     Body = ABuffer.mid(end + 4, length);
     ++Requests;
     ABuffer.clear();
-    ASocket->write("HTTP/1.1 " + StatusLine + "\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n"
+    ASocket->write("HTTP/1.1 " + StatusLine +
+                   "\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n"
                    "Connection: close\r\n\r\nok");
     ASocket->disconnectFromHost();
 }

@@ -31,15 +31,15 @@ QVariant TElementFinder::RunScript(QWebEnginePage* APage, const QString& AScript
     bool done = false;
     QEventLoop loop;
     QPointer<QEventLoop> guard(&loop);
-    APage->runJavaScript(AScript, QWebEngineScript::ApplicationWorld, [&result, &done, guard](const QVariant& AValue) {
-        if (!guard)
-            return;
-        result = AValue;
-        done = true;
-        guard->quit();
-    });
-    if (!done)
-    {
+    APage->runJavaScript(AScript, QWebEngineScript::ApplicationWorld,
+                         [&result, &done, guard](const QVariant& AValue) {
+                             if (!guard)
+                                 return;
+                             result = AValue;
+                             done = true;
+                             guard->quit();
+                         });
+    if (!done) {
         QTimer::singleShot(ATimeoutMs, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
@@ -51,8 +51,10 @@ THtmlElement TElementFinder::getElementById(const QString& AId)
     if (!FDocument)
         return {};
     const QVariant tag = RunScript(
-        FDocument, QStringLiteral("(function(id){var e=document.getElementById(id);return e?e.tagName.toUpperCase():'';})(%1)")
-                       .arg(ScriptString(AId)));
+        FDocument,
+        QStringLiteral(
+            "(function(id){var e=document.getElementById(id);return e?e.tagName.toUpperCase():'';})(%1)")
+            .arg(ScriptString(AId)));
     const QString tagName = tag.toString();
     if (tagName.isEmpty())
         return {};
@@ -64,7 +66,8 @@ THtmlElement TElementFinder::getTextArea(const QString& AId)
 {
     const THtmlElement element = getElementById(AId);
     if (!element.Exists())
-        throw EHtmlTagNotFound(Format(QStringLiteral("%s.getTextArea(\"%s\"): Not found"), {QStringLiteral("TElementFinder"), AId}));
+        throw EHtmlTagNotFound(Format(QStringLiteral("%s.getTextArea(\"%s\"): Not found"),
+                                      {QStringLiteral("TElementFinder"), AId}));
     OVRANE_ASSERT(element.TagName() == QLatin1String("TEXTAREA"),
                   QStringLiteral("Element \"%1\" is no text area").arg(AId));
     return element;
@@ -74,8 +77,10 @@ THtmlElement TElementFinder::getInput(const QString& AId)
 {
     const THtmlElement element = getElementById(AId);
     if (!element.Exists())
-        throw EHtmlTagNotFound(Format(QStringLiteral("%s.getInput(\"%s\"): Not found"), {QStringLiteral("TElementFinder"), AId}));
-    OVRANE_ASSERT(element.TagName() == QLatin1String("INPUT"), QStringLiteral("Element \"%1\" is no input").arg(AId));
+        throw EHtmlTagNotFound(Format(QStringLiteral("%s.getInput(\"%s\"): Not found"),
+                                      {QStringLiteral("TElementFinder"), AId}));
+    OVRANE_ASSERT(element.TagName() == QLatin1String("INPUT"),
+                  QStringLiteral("Element \"%1\" is no input").arg(AId));
     return element;
 }
 
@@ -83,18 +88,23 @@ QVariant TElementFinder::RunOnElement(const THtmlElement& AElement, const QStrin
 {
     if (!AElement.Exists())
         return {};
-    return RunScript(AElement.Page(), QStringLiteral("(function(id){var e=document.getElementById(id);if(!e)return null;%1})(%2)")
-                                          .arg(ABody, ScriptString(AElement.Id())));
+    return RunScript(
+        AElement.Page(),
+        QStringLiteral("(function(id){var e=document.getElementById(id);if(!e)return null;%1})(%2)")
+            .arg(ABody, ScriptString(AElement.Id())));
 }
 
 bool TElementFinder::elementIsVisible(const THtmlElement& AElement)
 {
     const QVariant visible = RunOnElement(
-        AElement, QStringLiteral("while(e){if(e.style&&e.style.display==='none')return false;e=e.parentElement;}return true;"));
+        AElement,
+        QStringLiteral(
+            "while(e){if(e.style&&e.style.display==='none')return false;e=e.parentElement;}return true;"));
     if (visible.typeId() == QMetaType::Bool)
         return visible.toBool();
     if (FExceptionOnMissingTags)
-        throw EHtmlTagNotFound(Format(QStringLiteral("%s.elementIsVisible: No element"), {QStringLiteral("TElementFinder")}));
+        throw EHtmlTagNotFound(
+            Format(QStringLiteral("%s.elementIsVisible: No element"), {QStringLiteral("TElementFinder")}));
     return false;
 }
 
@@ -105,7 +115,8 @@ QString TElementFinder::GetClassName(const THtmlElement& AElement)
 
 bool TElementFinder::SetClassName(const THtmlElement& AElement, const QString& AClassName)
 {
-    return RunOnElement(AElement, QStringLiteral("e.className=%1;return true;").arg(ScriptString(AClassName))).toBool();
+    return RunOnElement(AElement, QStringLiteral("e.className=%1;return true;").arg(ScriptString(AClassName)))
+        .toBool();
 }
 
 QString TElementFinder::GetValue(const THtmlElement& AElement)

@@ -10,8 +10,7 @@
 #include <QPrinter>
 #include <cmath>
 
-namespace
-{
+namespace {
 // The font in points as the printer resolution measures it.
 QFont PrinterFont(const QFont& ABase, int APointSize, bool ABold, QPaintDevice* ADevice)
 {
@@ -36,8 +35,7 @@ bool TLogPrinter::Print(QPrinter* APrinter, ILogItemList* ALog, const QFont& AFo
         fFooterText = GetWindowsUserName() + QLatin1Char('@') + GetWindowsComputerName();
     APrinter->setDocName(AJobTitle);
     QPainter painter;
-    try
-    {
+    try {
         if (!painter.begin(APrinter))
             return false;
         fCanvas = &painter;
@@ -57,10 +55,8 @@ bool TLogPrinter::Print(QPrinter* APrinter, ILogItemList* ALog, const QFont& AFo
         PrintHeader();
         fLinesPerPage = qMax(1, (fLogLineStopY - fLogLineStartY) / fSingleLineHeight);
         const int count = fLog->GetCount();
-        for (int i = 0; i < count; ++i)
-        {
-            if (i > 0 && i % fLinesPerPage == 0)
-            {
+        for (int i = 0; i < count; ++i) {
+            if (i > 0 && i % fLinesPerPage == 0) {
                 PrintFooter();
                 APrinter->newPage();
                 PrintHeader();
@@ -71,12 +67,9 @@ bool TLogPrinter::Print(QPrinter* APrinter, ILogItemList* ALog, const QFont& AFo
         painter.end();
         fCanvas = nullptr;
         return true;
-    }
-    catch (...)
-    {
+    } catch (...) {
         // A failing job is given up without a message.
-        if (painter.isActive())
-        {
+        if (painter.isActive()) {
             APrinter->abort();
             painter.end();
         }

@@ -28,14 +28,11 @@ public:
     {
         if (ACount == FRows)
             return false;
-        if (ACount > FRows)
-        {
+        if (ACount > FRows) {
             beginInsertRows({}, FRows, ACount - 1);
             FRows = ACount;
             endInsertRows();
-        }
-        else
-        {
+        } else {
             beginResetModel();
             FRows = ACount;
             endResetModel();
@@ -52,31 +49,38 @@ class TLogGridDelegate : public QStyledItemDelegate
 public:
     explicit TLogGridDelegate(TLogGrid* AGrid) : QStyledItemDelegate(AGrid), FGrid(AGrid) {}
 
-    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption, const QModelIndex& AIndex) const override
+    void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
+               const QModelIndex& AIndex) const override
     {
         TLogLinePainter* painter = FGrid->fPainter.get();
         if (!FGrid->FLog)
             return;
-        if (FGrid->FLog->GetCount() != FGrid->RowCount())
-        {
+        if (FGrid->FLog->GetCount() != FGrid->RowCount()) {
             QTimer::singleShot(0, FGrid, [grid = FGrid] { grid->SyncRowCount(); });
             return;
         }
-        if (FGrid->viewport()->width() != FGrid->fLastWidth)
-        {
+        if (FGrid->viewport()->width() != FGrid->fLastWidth) {
             QTimer::singleShot(0, FGrid, [grid = FGrid] { grid->RealignGrid(); });
             return;
         }
         const bool selected = FGrid->Row() == AIndex.row();
         APainter->save();
         painter->SetCanvas(APainter);
-        switch (AIndex.column())
-        {
-        case TLogGrid::colNumber: painter->DrawLogIndex(AIndex.row(), AOption.rect, selected); break;
-        case TLogGrid::colLevel: painter->DrawLogLevel(AIndex.row(), AOption.rect, selected); break;
-        case TLogGrid::colText: painter->DrawLogEntry(AIndex.row(), AOption.rect, selected); break;
-        case TLogGrid::colTime: painter->DrawLogTime(AIndex.row(), AOption.rect, selected); break;
-        default: break;
+        switch (AIndex.column()) {
+        case TLogGrid::colNumber:
+            painter->DrawLogIndex(AIndex.row(), AOption.rect, selected);
+            break;
+        case TLogGrid::colLevel:
+            painter->DrawLogLevel(AIndex.row(), AOption.rect, selected);
+            break;
+        case TLogGrid::colText:
+            painter->DrawLogEntry(AIndex.row(), AOption.rect, selected);
+            break;
+        case TLogGrid::colTime:
+            painter->DrawLogTime(AIndex.row(), AOption.rect, selected);
+            break;
+        default:
+            break;
         }
         painter->SetCanvas(nullptr);
         APainter->restore();
@@ -117,10 +121,8 @@ TLogGrid::~TLogGrid() = default;
 void TLogGrid::Prepare(QWidget* AParent)
 {
     setParent(AParent);
-    if (AParent)
-    {
-        if (!AParent->layout())
-        {
+    if (AParent) {
+        if (!AParent->layout()) {
             auto* layout = new QVBoxLayout(AParent);
             layout->setContentsMargins(0, 0, 0, 0);
         }

@@ -56,8 +56,7 @@ TfrmPreview::TfrmPreview(QWidget* AParent) : QDialog(AParent)
     connect(fOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(fCancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    if (QScreen* screen = this->screen())
-    {
+    if (QScreen* screen = this->screen()) {
         const QRect available = screen->geometry();
         resize(PreferredSize(available.size()));
         move(available.center() - rect().center());

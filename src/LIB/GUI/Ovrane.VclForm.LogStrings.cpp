@@ -61,20 +61,16 @@ TfrmLog::TfrmLog(QWidget* AParent) : QWidget(AParent, Qt::Tool)
 
     const auto action = [this](const QString& ACaption, const QString& AHint, auto ASlot) {
         auto* a = new QAction(ACaption, this);
-        if (!AHint.isEmpty())
-        {
+        if (!AHint.isEmpty()) {
             a->setToolTip(AHint);
             a->setStatusTip(AHint);
         }
         // A failing save, copy or print is reported; it never leaves the
         // event loop.
         connect(a, &QAction::triggered, this, [this, ASlot] {
-            try
-            {
+            try {
                 ASlot();
-            }
-            catch (const std::exception& e)
-            {
+            } catch (const std::exception& e) {
                 MessageLog()->Add(ExceptionMessage(e), TLogLevel::ltError);
             }
         });
@@ -82,14 +78,18 @@ TfrmLog::TfrmLog(QWidget* AParent) : QWidget(AParent, Qt::Tool)
     };
     actSrollUp = action(QStringLiteral("Øverst"), QString(), [this] { fLogGrid->scrollToTop(); });
     actScrollDown = action(QStringLiteral("Nederst"), QString(), [this] { fLogGrid->scrollToBottom(); });
-    actClearLog = action(QStringLiteral("Slett"), QStringLiteral("Slett hele loggen"), [this] { ClearLog(); });
-    actToClipboard =
-        action(QStringLiteral("Kopier"), QStringLiteral("Kopier alt til utklippstavlen"), [this] { CopyAll(); });
-    actSingleLine = action(QStringLiteral("En linje"), QStringLiteral("Kopier markert linje til utklippstavlen"),
-                           [this] { CopySingleLine(); });
+    actClearLog =
+        action(QStringLiteral("Slett"), QStringLiteral("Slett hele loggen"), [this] { ClearLog(); });
+    actToClipboard = action(QStringLiteral("Kopier"), QStringLiteral("Kopier alt til utklippstavlen"),
+                            [this] { CopyAll(); });
+    actSingleLine =
+        action(QStringLiteral("En linje"), QStringLiteral("Kopier markert linje til utklippstavlen"),
+               [this] { CopySingleLine(); });
     actSaveLog = action(QStringLiteral("Lagre"), QStringLiteral("Lagre til fil"), [this] { SaveLog(); });
-    actUpload = action(QStringLiteral("Send inn"), QStringLiteral("Send logg til leverandør"), [this] { Upload(); });
-    actPrintLog = action(QStringLiteral("Skriv ut"), QStringLiteral("Skriv ut logg"), [this] { PrintWithDialog(); });
+    actUpload =
+        action(QStringLiteral("Send inn"), QStringLiteral("Send logg til leverandør"), [this] { Upload(); });
+    actPrintLog =
+        action(QStringLiteral("Skriv ut"), QStringLiteral("Skriv ut logg"), [this] { PrintWithDialog(); });
     fToolBar->addAction(actSrollUp);
     fToolBar->addAction(actScrollDown);
     fToolBar->addSeparator();
@@ -131,13 +131,10 @@ void TfrmLog::SetLog(ILogItemList* ALog)
 {
     fLog = ALog;
     fLogGrid->SetLog(ALog);
-    if (ALog)
-    {
+    if (ALog) {
         timLineCount->start();
         LineCountTick();
-    }
-    else
-    {
+    } else {
         timLineCount->stop();
         fLineCountLabel->setText(QStringLiteral("n = 0"));
     }
@@ -175,8 +172,7 @@ void TfrmLog::LineCountTick()
 {
     const int count = fLog ? fLog->GetCount() : 0;
     fLineCountLabel->setText(Format(QStringLiteral("n = %d"), {count}));
-    if (count != fLogGrid->Tag())
-    {
+    if (count != fLogGrid->Tag()) {
         fLogGrid->SyncRowCount();
         fLogGrid->viewport()->update();
         fLogGrid->SetTag(count);
@@ -236,8 +232,8 @@ void TfrmLog::Upload()
     if (uploader.Post())
         MessageLog()->Add(QStringLiteral("Loggfilen er innsendt til Ovrane AS!"), TLogLevel::ltMessage);
     else
-        MessageLog()->AddFmt(QStringLiteral("Innsending av loggfil var mislykket:\\n%s"), {uploader.ResponseText()},
-                             TLogLevel::ltWarning);
+        MessageLog()->AddFmt(QStringLiteral("Innsending av loggfil var mislykket:\\n%s"),
+                             {uploader.ResponseText()}, TLogLevel::ltWarning);
 }
 
 bool TfrmLog::PrintTo(QPrinter* APrinter)

@@ -8,21 +8,20 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QWebChannel>
 #include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebChannel>
 #include <QWebEngineHistory>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
-namespace
-{
+namespace {
 const QString CAboutBlank = QStringLiteral("about:blank");
 const QString CAbout = QStringLiteral("about:");
 // setHtml takes at most 2 MB; larger pages go through a temporary file.
@@ -152,8 +151,7 @@ TfrmDocViewer::~TfrmDocViewer()
     fBrowser->setPage(nullptr);
     delete fPage;
     fPage = nullptr;
-    for (auto& file : fTempFiles)
-    {
+    for (auto& file : fTempFiles) {
         const QString name = file->fileName();
         if (!file->remove())
             fLog->SilentWarningFmt(QStringLiteral("%s.%s: %s"),
@@ -166,10 +164,8 @@ TfrmDocViewer::~TfrmDocViewer()
 void TfrmDocViewer::Prepare(QWidget* AParent)
 {
     setParent(AParent);
-    if (AParent)
-    {
-        if (!AParent->layout())
-        {
+    if (AParent) {
+        if (!AParent->layout()) {
             auto* layout = new QVBoxLayout(AParent);
             layout->setContentsMargins(0, 0, 0, 0);
         }
@@ -197,8 +193,7 @@ void TfrmDocViewer::Navigate(const QStringList& AStrings)
     timLoadStrings->stop();
     FStrings.clear();
     const QString text = AStrings.join(QLatin1Char('\n'));
-    if (!fUseTempFiles && text.toUtf8().size() <= CMaxInMemoryBytes)
-    {
+    if (!fUseTempFiles && text.toUtf8().size() <= CMaxInMemoryBytes) {
         FStrings = AStrings;
         if (FStrings.isEmpty())
             FStrings << QString();
@@ -206,10 +201,10 @@ void TfrmDocViewer::Navigate(const QStringList& AStrings)
         return;
     }
     // A unique file readable by the owner only, removed with the viewer.
-    auto file = std::make_unique<QTemporaryFile>(GetTempFolder() + ClassName(this) + QStringLiteral("XXXXXX.html"));
+    auto file =
+        std::make_unique<QTemporaryFile>(GetTempFolder() + ClassName(this) + QStringLiteral("XXXXXX.html"));
     file->setAutoRemove(true);
-    if (!file->open())
-    {
+    if (!file->open()) {
         fLog->SilentWarningFmt(QStringLiteral("%s.Navigate: %s"), {ClassName(this), file->errorString()});
         return;
     }
@@ -278,8 +273,7 @@ void TfrmDocViewer::DoBeforeNavigate(const QString& AURL)
 void TfrmDocViewer::DoDocumentComplete(bool AOk)
 {
     const QString url = fPage->url().toString();
-    if (fLatestNavigationRequest != CAboutBlank)
-    {
+    if (fLatestNavigationRequest != CAboutBlank) {
         fLog->AddFmt(QStringLiteral("%s.DoDocumentComplete: Time = %d ms, URL=%s, LastFileName=%s"),
                      {ClassName(this), qint64(fStopWatch.isValid() ? fStopWatch.elapsed() : 0), url,
                       fLatestNavigationRequest},
@@ -343,8 +337,7 @@ void TfrmDocViewer::HideBorders()
 
 void TfrmDocViewer::Print()
 {
-    try
-    {
+    try {
         QPrinter printer;
         printer.setPageLayout(TIEPrintSettings::PageLayout(printer.pageLayout()));
         QPrintDialog dialog(&printer, this);
@@ -356,9 +349,7 @@ void TfrmDocViewer::Print()
         connect(fBrowser, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
         fBrowser->print(&printer);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         fLog->SilentErrorFmt(QStringLiteral("%s.WBPrintDoc: %s"), {ClassName(this), ExceptionMessage(e)});
     }
 }
@@ -367,11 +358,11 @@ bool TfrmDocViewer::PrintToPdf(const QString& AFileName)
 {
     bool result = false;
     QEventLoop loop;
-    const auto connection = connect(fPage, &QWebEnginePage::pdfPrintingFinished, &loop,
-                                    [&](const QString&, bool ASuccess) {
-                                        result = ASuccess;
-                                        loop.quit();
-                                    });
+    const auto connection =
+        connect(fPage, &QWebEnginePage::pdfPrintingFinished, &loop, [&](const QString&, bool ASuccess) {
+            result = ASuccess;
+            loop.quit();
+        });
     fPage->printToPdf(AFileName, TIEPrintSettings::PageLayout());
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);

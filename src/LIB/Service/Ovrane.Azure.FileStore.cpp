@@ -40,17 +40,29 @@ QString TLogFile::JsonString(const QString& AText)
     QString result;
     result.reserve(AText.size() + 2);
     result += QLatin1Char('"');
-    for (const QChar c : AText)
-    {
-        switch (c.unicode())
-        {
-        case '"': result += QLatin1String("\\\""); break;
-        case '\\': result += QLatin1String("\\\\"); break;
-        case '\b': result += QLatin1String("\\b"); break;
-        case '\f': result += QLatin1String("\\f"); break;
-        case '\n': result += QLatin1String("\\n"); break;
-        case '\r': result += QLatin1String("\\r"); break;
-        case '\t': result += QLatin1String("\\t"); break;
+    for (const QChar c : AText) {
+        switch (c.unicode()) {
+        case '"':
+            result += QLatin1String("\\\"");
+            break;
+        case '\\':
+            result += QLatin1String("\\\\");
+            break;
+        case '\b':
+            result += QLatin1String("\\b");
+            break;
+        case '\f':
+            result += QLatin1String("\\f");
+            break;
+        case '\n':
+            result += QLatin1String("\\n");
+            break;
+        case '\r':
+            result += QLatin1String("\\r");
+            break;
+        case '\t':
+            result += QLatin1String("\\t");
+            break;
         default:
             if (c.unicode() < 0x20)
                 result += QStringLiteral("\\u%1").arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
@@ -90,13 +102,11 @@ TFileUploader::TFileUploader(const TLogFile* ALogFile, IContextParameters* ASett
     const auto scope = TSettingsScope::ssInstall;
     FBaseUrl = ASettings->ReadString(scope, SettingsSection, QStringLiteral("BaseUrl"), QString()).trimmed();
     FUsername = ASettings->ReadString(scope, SettingsSection, QStringLiteral("Username"), QString());
-    const QString stored = ASettings->ReadString(scope, SettingsSection, QStringLiteral("Password"), QString());
-    try
-    {
+    const QString stored =
+        ASettings->ReadString(scope, SettingsSection, QStringLiteral("Password"), QString());
+    try {
         FPassword = THash::Decrypt(stored);
-    }
-    catch (const Exception&)
-    {
+    } catch (const Exception&) {
         // A value that is not in the scrambled form is no password; the
         // store will refuse the post.
         FPassword.clear();
@@ -106,21 +116,19 @@ TFileUploader::TFileUploader(const TLogFile* ALogFile, IContextParameters* ASett
 bool TFileUploader::IsAllowedAddress(const QString& AURL, QString& AReason)
 {
     const QUrl url(AURL, QUrl::StrictMode);
-    if (AURL.trimmed().isEmpty())
-    {
+    if (AURL.trimmed().isEmpty()) {
         AReason = QStringLiteral("No address is configured for the log-file store");
         return false;
     }
-    if (!url.isValid() || url.host().isEmpty())
-    {
-        AReason = QStringLiteral("Invalid address of the log-file store: %1").arg(url.toDisplayString(QUrl::RemoveUserInfo));
+    if (!url.isValid() || url.host().isEmpty()) {
+        AReason = QStringLiteral("Invalid address of the log-file store: %1")
+                      .arg(url.toDisplayString(QUrl::RemoveUserInfo));
         return false;
     }
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("https"))
         return true;
-    if (scheme == QLatin1String("http"))
-    {
+    if (scheme == QLatin1String("http")) {
         const QString host = url.host().toLower();
         const QHostAddress address(host);
         if (host == QLatin1String("localhost") || (!address.isNull() && address.isLoopback()))
@@ -129,7 +137,8 @@ bool TFileUploader::IsAllowedAddress(const QString& AURL, QString& AReason)
                       .arg(url.toDisplayString(QUrl::RemoveUserInfo));
         return false;
     }
-    AReason = QStringLiteral("Unsupported address of the log-file store: %1").arg(url.toDisplayString(QUrl::RemoveUserInfo));
+    AReason = QStringLiteral("Unsupported address of the log-file store: %1")
+                  .arg(url.toDisplayString(QUrl::RemoveUserInfo));
     return false;
 }
 
@@ -137,8 +146,7 @@ bool TFileUploader::Post()
 {
     FResponseText.clear();
     FResponseCode = 0;
-    try
-    {
+    try {
         QString reason;
         if (!FLogFile)
             throw EArgumentNilException(QStringLiteral("No log file to send"));
@@ -169,26 +177,19 @@ bool TFileUploader::Post()
         const QString message = reply->errorString();
         delete reply;
 
-        if (error != QNetworkReply::NoError)
-        {
+        if (error != QNetworkReply::NoError) {
             FResponseCode = -1;
             FResponseText = message;
             if (status > 0 && !phrase.isEmpty() && !FResponseText.contains(phrase))
                 FResponseText += QStringLiteral(" (%1 %2)").arg(status).arg(phrase);
-        }
-        else
-        {
+        } else {
             FResponseCode = status;
             FResponseText = phrase;
         }
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         FResponseCode = -1;
         FResponseText = ExceptionMessage(e);
-    }
-    catch (...)
-    {
+    } catch (...) {
         FResponseCode = -1;
         FResponseText = QStringLiteral("Unknown error");
     }

@@ -6,8 +6,7 @@
 
 #include <QRegularExpression>
 
-namespace
-{
+namespace {
 QStringList CommaList(const QString& AText)
 {
     QStringList items;
@@ -23,29 +22,20 @@ QStringList CommaList(const QString& AText)
 bool HasSeveralStatements(const QString& ASQL)
 {
     const int n = int(ASQL.size());
-    for (int i = 0; i < n; ++i)
-    {
+    for (int i = 0; i < n; ++i) {
         const QChar c = ASQL.at(i);
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-        {
-            for (++i; i < n && ASQL.at(i) != c; ++i)
-            {
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            for (++i; i < n && ASQL.at(i) != c; ++i) {
             }
-        }
-        else if (c == QLatin1Char('-') && i + 1 < n && ASQL.at(i + 1) == QLatin1Char('-'))
-        {
+        } else if (c == QLatin1Char('-') && i + 1 < n && ASQL.at(i + 1) == QLatin1Char('-')) {
             while (i < n && ASQL.at(i) != QLatin1Char('\n'))
                 ++i;
-        }
-        else if (c == QLatin1Char('/') && i + 1 < n && ASQL.at(i + 1) == QLatin1Char('*'))
-        {
+        } else if (c == QLatin1Char('/') && i + 1 < n && ASQL.at(i + 1) == QLatin1Char('*')) {
             const int end = int(ASQL.indexOf(QLatin1String("*/"), i + 2));
             if (end < 0)
                 return false;
             i = end + 1;
-        }
-        else if (c == QLatin1Char(';'))
-        {
+        } else if (c == QLatin1Char(';')) {
             for (int j = i + 1; j < n; ++j)
                 if (!ASQL.at(j).isSpace() && ASQL.at(j) != QLatin1Char(';'))
                     return true;
@@ -58,8 +48,9 @@ bool HasSeveralStatements(const QString& ASQL)
 QString Cell(const QString& AClass, const QString& AText)
 {
     const QString text = AText.toHtmlEscaped();
-    return AClass.isEmpty() ? Format(QStringLiteral("<td>%s</td>"), {text})
-                            : Format(QStringLiteral("<td class=\"%s\">%s</td>"), {AClass.toHtmlEscaped(), text});
+    return AClass.isEmpty()
+               ? Format(QStringLiteral("<td>%s</td>"), {text})
+               : Format(QStringLiteral("<td class=\"%s\">%s</td>"), {AClass.toHtmlEscaped(), text});
 }
 } // namespace
 
@@ -101,22 +92,19 @@ QString THtmlTableProducer::GetReplacement(const QString& ATagName, const QStrin
 {
     ILog* log = Log() ? Log() : GlobalLog();
     const QString className = ClassName(this);
-    log->EnterMethod(className, Format(QStringLiteral("%s(%s)"), {QStringLiteral("GetReplacement"), ATagName}));
+    log->EnterMethod(className,
+                     Format(QStringLiteral("%s(%s)"), {QStringLiteral("GetReplacement"), ATagName}));
     FHtml.clear();
-    try
-    {
+    try {
         const QString sql = ParamValue(AParams, QStringLiteral("SQL"));
-        if (!sql.trimmed().isEmpty())
-        {
+        if (!sql.trimmed().isEmpty()) {
             if (!IsAllowedStatement(sql))
                 ErrorRow(RefusedMessage);
             else
                 Produce(sql, CommaList(ParamValue(AParams, QStringLiteral("Fields"))),
                         CommaList(ParamValue(AParams, QStringLiteral("Classes"))));
         }
-    }
-    catch (const std::exception& e)
-    {
+    } catch (const std::exception& e) {
         FHtml.clear();
         ErrorRow(ExceptionMessage(e));
     }
@@ -130,43 +118,31 @@ void THtmlTableProducer::Produce(const QString& ASQL, const QStringList& AFields
     // always rolled back.
     FSQL->ExecuteCommand(QStringLiteral("START TRANSACTION READ ONLY"));
     TDataSet* data = nullptr;
-    try
-    {
+    try {
         data = FSQL->FastQuery(ASQL);
         if (!data || !data->Active())
             FHtml << QStringLiteral("  <tr>") + Cell(QString(), NotOpenMessage) + QStringLiteral("  </tr>");
-        else
-        {
-            try
-            {
-                while (!data->Eof())
-                {
+        else {
+            try {
+                while (!data->Eof()) {
                     FHtml << QStringLiteral("  <tr>");
-                    for (int i = 0; i < AFields.size(); ++i)
-                    {
+                    for (int i = 0; i < AFields.size(); ++i) {
                         const QString cssClass = AClasses.value(i).trimmed();
-                        try
-                        {
+                        try {
                             FHtml << Cell(cssClass, data->FieldByName(AFields[i]).AsString());
-                        }
-                        catch (const std::exception& e)
-                        {
+                        } catch (const std::exception& e) {
                             FHtml << Cell(QStringLiteral("error"), ExceptionMessage(e));
                         }
                     }
                     FHtml << QStringLiteral("  </tr>");
                     data->Next();
                 }
-            }
-            catch (const std::exception& e)
-            {
+            } catch (const std::exception& e) {
                 FHtml.clear();
                 ErrorRow(ExceptionMessage(e));
             }
         }
-    }
-    catch (...)
-    {
+    } catch (...) {
         if (data)
             data->Close();
         FSQL->ExecuteCommand(QStringLiteral("ROLLBACK"));

@@ -4,15 +4,12 @@ QString THtmlTagger::Highlight(const QString& ARun)
 {
     if (ARun.isEmpty() || RegEx().isEmpty())
         return ARun;
-    try
-    {
+    try {
         SetSubject(ARun);
         SetReplacement(HighlightStart + QStringLiteral("\\0") + HighlightStop);
         ReplaceAll();
         return GetSubject();
-    }
-    catch (...)
-    {
+    } catch (...) {
         // An expression that does not work leaves the text as it is.
         return ARun;
     }
@@ -31,36 +28,27 @@ QString THtmlTagger::TagText(const QString& AText)
         result += (inTag || inEntity) ? run : Highlight(run);
         run.clear();
     };
-    for (const QChar c : AText)
-    {
-        if (c == QLatin1Char('<'))
-        {
+    for (const QChar c : AText) {
+        if (c == QLatin1Char('<')) {
             flush();
             result += c;
             inTag = true;
-        }
-        else if (c == QLatin1Char('&'))
-        {
+        } else if (c == QLatin1Char('&')) {
             flush();
             result += c;
             if (!inTag)
                 inEntity = true;
-        }
-        else if (c == QLatin1Char(';') && inEntity)
-        {
+        } else if (c == QLatin1Char(';') && inEntity) {
             result += run;
             result += c;
             run.clear();
             inEntity = false;
-        }
-        else if (c == QLatin1Char('>'))
-        {
+        } else if (c == QLatin1Char('>')) {
             result += run;
             result += c;
             run.clear();
             inTag = false;
-        }
-        else
+        } else
             run += c;
     }
     result += Highlight(run);

@@ -13,8 +13,7 @@ QPageLayout TIEPrintSettings::PageLayout()
 QPageLayout TIEPrintSettings::PageLayout(const QPageLayout& APrinterLayout)
 {
     QPageLayout layout = PageLayout();
-    if (APrinterLayout.isValid())
-    {
+    if (APrinterLayout.isValid()) {
         layout.setPageSize(APrinterLayout.pageSize());
         layout.setOrientation(APrinterLayout.orientation());
     }

@@ -2,15 +2,16 @@
 // their names, the upload's messages, cell colours and indent, and printing
 // with its paging.
 
-#include "common/GuiTestSupport.h"
-#include "common/FakeSettings.h"
-#include "common/LoopbackHttpServer.h"
 #include "LIB/GUI/Ovrane.VclComp.LogGrid.Printer.h"
 #include "LIB/GUI/Ovrane.VclComp.LogGrid.h"
-#include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 #include "LIB/GUI/Ovrane.VclForm.LogStrings.h"
+#include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 #include "LIB/Service/Ovrane.Hash.Crypt.h"
 #include "LIB/Service/Ovrane.Logging.PlainText.h"
+#include "common/FakeSettings.h"
+#include "common/GuiTestSupport.h"
+#include "common/TestSupport.h"
+#include "common/LoopbackHttpServer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,8 +24,7 @@
 #include <QToolBar>
 #include <QtTest>
 
-namespace
-{
+namespace {
 int PdfPageCount(const QString& AFileName)
 {
     QFile file(AFileName);
@@ -45,12 +45,12 @@ class TestLogViewer : public QObject
 
     std::unique_ptr<TPlainTextLog> NewLog(int AEntries)
     {
-        auto log = std::make_unique<TPlainTextLog>(FDir.filePath(QStringLiteral("prog/quenlar")),
-                                                   QStringLiteral("tester"),
-                                                   [this](const QString& AText, TMsgDlgType, TMsgDlgButtons, int) {
-                                                       FDialogs << AText;
-                                                       return mrOk;
-                                                   });
+        auto log = std::make_unique<TPlainTextLog>(
+            FDir.filePath(QStringLiteral("prog/quenlar")), QStringLiteral("tester"),
+            [this](const QString& AText, TMsgDlgType, TMsgDlgButtons, int) {
+                FDialogs << AText;
+                return mrOk;
+            });
         log->SetLogCallStack(true);
         log->Clear(); // the log's own start-up lines
         for (int i = 0; i < AEntries; ++i)
@@ -59,10 +59,7 @@ class TestLogViewer : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QDir(FDir.path()).mkpath(QStringLiteral("prog"));
-    }
+    void initTestCase() { QDir(FDir.path()).mkpath(QStringLiteral("prog")); }
     void init() { FDialogs.clear(); }
 
     void formAndLineCount()
@@ -146,8 +143,8 @@ private Q_SLOTS:
             QDir(root.path()).mkpath(QStringLiteral("bin/LOGS"));
         QTemporaryDir temp;
         qputenv("TMPDIR", temp.path().toLocal8Bit());
-        const QString folder = logsFolder ? root.filePath(QStringLiteral("bin/LOGS")) + QLatin1Char('/')
-                                          : GetTempFolder();
+        const QString folder =
+            logsFolder ? root.filePath(QStringLiteral("bin/LOGS")) + QLatin1Char('/') : GetTempFolder();
 
         auto log = NewLog(2);
         TfrmLog form;
@@ -171,10 +168,12 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("statusLine");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("level");
-        QTest::newRow("accepted") << QByteArray("200 OK") << QStringLiteral("Loggfilen er innsendt til Ovrane AS!")
+        QTest::newRow("accepted") << QByteArray("200 OK")
+                                  << QStringLiteral("Loggfilen er innsendt til Ovrane AS!")
                                   << int(TLogLevel::ltMessage);
         QTest::newRow("refused") << QByteArray("403 Forbidden")
-                                 << QStringLiteral("Innsending av loggfil var mislykket: ") << int(TLogLevel::ltWarning);
+                                 << QStringLiteral("Innsending av loggfil var mislykket: ")
+                                 << int(TLogLevel::ltWarning);
     }
     void upload()
     {
@@ -184,7 +183,8 @@ private Q_SLOTS:
         TLoopbackServer server;
         server.StatusLine = statusLine;
         TFakeSettings settings;
-        settings.Set(TSettingsScope::ssInstall, QStringLiteral("LogFileStore"), QStringLiteral("BaseUrl"), server.Url());
+        settings.Set(TSettingsScope::ssInstall, QStringLiteral("LogFileStore"), QStringLiteral("BaseUrl"),
+                     server.Url());
         settings.Set(TSettingsScope::ssInstall, QStringLiteral("LogFileStore"), QStringLiteral("Username"),
                      QStringLiteral("kari"));
         settings.Set(TSettingsScope::ssInstall, QStringLiteral("LogFileStore"), QStringLiteral("Password"),
@@ -208,14 +208,13 @@ private Q_SLOTS:
         QVERIFY2(last->GetText().startsWith(message), qPrintable(last->GetText()));
         QCOMPARE(int(last->GetLevel()), level);
         QCOMPARE(FDialogs.size(), 1);
-        if (level == int(TLogLevel::ltWarning))
-        {
+        if (level == int(TLogLevel::ltWarning)) {
             QVERIFY2(last->GetText().contains(QStringLiteral("Forbidden")), qPrintable(last->GetText()));
-            QVERIFY2(FDialogs[0].contains(QRegularExpression(QStringLiteral("^Innsending av loggfil var mislykket:\\R"))),
+            QVERIFY2(FDialogs[0].contains(
+                         QRegularExpression(QStringLiteral("^Innsending av loggfil var mislykket:\\R"))),
                      qPrintable(FDialogs[0]));
         }
-        for (int i = 0; i < log->GetCount(); ++i)
-        {
+        for (int i = 0; i < log->GetCount(); ++i) {
             ILogItem* item = nullptr;
             QVERIFY(log->TryGetItem(i, item));
             QVERIFY(!item->GetText().contains(QStringLiteral("hemmelig")));
@@ -286,7 +285,8 @@ private Q_SLOTS:
             printer.setOutputFileName(fileName);
             TLogPrinter logPrinter;
             logPrinter.SetProgramFileName(QStringLiteral("/opt/quenlar/quenlar"));
-            if (!logPrinter.Print(&printer, log.get(), form.LogGrid()->font(), QStringLiteral("Quenlar (log)")))
+            if (!logPrinter.Print(&printer, log.get(), form.LogGrid()->font(),
+                                  QStringLiteral("Quenlar (log)")))
                 return -1;
             ALinesPerPage = logPrinter.LinesPerPage();
             const int pages = PdfPageCount(fileName);
@@ -303,6 +303,10 @@ private Q_SLOTS:
         QCOMPARE(again, linesPerPage);
         log->Add(QStringLiteral("one more"), TLogLevel::ltInfo);
         QCOMPARE(print(QStringLiteral("two.pdf"), again), 2);
+        // Kept beside the window pictures for a person to look at.
+        QDir().mkpath(BinaryDir() + QStringLiteral("/png"));
+        QFile::remove(BinaryDir() + QStringLiteral("/png/logprint.pdf"));
+        QFile::copy(FDir.filePath(QStringLiteral("two.pdf")), BinaryDir() + QStringLiteral("/png/logprint.pdf"));
 
         // Through the form, with the job title of the application.
         QPrinter printer(QPrinter::ScreenResolution);

@@ -3,11 +3,11 @@
 // about:blank), loading text, temporary page files, element lookup and class
 // change, scroll bars, printing to PDF, and the preview window.
 
-#include "common/GuiTestSupport.h"
-#include "common/RecordingLog.h"
 #include "LIB/GUI/Ovrane.Html.ElementFinder.h"
 #include "LIB/GUI/Ovrane.VclForm.HtmlPreview.h"
 #include "LIB/GUI/Ovrane.VclFrame.DocViewer.h"
+#include "common/GuiTestSupport.h"
+#include "common/RecordingLog.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -45,10 +45,11 @@ class TestDocViewer : public QObject
     static bool Show(TfrmDocViewer& AViewer, const QString& AHtml)
     {
         bool loaded = false;
-        const auto connection = QObject::connect(AViewer.Document(), &QWebEnginePage::loadFinished, [&](bool) {
-            if (AViewer.LastFileName() == TfrmDocViewer::MemoryRequest)
-                loaded = true;
-        });
+        const auto connection =
+            QObject::connect(AViewer.Document(), &QWebEnginePage::loadFinished, [&](bool) {
+                if (AViewer.LastFileName() == TfrmDocViewer::MemoryRequest)
+                    loaded = true;
+            });
         AViewer.Navigate(QStringList{AHtml});
         for (int i = 0; i < 400 && !loaded; ++i)
             QTest::qWait(25);
@@ -57,7 +58,8 @@ class TestDocViewer : public QObject
     }
     static QString BodyText(TfrmDocViewer& AViewer)
     {
-        return TElementFinder::RunScript(AViewer.Document(), QStringLiteral("document.body ? document.body.innerText : ''"))
+        return TElementFinder::RunScript(AViewer.Document(),
+                                         QStringLiteral("document.body ? document.body.innerText : ''"))
             .toString()
             .trimmed();
     }
@@ -73,8 +75,9 @@ class TestDocViewer : public QObject
     }
     static QString LinkPage(const QString& AHref)
     {
-        return QStringLiteral("<html><body style='margin:0'><a id='l' href=\"%1\" style='display:block;width:100%;"
-                              "height:400px;background:#cde'>link</a></body></html>")
+        return QStringLiteral(
+                   "<html><body style='margin:0'><a id='l' href=\"%1\" style='display:block;width:100%;"
+                   "height:400px;background:#cde'>link</a></body></html>")
             .arg(AHref.toHtmlEscaped());
     }
 
@@ -83,11 +86,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("href");
         QTest::addColumn<QString>("reached");
-        QTest::newRow("about command") << "about:AddForm=KLINIKK" << "AddForm=KLINIKK";
-        QTest::newRow("about in capitals") << "ABOUT:AddDx=ICD10:J45" << "AddDx=ICD10:J45";
-        QTest::newRow("file address unchanged") << "file:///tmp/no-such-page.html" << "file:///tmp/no-such-page.html";
-        QTest::newRow("about:blank passes") << "about:blank" << "";
-        QTest::newRow("web address navigates") << "http://127.0.0.1:9/page" << "";
+        QTest::newRow("about command") << "about:AddForm=KLINIKK"
+                                       << "AddForm=KLINIKK";
+        QTest::newRow("about in capitals") << "ABOUT:AddDx=ICD10:J45"
+                                           << "AddDx=ICD10:J45";
+        QTest::newRow("file address unchanged") << "file:///tmp/no-such-page.html"
+                                                << "file:///tmp/no-such-page.html";
+        QTest::newRow("about:blank passes") << "about:blank"
+                                            << "";
+        QTest::newRow("web address navigates") << "http://127.0.0.1:9/page"
+                                               << "";
     }
     void userClicks()
     {
@@ -96,13 +104,10 @@ private Q_SLOTS:
         TFixture f;
         QVERIFY(Show(*f.Viewer, LinkPage(href)));
         UserClick(*f.Viewer);
-        if (reached.isEmpty())
-        {
+        if (reached.isEmpty()) {
             QTest::qWait(300);
             QCOMPARE(f.Reached, QStringList());
-        }
-        else
-        {
+        } else {
             QTRY_COMPARE(f.Reached, QStringList{reached});
             // Cancelled: the page stays.
             QCOMPARE(BodyText(*f.Viewer), QStringLiteral("link"));
@@ -113,16 +118,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("href");
         QTest::addColumn<QString>("script");
-        const QStringList hrefs{QStringLiteral("about:AddForm=X"), QStringLiteral("file:///tmp/x.html?AddForm=X")};
-        for (const QString& href : hrefs)
-        {
+        const QStringList hrefs{QStringLiteral("about:AddForm=X"),
+                                QStringLiteral("file:///tmp/x.html?AddForm=X")};
+        for (const QString& href : hrefs) {
             const QString kind = href.section(QLatin1Char(':'), 0, 0);
             QTest::addRow("%s: location", qPrintable(kind)) << href << QStringLiteral("location.href=%1;");
-            QTest::addRow("%s: anchor click", qPrintable(kind)) << href << QStringLiteral("document.getElementById('l').click();");
+            QTest::addRow("%s: anchor click", qPrintable(kind))
+                << href << QStringLiteral("document.getElementById('l').click();");
             QTest::addRow("%s: window.open", qPrintable(kind)) << href << QStringLiteral("window.open(%1);");
             QTest::addRow("%s: synthetic mouse event", qPrintable(kind))
                 << href
-                << QStringLiteral("document.getElementById('l').dispatchEvent(new MouseEvent('click',{bubbles:true}));");
+                << QStringLiteral(
+                       "document.getElementById('l').dispatchEvent(new MouseEvent('click',{bubbles:true}));");
         }
     }
     void scriptsNeverFireCommands()
@@ -132,14 +139,14 @@ private Q_SLOTS:
         TFixture f;
         QVERIFY(Show(*f.Viewer, LinkPage(href)));
         QVariant ran;
-        f.Viewer->Document()->runJavaScript(script.arg(TElementFinder::ScriptString(href)) + QStringLiteral(";true"),
+        f.Viewer->Document()->runJavaScript(script.arg(TElementFinder::ScriptString(href)) +
+                                                QStringLiteral(";true"),
                                             [&](const QVariant& AValue) { ran = AValue; });
         QTRY_COMPARE(ran, QVariant(true));
         QTest::qWait(500);
         QCOMPARE(f.Reached, QStringList());
         // A user's click on the same link still arrives.
-        if (href.startsWith(QStringLiteral("about:")))
-        {
+        if (href.startsWith(QStringLiteral("about:"))) {
             QVERIFY(Show(*f.Viewer, LinkPage(href)));
             UserClick(*f.Viewer);
             QTRY_COMPARE(f.Reached, QStringList{QStringLiteral("AddForm=X")});
@@ -186,12 +193,11 @@ private Q_SLOTS:
             names = f.Viewer->TempFileNames();
             QCOMPARE(names.size(), 2);
             QVERIFY(names[0] != names[1]);
-            for (const QString& name : names)
-            {
+            for (const QString& name : names) {
                 QVERIFY(QFileInfo::exists(name));
                 QVERIFY(QFileInfo(name).fileName().startsWith(QStringLiteral("TfrmDocViewer")));
-                QCOMPARE(QFileInfo(name).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
-                                                          QFile::WriteOther),
+                QCOMPARE(QFileInfo(name).permissions() &
+                             (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
                          QFile::Permissions());
             }
             QTRY_COMPARE(BodyText(*f.Viewer), QStringLiteral("two"));
@@ -245,19 +251,50 @@ private Q_SLOTS:
         QCOMPARE(finder.GetValue(finder.getTextArea(QStringLiteral("t"))), QStringLiteral("text"));
         QVERIFY(finder.SetValue(finder.getInput(QStringLiteral("i")), QStringLiteral("new")));
         QCOMPARE(finder.GetValue(finder.getInput(QStringLiteral("i"))), QStringLiteral("new"));
-        try
-        {
+        try {
             finder.getTextArea(QStringLiteral("none"));
             QFAIL("no exception");
-        }
-        catch (const EHtmlTagNotFound& e)
-        {
+        } catch (const EHtmlTagNotFound& e) {
             QCOMPARE(e.Message(), QStringLiteral("TElementFinder.getTextArea(\"none\"): Not found"));
         }
         QVERIFY_THROWS_EXCEPTION(EAssertionFailed, finder.getInput(QStringLiteral("t")));
 
         QCOMPARE(finder.Color(0x0000FF), QStringLiteral("#FF0000"));
         QCOMPARE(finder.Color(0x563412), QStringLiteral("#123456"));
+    }
+
+    void historyAndHome()
+    {
+        TFixture f;
+        int stateChanges = 0;
+        f.Viewer->OnCommandStateChange = [&](QObject* ASender) {
+            QCOMPARE(ASender, f.Viewer.get());
+            ++stateChanges;
+        };
+        QStringList pages;
+        for (const QString& name : {QStringLiteral("a.html"), QStringLiteral("b.html")})
+        {
+            QFile file(FDir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<p>" + name.toLatin1() + "</p>");
+            pages << file.fileName();
+        }
+        QVERIFY(!f.Viewer->CanGoBack());
+        f.Viewer->Navigate(pages[0]);
+        QTRY_COMPARE(BodyText(*f.Viewer), QStringLiteral("a.html"));
+        f.Viewer->Navigate(pages[1]);
+        QTRY_COMPARE(BodyText(*f.Viewer), QStringLiteral("b.html"));
+        QTRY_VERIFY(f.Viewer->CanGoBack());
+        QVERIFY(stateChanges >= 1);
+        QVERIFY(f.Log.Contains(QStringLiteral("LastFileName=") + pages[1]));
+        f.Viewer->GoBack();
+        QTRY_COMPARE(BodyText(*f.Viewer), QStringLiteral("a.html"));
+        QTRY_VERIFY(f.Viewer->CanGoFwd());
+
+        int home = 0;
+        f.Viewer->OnGoHome = [&](QObject*) { ++home; };
+        f.Viewer->GoHome();
+        QCOMPARE(home, 1);
     }
 
     void hideScrollbars()
@@ -283,7 +320,8 @@ private Q_SLOTS:
         const QByteArray pdf = file.readAll();
         QVERIFY(pdf.startsWith("%PDF"));
         // A4: 595 by 842 points.
-        static const QRegularExpression mediaBox(QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+(59[45][.\\d]*)\\s+(84[12][.\\d]*)"));
+        static const QRegularExpression mediaBox(
+            QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+(59[45][.\\d]*)\\s+(84[12][.\\d]*)"));
         QVERIFY2(mediaBox.match(QString::fromLatin1(pdf)).hasMatch(), pdf.left(2000).constData());
     }
 
@@ -299,7 +337,10 @@ private Q_SLOTS:
         TfrmPreview form;
         QCOMPARE(form.windowTitle(), QStringLiteral("Forhåndsvisning"));
         QCOMPARE(form.CancelButton()->text(), QStringLiteral("Avbryt"));
-        QTimer::singleShot(300, form.OkButton(), &QPushButton::click);
+        QTimer::singleShot(1500, form.OkButton(), [&form] {
+            GrabToPng(&form, QStringLiteral("preview"));
+            form.OkButton()->click();
+        });
         QVERIFY(form.PreviewApproved(page));
         QCOMPARE(form.WebBrowser1()->url(), QUrl::fromLocalFile(page));
         QTimer::singleShot(300, form.CancelButton(), &QPushButton::click);
@@ -309,9 +350,10 @@ private Q_SLOTS:
     void grab()
     {
         TFixture f;
-        QVERIFY(Show(*f.Viewer, QStringLiteral("<h2 style='color:#595C63'>Kronologi</h2><table border=1>"
-                                               "<tr><td>2026-03-04</td><td><a href='about:AddForm=X'>Nytt skjema</a>"
-                                               "</td></tr></table>")));
+        QVERIFY(Show(*f.Viewer,
+                     QStringLiteral("<h2 style='color:#595C63'>Kronologi</h2><table border=1>"
+                                    "<tr><td>2026-03-04</td><td><a href='about:AddForm=X'>Nytt skjema</a>"
+                                    "</td></tr></table>")));
         QTest::qWait(200);
         QVERIFY(QFileInfo::exists(GrabToPng(f.Viewer.get(), QStringLiteral("docviewer"))));
     }

@@ -2,11 +2,11 @@
 // statements, classes per column, escaping, missing fields, refused texts,
 // and statements that try to write.
 
-#include "common/RecordingLog.h"
-#include "common/TestDatabase.h"
 #include "LIB/Service/Ovrane.Classes.Auditing.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Html.Table.h"
+#include "common/RecordingLog.h"
+#include "common/TestDatabase.h"
 
 #include <QtTest>
 
@@ -25,7 +25,10 @@ class TestDbHtmlTable : public QObject
             params << QStringLiteral("Classes=") + AClasses;
         return FProducer->GetReplacement(QStringLiteral("Rows"), params);
     }
-    static QString Lines(const QStringList& ALines) { return ALines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"); }
+    static QString Lines(const QStringList& ALines)
+    {
+        return ALines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    }
     static QString ErrorRow(const QString& AMessage)
     {
         return Lines({QStringLiteral("  <tr><td class=\"error\">%1</td>  </tr>").arg(AMessage)});
@@ -47,8 +50,9 @@ private Q_SLOTS:
         TestDatabaseExec(QStringLiteral("DROP SEQUENCE IF EXISTS html_table_seq"));
         TestDatabaseExec(QStringLiteral("CREATE SEQUENCE html_table_seq"));
         TestDatabaseExec(QStringLiteral("GRANT ALL ON html_table_probe, html_table_seq TO PUBLIC"));
-        TestDatabaseExec(QStringLiteral("CREATE OR REPLACE FUNCTION dbo.html_table_write() RETURNS TABLE (a int) "
-                                        "LANGUAGE sql AS 'UPDATE html_table_probe SET a = a + 1 RETURNING a'"));
+        TestDatabaseExec(
+            QStringLiteral("CREATE OR REPLACE FUNCTION dbo.html_table_write() RETURNS TABLE (a int) "
+                           "LANGUAGE sql AS 'UPDATE html_table_probe SET a = a + 1 RETURNING a'"));
         FDb = std::make_unique<TSimpleDatabase>(&FLog);
         FDb->SetConnectionString(TestConnectionString());
         FDb->Connect();
@@ -69,25 +73,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fields");
         QTest::addColumn<QString>("classes");
         QTest::addColumn<QString>("expected");
-        const QString twoRows = QStringLiteral("select * from (values (1, 'x<y>&\"z'), (2, NULL)) AS t(a, b)");
+        const QString twoRows =
+            QStringLiteral("select * from (values (1, 'x<y>&\"z'), (2, NULL)) AS t(a, b)");
         QTest::newRow("small letters, one class for two fields")
-            << twoRows << "a,b" << "x"
-            << Lines({"  <tr>", "<td class=\"x\">1</td>", "<td>x&lt;y&gt;&amp;&quot;z</td>", "  </tr>", "  <tr>",
-                      "<td class=\"x\">2</td>", "<td></td>", "  </tr>"});
+            << twoRows << "a,b"
+            << "x"
+            << Lines({"  <tr>", "<td class=\"x\">1</td>", "<td>x&lt;y&gt;&amp;&quot;z</td>", "  </tr>",
+                      "  <tr>", "<td class=\"x\">2</td>", "<td></td>", "  </tr>"});
         QTest::newRow("trimmed class, blank class")
-            << twoRows << "b, a" << " , y "
-            << Lines({"  <tr>", "<td>x&lt;y&gt;&amp;&quot;z</td>", "<td class=\"y\">1</td>", "  </tr>", "  <tr>",
-                      "<td></td>", "<td class=\"y\">2</td>", "  </tr>"});
+            << twoRows << "b, a"
+            << " , y "
+            << Lines({"  <tr>", "<td>x&lt;y&gt;&amp;&quot;z</td>", "<td class=\"y\">1</td>", "  </tr>",
+                      "  <tr>", "<td></td>", "<td class=\"y\">2</td>", "  </tr>"});
         QTest::newRow("missing field in every row")
             << twoRows << "a,nope" << QString()
-            << Lines({"  <tr>", "<td>1</td>", "<td class=\"error\">Field 'nope' not found</td>", "  </tr>", "  <tr>",
-                      "<td>2</td>", "<td class=\"error\">Field 'nope' not found</td>", "  </tr>"});
-        QTest::newRow("closing semicolon") << QStringLiteral("SELECT a FROM html_table_probe;") << "a" << QString()
-                                           << Lines({"  <tr>", "<td>1</td>", "  </tr>"});
-        QTest::newRow("semicolon in a text")
-            << QStringLiteral("SELECT 'a;b' AS s") << "s" << QString() << Lines({"  <tr>", "<td>a;b</td>", "  </tr>"});
-        QTest::newRow("no rows") << QStringLiteral("SELECT a FROM html_table_probe WHERE a < 0") << "a" << QString()
-                                 << QString();
+            << Lines({"  <tr>", "<td>1</td>", "<td class=\"error\">Field 'nope' not found</td>", "  </tr>",
+                      "  <tr>", "<td>2</td>", "<td class=\"error\">Field 'nope' not found</td>", "  </tr>"});
+        QTest::newRow("closing semicolon") << QStringLiteral("SELECT a FROM html_table_probe;") << "a"
+                                           << QString() << Lines({"  <tr>", "<td>1</td>", "  </tr>"});
+        QTest::newRow("semicolon in a text") << QStringLiteral("SELECT 'a;b' AS s") << "s" << QString()
+                                             << Lines({"  <tr>", "<td>a;b</td>", "  </tr>"});
+        QTest::newRow("no rows") << QStringLiteral("SELECT a FROM html_table_probe WHERE a < 0") << "a"
+                                 << QString() << QString();
         QTest::newRow("empty SQL") << QString() << "a" << QString() << QString();
     }
     void rows()
@@ -105,7 +112,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sql");
         QTest::newRow("update") << QStringLiteral("UPDATE html_table_probe SET a = 5");
         QTest::newRow("delete") << QStringLiteral("delete from html_table_probe");
-        QTest::newRow("with") << QStringLiteral("WITH d AS (DELETE FROM html_table_probe RETURNING a) SELECT a FROM d");
+        QTest::newRow("with") << QStringLiteral(
+            "WITH d AS (DELETE FROM html_table_probe RETURNING a) SELECT a FROM d");
         QTest::newRow("second statement") << QStringLiteral("SELECT 1 AS a; DELETE FROM html_table_probe");
         QTest::newRow("second statement after comment")
             << QStringLiteral("SELECT 1 AS a /* ; */ ; DELETE FROM html_table_probe");
@@ -114,7 +122,8 @@ private Q_SLOTS:
     void refused()
     {
         QFETCH(QString, sql);
-        QCOMPARE(Run(sql, QStringLiteral("a")), ErrorRow(QStringLiteral("Kan bare hente data med EXEC og SELECT")));
+        QCOMPARE(Run(sql, QStringLiteral("a")),
+                 ErrorRow(QStringLiteral("Kan bare hente data med EXEC og SELECT")));
         QCOMPARE(TableCount(), 1);
     }
 
@@ -134,9 +143,10 @@ private Q_SLOTS:
         QVERIFY(html.endsWith(QStringLiteral("</td>  </tr>\r\n")));
         QVERIFY2(html.contains(QStringLiteral("read-only transaction")), qPrintable(html));
         // Nothing was written, and the connection works on after the rollback.
-        TDataSet* data = FDb->FastQuery(QStringLiteral("SELECT to_regclass('html_table_copy') IS NULL AS gone, "
-                                                       "(SELECT last_value FROM html_table_seq) AS seq, "
-                                                       "(SELECT max(a) FROM html_table_probe) AS a"));
+        TDataSet* data =
+            FDb->FastQuery(QStringLiteral("SELECT to_regclass('html_table_copy') IS NULL AS gone, "
+                                          "(SELECT last_value FROM html_table_seq) AS seq, "
+                                          "(SELECT max(a) FROM html_table_probe) AS a"));
         QCOMPARE(data->FieldByName(QStringLiteral("a")).AsInteger(), 1);
         QVERIFY(data->FieldByName(QStringLiteral("gone")).AsBoolean());
         QCOMPARE(data->FieldByName(QStringLiteral("seq")).AsInteger(), 1);

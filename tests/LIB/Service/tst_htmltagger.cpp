@@ -9,7 +9,10 @@ class TestHtmlTagger : public QObject
 {
     Q_OBJECT
 
-    static QString H(const QString& AText) { return THtmlTagger::HighlightStart + AText + THtmlTagger::HighlightStop; }
+    static QString H(const QString& AText)
+    {
+        return THtmlTagger::HighlightStart + AText + THtmlTagger::HighlightStop;
+    }
 
 private Q_SLOTS:
     void tagText_data()
@@ -17,21 +20,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expression");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain, ignoring case")
-            << "ab" << "xAbyabz" << "x" + H("Ab") + "y" + H("ab") + "z";
-        QTest::newRow("attribute untouched")
-            << "red" << "<td class=\"red\">red</td>" << "<td class=\"red\">" + H("red") + "</td>";
-        QTest::newRow("entity untouched, match after it")
-            << "amp" << "&amp;amp" << "&amp;" + H("amp");
-        QTest::newRow("entity inside a tag")
-            << "x" << "<a title=\"&x\">x</a>" << "<a title=\"&x\">" + H("x") + "</a>";
-        QTest::newRow("replacement not searched again")
-            << "span" << "span span" << H("span") + " " + H("span");
-        QTest::newRow("no match") << "q" << "<b>abc</b>" << "<b>abc</b>";
-        QTest::newRow("empty expression") << "" << "<b>abc</b>" << "<b>abc</b>";
-        QTest::newRow("broken expression") << "(a" << "<b>abc</b>" << "<b>abc</b>";
-        QTest::newRow("unicode letters") << "\\p{L}+ø" << "<i>blø</i>" << "<i>" + H("blø") + "</i>";
-        QTest::newRow("text after the last tag") << "z" << "<br>z" << "<br>" + H("z");
+        QTest::newRow("plain, ignoring case") << "ab"
+                                              << "xAbyabz"
+                                              << "x" + H("Ab") + "y" + H("ab") + "z";
+        QTest::newRow("attribute untouched") << "red"
+                                             << "<td class=\"red\">red</td>"
+                                             << "<td class=\"red\">" + H("red") + "</td>";
+        QTest::newRow("entity untouched, match after it") << "amp"
+                                                          << "&amp;amp"
+                                                          << "&amp;" + H("amp");
+        QTest::newRow("entity inside a tag") << "x"
+                                             << "<a title=\"&x\">x</a>"
+                                             << "<a title=\"&x\">" + H("x") + "</a>";
+        QTest::newRow("replacement not searched again") << "span"
+                                                        << "span span" << H("span") + " " + H("span");
+        QTest::newRow("no match") << "q"
+                                  << "<b>abc</b>"
+                                  << "<b>abc</b>";
+        QTest::newRow("empty expression") << ""
+                                          << "<b>abc</b>"
+                                          << "<b>abc</b>";
+        QTest::newRow("broken expression") << "(a"
+                                           << "<b>abc</b>"
+                                           << "<b>abc</b>";
+        QTest::newRow("unicode letters") << "\\p{L}+ø"
+                                         << "<i>blø</i>"
+                                         << "<i>" + H("blø") + "</i>";
+        QTest::newRow("text after the last tag") << "z"
+                                                 << "<br>z"
+                                                 << "<br>" + H("z");
     }
     void tagText()
     {

@@ -1,15 +1,14 @@
 // Log upload: the JSON object of a log file and the post to the store,
 // checked against a loopback HTTP server run by the test.
 
-#include "common/FakeSettings.h"
-#include "common/LoopbackHttpServer.h"
 #include "LIB/Service/Ovrane.Azure.FileStore.h"
 #include "LIB/Service/Ovrane.Hash.Crypt.h"
+#include "common/FakeSettings.h"
+#include "common/LoopbackHttpServer.h"
 
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
-
 
 class TestLogUpload : public QObject
 {
@@ -38,9 +37,10 @@ private Q_SLOTS:
                                              "\"CreatedAt\":\"04.03.2026 05:06:07\",\"CreatedBy\":\"ola\","
                                              "\"LogType\":\"PlainText\"}");
         QTest::newRow("empty file") << QByteArray() << QStringLiteral("ola")
-                                    << QByteArray("{\"Id\":null,\"Contents\":\"\",\"Name\":\"q-ola.TXT\","
-                                                  "\"CreatedAt\":\"04.03.2026 05:06:07\",\"CreatedBy\":\"ola\","
-                                                  "\"LogType\":\"PlainText\"}");
+                                    << QByteArray(
+                                           "{\"Id\":null,\"Contents\":\"\",\"Name\":\"q-ola.TXT\","
+                                           "\"CreatedAt\":\"04.03.2026 05:06:07\",\"CreatedBy\":\"ola\","
+                                           "\"LogType\":\"PlainText\"}");
         // 60 bytes give 80 base64 characters: a line break after 76, sent as escapes.
         QTest::newRow("line break") << QByteArray(60, '\0') << QStringLiteral("ola")
                                     << QByteArray("{\"Id\":null,\"Contents\":\"") + QByteArray(76, 'A') +
@@ -57,15 +57,15 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, creator);
         QFETCH(QByteArray, expected);
-        const TLogFile file(WriteFile(QStringLiteral("q-ola.TXT"), bytes), QStringLiteral("PlainText"), creator,
-                            EncodeDateTime(2026, 3, 4, 5, 6, 7));
+        const TLogFile file(WriteFile(QStringLiteral("q-ola.TXT"), bytes), QStringLiteral("PlainText"),
+                            creator, EncodeDateTime(2026, 3, 4, 5, 6, 7));
         QCOMPARE(file.AsJSON(), expected);
     }
 
     void missingFileRaises()
     {
-        QVERIFY_THROWS_EXCEPTION(EInOutError, TLogFile(FDir.filePath(QStringLiteral("none.TXT")),
-                                                       QStringLiteral("PlainText")));
+        QVERIFY_THROWS_EXCEPTION(
+            EInOutError, TLogFile(FDir.filePath(QStringLiteral("none.TXT")), QStringLiteral("PlainText")));
     }
 
     void post_data()
@@ -77,8 +77,10 @@ private Q_SLOTS:
         QTest::newRow("200") << QByteArray("200 OK") << true << 200 << QStringLiteral("OK");
         // Accepted, yet only 200 counts as success.
         QTest::newRow("201") << QByteArray("201 Created") << false << 201 << QStringLiteral("Created");
-        QTest::newRow("401") << QByteArray("401 Unauthorized") << false << -1 << QStringLiteral("Unauthorized");
-        QTest::newRow("500") << QByteArray("500 Store Is Full") << false << -1 << QStringLiteral("Store Is Full");
+        QTest::newRow("401") << QByteArray("401 Unauthorized") << false << -1
+                             << QStringLiteral("Unauthorized");
+        QTest::newRow("500") << QByteArray("500 Store Is Full") << false << -1
+                             << QStringLiteral("Store Is Full");
     }
     void post()
     {
@@ -89,7 +91,8 @@ private Q_SLOTS:
         TLoopbackServer server;
         server.StatusLine = statusLine;
         const TLogFile file(WriteFile(QStringLiteral("q-ola.TXT"), "line 1\r\nline 2\r\n"),
-                            QStringLiteral("PlainText"), QStringLiteral("ola"), EncodeDateTime(2026, 3, 4, 5, 6, 7));
+                            QStringLiteral("PlainText"), QStringLiteral("ola"),
+                            EncodeDateTime(2026, 3, 4, 5, 6, 7));
         TFileUploader uploader(server.Url(), QStringLiteral("store-user"), QStringLiteral("s3cr:et"), &file);
         QCOMPARE(uploader.ResponseCode(), 0);
 
@@ -102,7 +105,8 @@ private Q_SLOTS:
         QCOMPARE(server.Method, QByteArray("POST"));
         QCOMPARE(server.Path, QByteArray("/api/logfiles"));
         QCOMPARE(server.Headers.value("content-type"), QByteArray("application/json"));
-        QCOMPARE(server.Headers.value("authorization"), "Basic " + QByteArray("store-user:s3cr:et").toBase64());
+        QCOMPARE(server.Headers.value("authorization"),
+                 "Basic " + QByteArray("store-user:s3cr:et").toBase64());
         QCOMPARE(server.Body, file.AsJSON());
     }
 
@@ -115,8 +119,8 @@ private Q_SLOTS:
             port = probe.serverPort();
         }
         const TLogFile file(WriteFile(QStringLiteral("a.TXT"), "x"), QStringLiteral("PlainText"));
-        TFileUploader uploader(QStringLiteral("http://127.0.0.1:%1/api/logfiles").arg(port), QStringLiteral("u"),
-                               QStringLiteral("p"), &file);
+        TFileUploader uploader(QStringLiteral("http://127.0.0.1:%1/api/logfiles").arg(port),
+                               QStringLiteral("u"), QStringLiteral("p"), &file);
         QVERIFY(!uploader.Post());
         QCOMPARE(uploader.ResponseCode(), -1);
         QVERIFY2(uploader.ResponseText().contains(QStringLiteral("refused"), Qt::CaseInsensitive),
