@@ -118,7 +118,8 @@ void TDocViewerPage::UserLinkClicked(const QString& AURL)
 
 // ---------------------------------------------------------------- TfrmDocViewer
 
-TfrmDocViewer::TfrmDocViewer(QWidget* AOwner, ILog* ALog) : QFrame(AOwner), fLog(ALog ? ALog : GlobalLog())
+TfrmDocViewer::TfrmDocViewer(QWidget* AOwner, ILog* ALog)
+    : QFrame(AOwner), fLog(ALog ? ALog : GlobalLog()), fBaseUrl(QUrl::fromLocalFile(GetTempFolder()))
 {
     setObjectName(QStringLiteral("frmDocViewer"));
     auto* layout = new QVBoxLayout(this);
@@ -254,7 +255,7 @@ void TfrmDocViewer::LoadStrings()
     fLatestNavigationRequest = MemoryRequest;
     fStopWatch.restart();
     fBusy = true;
-    fPage->setHtml(text, QUrl(CAboutBlank));
+    fPage->setHtml(text, fBaseUrl);
 }
 
 void TfrmDocViewer::DoBeforeNavigate(const QString& AURL)

@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QStringList>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <functional>
 #include <memory>
@@ -107,6 +108,12 @@ public:
     QString LastFileName() const { return fLatestNavigationRequest; }
     bool CanGoBack() const { return fCanGoBack; }
     bool CanGoFwd() const { return fCanGoForward; }
+    // The address that relative links and images of a text shown from memory
+    // resolve against; a folder address ending in "/". The temporary folder
+    // unless set. Being a file address, it also lets the page show images
+    // given by their full file path.
+    QUrl BaseUrl() const { return fBaseUrl; }
+    void SetBaseUrl(const QUrl& AValue) { fBaseUrl = AValue; }
     bool HideScrollbars() const { return FHideScrollbars; }
     void SetHideScrollbars(bool AValue) { FHideScrollbars = AValue; }
     // The temporary page files written so far (deleted with the viewer).
@@ -136,6 +143,7 @@ private:
     bool fUseTempFiles = false;
     bool fBusy = false;
     QString fLatestNavigationRequest;
+    QUrl fBaseUrl;
     QElapsedTimer fStopWatch;
     bool fCanGoBack = false;
     bool fCanGoForward = false;

@@ -182,6 +182,22 @@ private Q_SLOTS:
         QVERIFY(f.Viewer->TempFileNames().isEmpty());
     }
 
+    void localImagesInTextFromMemory()
+    {
+        // Record pages show icons from the study folder by their full path.
+        const QString icon = FDir.filePath(QStringLiteral("icon.png"));
+        QImage image(7, 5, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(icon));
+        TFixture f;
+        QVERIFY(Show(*f.Viewer,
+                     QStringLiteral("<img id='i' src='%1'>").arg(QUrl::fromLocalFile(icon).toString())));
+        QTRY_COMPARE(TElementFinder::RunScript(f.Viewer->Document(),
+                                               QStringLiteral("document.getElementById('i').naturalWidth"))
+                         .toInt(),
+                     7);
+    }
+
     void temporaryFiles()
     {
         QStringList names;
@@ -272,8 +288,7 @@ private Q_SLOTS:
             ++stateChanges;
         };
         QStringList pages;
-        for (const QString& name : {QStringLiteral("a.html"), QStringLiteral("b.html")})
-        {
+        for (const QString& name : {QStringLiteral("a.html"), QStringLiteral("b.html")}) {
             QFile file(FDir.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("<p>" + name.toLatin1() + "</p>");
