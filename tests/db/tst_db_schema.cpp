@@ -146,6 +146,23 @@ private Q_SLOTS:
         QCOMPARE(Scalar("SELECT dbo.IsDbRoleMember('db_owner')"), QStringLiteral("t"));
     }
 
+    // Every user reads the database information at login, not only the
+    // owner of the schema.
+    void databaseInfoForAnOrdinaryUser()
+    {
+        TestDatabaseExec(QStringLiteral("DROP ROLE IF EXISTS schema_probe_user"));
+        TestDatabaseExec(QStringLiteral("CREATE ROLE schema_probe_user NOLOGIN"));
+        TestDatabaseExec(QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT %I TO schema_probe_user', "
+                                        "dbo.MappedRole('public')); END $$"));
+        QCOMPARE(Scalar("SELECT set_config('role', 'schema_probe_user', false)"),
+                 QStringLiteral("schema_probe_user"));
+        const QString info = Scalar("SELECT \"DatabaseVersion\" >= 510 AND \"LastScript\" <> '' "
+                                    "FROM dbo.GetDatabaseInfo()");
+        Scalar("SELECT set_config('role', 'none', false)");
+        TestDatabaseExec(QStringLiteral("DROP ROLE schema_probe_user"));
+        QCOMPARE(info, QStringLiteral("t"));
+    }
+
     void personNationalIdUniqueWhenSet()
     {
         TestDatabaseExec(QStringLiteral("DELETE FROM dbo.Person WHERE LstName = 'Schemaprøve'"));
