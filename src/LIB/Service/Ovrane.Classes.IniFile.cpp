@@ -2,6 +2,7 @@
 
 #include "LIB/Service/Ovrane.FormatSettings.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
+#include "LIB/Service/Ovrane.StrUtils.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -17,18 +18,6 @@ namespace {
 
 const QString CClassName = QStringLiteral("TIniFile");
 const QByteArray CByteOrderMark("\xEF\xBB\xBF");
-
-// Blanks and control characters around names and values do not count.
-QString TrimBlanks(QStringView s)
-{
-    qsizetype first = 0;
-    qsizetype last = s.size();
-    while (first < last && s[first].unicode() <= 32)
-        ++first;
-    while (last > first && s[last - 1].unicode() <= 32)
-        --last;
-    return s.mid(first, last - first).toString();
-}
 
 bool IsSectionLine(const QString& ALine, QString* AName = nullptr)
 {

@@ -1,22 +1,11 @@
 #include "LIB/Service/Ovrane.Classes.Tokenizer.h"
 
 #include "LIB/Service/Ovrane.Exceptions.h"
+#include "LIB/Service/Ovrane.StrUtils.h"
 
 namespace {
 
 constexpr QChar QuoteChar = QLatin1Char('"');
-
-// Trims control characters and blanks (every code up to 32), nothing else.
-QString TrimField(const QString& s)
-{
-    qsizetype first = 0;
-    qsizetype last = s.size();
-    while (first < last && s[first].unicode() <= 32)
-        ++first;
-    while (last > first && s[last - 1].unicode() <= 32)
-        --last;
-    return s.mid(first, last - first);
-}
 
 // The strict delimited split of a string list with a quote character.
 QStringList SplitStrict(const QString& s, QChar ASep)
@@ -87,7 +76,7 @@ QString TTokenizer::Get_Item(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= FItems.size())
         return QString();
-    return TrimField(FItems[AIndex]);
+    return TrimBlanks(FItems[AIndex]);
 }
 
 TTokenizer& GlobalTokenizer()

@@ -3,6 +3,7 @@
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.FormatSettings.h"
+#include "LIB/Service/Ovrane.StrUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,17 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The file name with its extension (the part from the last dot of the name)
-// replaced by AExtension.
-QString ChangeFileExt(const QString& AFileName, const QString& AExtension)
-{
-    const qsizetype slash = AFileName.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = AFileName.lastIndexOf(QLatin1Char('.'));
-    if (dot > slash)
-        return AFileName.left(dot) + AExtension;
-    return AFileName + AExtension;
-}
 
 bool WriteAll(int AFile, const QByteArray& AData)
 {

@@ -2,6 +2,7 @@
 
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Format.h"
+#include "LIB/Service/Ovrane.StrUtils.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -37,15 +38,6 @@ constexpr int CNoDialog = -1;
 
 const QString CBackslashN = QStringLiteral("\\n");
 const QString CCrLf = QStringLiteral("\r\n");
-
-QString ChangeFileExt(const QString& AFileName, const QString& AExtension)
-{
-    const qsizetype slash = AFileName.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = AFileName.lastIndexOf(QLatin1Char('.'));
-    if (dot > slash)
-        return AFileName.left(dot) + AExtension;
-    return AFileName + AExtension;
-}
 
 // A user name becomes part of a file name: path separators and NUL never do.
 QString FileNameSafe(QString AName)

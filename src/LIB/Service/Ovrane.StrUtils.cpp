@@ -22,6 +22,26 @@ QString TrimTrailingPunctuation(const QString& AText)
     return result.trimmed();
 }
 
+QString TrimBlanks(QStringView AText)
+{
+    qsizetype first = 0;
+    qsizetype last = AText.size();
+    while (first < last && AText[first].unicode() <= 32)
+        ++first;
+    while (last > first && AText[last - 1].unicode() <= 32)
+        --last;
+    return AText.mid(first, last - first).toString();
+}
+
+QString ChangeFileExt(const QString& AFileName, const QString& AExtension)
+{
+    const qsizetype slash = AFileName.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = AFileName.lastIndexOf(QLatin1Char('.'));
+    if (dot > slash)
+        return AFileName.left(dot) + AExtension;
+    return AFileName + AExtension;
+}
+
 QString RtfEscape(const QString& AText)
 {
     QString result;

@@ -2,6 +2,7 @@
 // Small text helpers.
 
 #include <QString>
+#include <QStringView>
 
 // "&" -> "&amp;", "<" -> "&lt;", ">" -> "&gt;", '"' -> "&quot;", in that
 // order; apostrophes stay. Escaping twice escapes the first pass's
@@ -12,6 +13,14 @@ QString XmlEscape(const QString& AText);
 // "!", ",", "." or "?" until another character is met; trims again. The
 // first character is never removed ("." stays ".").
 QString TrimTrailingPunctuation(const QString& AText);
+
+// Trims blanks and control characters (every code up to 32) at both ends,
+// nothing else.
+QString TrimBlanks(QStringView AText);
+
+// The file name with its extension (from the last dot of the name part)
+// replaced by AExtension; a name without one gets AExtension appended.
+QString ChangeFileExt(const QString& AFileName, const QString& AExtension);
 
 // A backslash before every backslash, "{" and "}"; everything else, also
 // characters above code 255, is copied as it is.

@@ -3,21 +3,10 @@
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.FormatSettings.h"
+#include "LIB/Service/Ovrane.StrUtils.h"
 #include "LIB/Service/Ovrane.Utils.ExeParams.h"
 
 namespace {
-
-// Trims control characters and blanks (every code up to 32), nothing else.
-QString TrimToken(const QString& s)
-{
-    qsizetype first = 0;
-    qsizetype last = s.size();
-    while (first < last && s[first].unicode() <= 32)
-        ++first;
-    while (last > first && s[last - 1].unicode() <= 32)
-        --last;
-    return s.mid(first, last - first);
-}
 
 bool IsTokenBreak(QChar c)
 {
@@ -45,7 +34,7 @@ void TParamList::Parse(const QString& AParamStr)
     bool inQuotes = false;
     QString token;
     auto flush = [&] {
-        const QString t = TrimToken(token);
+        const QString t = TrimBlanks(token);
         if (!t.isEmpty())
             FData << t;
         token.clear();

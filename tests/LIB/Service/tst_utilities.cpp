@@ -93,6 +93,42 @@ private Q_SLOTS:
         QCOMPARE(TrimTrailingPunctuation(text), expected);
     }
 
+    void trimBlanks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("only blanks and controls") << QStringLiteral(" \t\r\n\x01 ") << "";
+        QTest::newRow("controls at both ends") << QStringLiteral("\t a b\x1f\n") << "a b";
+        QTest::newRow("no-break space stays")
+            << QStringLiteral("\u00a0x\u00a0") << QStringLiteral("\u00a0x\u00a0");
+    }
+    void trimBlanks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(TrimBlanks(text), expected);
+    }
+
+    void changeFileExt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("extension replaced") << "/opt/q/LOGS/X-u.LOG"
+                                            << "/opt/q/LOGS/X-u.01.LOG";
+        QTest::newRow("no extension") << "/opt/q/LOGS/X"
+                                      << "/opt/q/LOGS/X.01.LOG";
+        QTest::newRow("dot in a folder only") << "/opt/q.d/X"
+                                              << "/opt/q.d/X.01.LOG";
+    }
+    void changeFileExt()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(ChangeFileExt(name, QStringLiteral(".01.LOG")), expected);
+    }
+
     void rtfEscape_data()
     {
         QTest::addColumn<QString>("text");
