@@ -1,4 +1,5 @@
 #include "EPR/GUI/EPR.VclForm.Login.h"
+#include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
 
 #include "LIB/Service/Ovrane.Application.h"
 
@@ -84,14 +85,7 @@ TfrmContextLogin::TfrmContextLogin(QWidget* AOwner) : QDialog(AOwner)
     auto* panBottom = new QWidget(this);
     auto* buttons = new QHBoxLayout(panBottom);
     buttons->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("OK"), panBottom);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setAutoDefault(false);
-    btnCancel = new QPushButton(QStringLiteral("Avbryt"), panBottom);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    AddOkCancelButtons(panBottom, buttons, btnOK, btnCancel, false);
     main->addWidget(panBottom);
 
     connect(edtUsername, &QLineEdit::textChanged, this, [this] { UpdateOkButton(); });

@@ -1,4 +1,5 @@
 #include "LIB/GUI/Ovrane.VclForm.AddUser.h"
+#include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
 
 #include "LIB/Service/Ovrane.Application.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
@@ -95,14 +96,7 @@ TfrmAddUser::TfrmAddUser(QWidget* AOwner, IDatabaseAddUser* ADatabaseAddUser, IL
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(12, 8, 12, 12);
     buttons->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setAutoDefault(false);
-    btnCancel = new QPushButton(QStringLiteral("Avbryt"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    AddOkCancelButtons(this, buttons, btnOK, btnCancel, false);
     main->addLayout(buttons);
 
     connect(edtUsername, &QLineEdit::textChanged, this, [this](const QString& AText) {

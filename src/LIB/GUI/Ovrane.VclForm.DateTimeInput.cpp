@@ -1,4 +1,5 @@
 #include "LIB/GUI/Ovrane.VclForm.DateTimeInput.h"
+#include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
 
 #include "LIB/GUI/Ovrane.VclForm.DateInput.h"
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
@@ -125,14 +126,7 @@ TfrmDateTimeInput::TfrmDateTimeInput(QWidget* AOwner) : QDialog(AOwner)
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(12, 6, 12, 12);
     buttons->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Avbryt"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    AddOkCancelButtons(this, buttons, btnOK, btnCancel, true);
     main->addLayout(buttons);
 
     connect(calDate, &QCalendarWidget::selectionChanged, this, [this] { UpdateSelection(); });

@@ -1,4 +1,5 @@
 #include "LIB/GUI/Ovrane.VclForm.GeoAddress.h"
+#include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
 
 #include "LIB/GUI/Ovrane.VclFrame.GeoAddress.h"
 #include "LIB/Service/Ovrane.Application.h"
@@ -63,14 +64,7 @@ TfrmEditAddress::TfrmEditAddress(QWidget* AOwner) : QDialog(AOwner)
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(12, 8, 12, 12);
     buttons->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Avbryt"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    AddOkCancelButtons(this, buttons, btnOK, btnCancel, true);
     main->addLayout(buttons);
 
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,4 +1,5 @@
 #include "LIB/GUI/Ovrane.VclForm.ListSelect.h"
+#include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
 
 #include "LIB/GUI/Ovrane.VclUtil.Listbox.h"
 #include "LIB/Service/Ovrane.Database.DataSet.h"
@@ -92,14 +93,7 @@ TfrmSelect::TfrmSelect(QWidget* AOwner, ISQL* ASQL, ILog* ALog)
     lblHint = new QLabel(QStringLiteral("Dobbeltklikk = OK"), panBottom);
     lblHint->setObjectName(QStringLiteral("lblHint"));
     bottom->addWidget(lblHint, 1);
-    btnOK = new QPushButton(QStringLiteral("OK"), panBottom);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setAutoDefault(false);
-    btnCancel = new QPushButton(QStringLiteral("Avbryt"), panBottom);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    bottom->addWidget(btnOK);
-    bottom->addWidget(btnCancel);
+    AddOkCancelButtons(panBottom, bottom, btnOK, btnCancel, false);
     main->addWidget(panBottom);
 
     lbItems->installEventFilter(this);

@@ -1,4 +1,5 @@
 #include "LIB/GUI/Ovrane.VclForm.Person.h"
+#include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
 
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 #include "LIB/Service/Ovrane.Application.h"
@@ -172,14 +173,7 @@ TfrmEditPerson::TfrmEditPerson(QWidget* AOwner) : QDialog(AOwner)
     auto* buttons = new QHBoxLayout();
     buttons->setContentsMargins(12, 8, 12, 12);
     buttons->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setAutoDefault(false);
-    btnCancel = new QPushButton(QStringLiteral("Avbryt"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    AddOkCancelButtons(this, buttons, btnOK, btnCancel, false);
     main->addLayout(buttons);
 
     for (QLineEdit* edit : {edtDOB, edtFirstName, edtLastName, edtPersonNumber}) {

@@ -1,4 +1,5 @@
 #include "LIB/GUI/Ovrane.VclForm.StringInput.h"
+#include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
 
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
@@ -51,14 +52,7 @@ TfrmStringInput::TfrmStringInput(QWidget* AOwner) : QDialog(AOwner)
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Avbryt"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setAutoDefault(false);
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
+    AddOkCancelButtons(this, buttons, btnOK, btnCancel, true);
     main->addLayout(buttons);
 
     connect(edtText, &QLineEdit::textChanged, this, [this] { CheckInput(); });

@@ -1,0 +1,12 @@
+#pragma once
+// The OK and "Avbryt" buttons that end the program's dialogs.
+
+class QBoxLayout;
+class QPushButton;
+class QWidget;
+
+// Creates the buttons "OK" (btnOK) and "Avbryt" (btnCancel) as children of
+// AParent and adds them to ALayout in that order. With AOkIsDefault, Enter in
+// the dialog presses OK; otherwise neither button reacts to Enter by itself.
+void AddOkCancelButtons(QWidget* AParent, QBoxLayout* ALayout, QPushButton*& AOk, QPushButton*& ACancel,
+                        bool AOkIsDefault);
