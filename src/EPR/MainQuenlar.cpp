@@ -312,8 +312,7 @@ void TfrmMainQuenlar::DestroyGuiModules()
     fStageLog << QStringLiteral("DestroyGuiModules");
     try {
         GuiStyle()->UnregisterAll();
-        if (QWidget* layout = centralWidget())
-            layout->deleteLater();
+        delete takeCentralWidget();
         SetGlobalPickList(nullptr);
         fQuenlarStartupSequence->StageCompleted(S::asDestroyGuiModules);
     } catch (const std::exception& e) {
