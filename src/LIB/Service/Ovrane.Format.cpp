@@ -120,7 +120,9 @@ QString Format(const QString& AFormat, const QVariantList& AArgs)
             if (!isIntegral(arg))
                 invalid(AFormat);
             const qint64 v = type == QLatin1Char('u') ? qint64(arg.toLongLong() & 0xFFFFFFFFLL) : arg.toLongLong();
-            text = QString::number(v < 0 ? -v : v);
+            // The magnitude as unsigned: the smallest 64-bit integer has no
+            // positive counterpart.
+            text = QString::number(v < 0 ? 0 - quint64(v) : quint64(v));
             if (precision > 0)
                 text = text.rightJustified(precision, QLatin1Char('0'));
             if (v < 0)

@@ -9,6 +9,7 @@
 #include "LIB/Service/Ovrane.Variants.h"
 
 #include <QtTest>
+#include <limits>
 
 class TestValues : public QObject
 {
@@ -160,6 +161,8 @@ private Q_SLOTS:
         QTest::newRow("strings") << "%s.%s: %s" << QVariantList{"TLog", "Add", "x"} << "TLog.Add: x";
         QTest::newRow("zero padded") << "%.3d" << QVariantList{7} << "007";
         QTest::newRow("negative padded") << "%.3d" << QVariantList{-7} << "-007";
+        QTest::newRow("smallest 64-bit integer")
+            << "%d" << QVariantList{std::numeric_limits<qlonglong>::min()} << "-9223372036854775808";
         QTest::newRow("hex") << "MSG_%.8x" << QVariantList{0x1C57DB13} << "MSG_1C57DB13";
         QTest::newRow("fixed") << "%.1f" << QVariantList{2.25} << "2,3";
         QTest::newRow("fixed default") << "%f" << QVariantList{2.0} << "2,00";
