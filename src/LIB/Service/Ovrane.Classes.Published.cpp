@@ -113,9 +113,10 @@ bool SetPublishedValue(QObject* AObject, const QString& AName, const QVariant& A
 QString MaskConnectionStringPassword(const QString& AConnectionString)
 {
     QString result = AConnectionString;
-    // Provider=...;Password=secret;User ID=... (values may be quoted).
+    // Provider=...;Password=secret;User ID=... (values may be quoted, a
+    // quote inside doubled).
     static const QRegularExpression listItem(
-        QStringLiteral(R"(((?:^|;)\s*(?:password|pwd)\s*=\s*)("[^"]*"|'[^']*'|[^;]*))"),
+        QStringLiteral(R"(((?:^|;)\s*(?:password|pwd)\s*=\s*)("(?:[^"]|"")*"|'(?:[^']|'')*'|[^;]*))"),
         QRegularExpression::CaseInsensitiveOption);
     // host=... password=secret dbname=... (libpq key=value text).
     static const QRegularExpression keyValue(

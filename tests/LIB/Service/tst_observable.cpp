@@ -789,6 +789,10 @@ private Q_SLOTS:
                                            << "User ID=sa; PWD = *****";
         QTest::newRow("quoted with semicolon") << "Password=\"a;b\";User ID=sa"
                                                << "Password=*****;User ID=sa";
+        QTest::newRow("quoted with doubled quotes") << "Password=\"a\"\"b;c\";User ID=sa"
+                                                    << "Password=*****;User ID=sa";
+        QTest::newRow("single quoted with doubled quotes") << "Password='a''b;c';User ID=sa"
+                                                           << "Password=*****;User ID=sa";
         QTest::newRow("empty password") << "Password=;User ID=sa"
                                         << "Password=*****;User ID=sa";
         QTest::newRow("key=value text") << "host=x password=abc user=u"
