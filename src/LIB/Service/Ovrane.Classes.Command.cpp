@@ -2,6 +2,7 @@
 
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
+#include "LIB/Service/Ovrane.StrUtils.h"
 
 #include <QMetaMethod>
 #include <QMetaObject>
@@ -16,25 +17,6 @@ QString CommandParamValue(const QStringList& AParams, const QString& AName)
             return line.mid(eq + 1);
     }
     return QString();
-}
-
-QString CommandParamsCommaText(const QStringList& AParams)
-{
-    QStringList items;
-    for (const QString& item : AParams) {
-        bool quote = item.isEmpty();
-        for (const QChar c : item)
-            if (c.unicode() <= ' ' || c == QLatin1Char(',') || c == QLatin1Char('"'))
-                quote = true;
-        if (quote) {
-            QString doubled = item;
-            doubled.replace(QLatin1String("\""), QLatin1String("\"\""));
-            items << QLatin1Char('"') + doubled + QLatin1Char('"');
-        } else {
-            items << item;
-        }
-    }
-    return items.join(QLatin1Char(','));
 }
 
 TCommandMediator::TCommandMediator(ILog* ALog) : TBusiness(ALog) {}
@@ -67,7 +49,7 @@ void TCommandMediator::RegisterCommandObject(const QString& ACommand, ICommandHa
 
 bool TCommandMediator::ExecuteCmd(const QString& ACommandText, const QStringList& AParams)
 {
-    const QString commaText = CommandParamsCommaText(AParams);
+    const QString commaText = CommaText(AParams);
     Log()->EnterMethod(ClassName(this), Format(QStringLiteral("%s(\"%s\"): %s"),
                                                {QStringLiteral("ExecuteCmd"), ACommandText, commaText}));
     struct TLeave
@@ -97,8 +79,8 @@ bool TCommandMediator::ExecuteCmd(const QString& ACommandText, const QStringList
 
 bool TCommandMediator::ExecutePublishedMethod(const THandlerEntry& AEntry, const QStringList& AParams)
 {
-    const QString scope = Format(QStringLiteral("%s: %s"),
-                                 {QStringLiteral("ExecutePublishedMethod"), CommandParamsCommaText(AParams)});
+    const QString scope =
+        Format(QStringLiteral("%s: %s"), {QStringLiteral("ExecutePublishedMethod"), CommaText(AParams)});
     TMethodTrace trace(Log(), ClassName(this), scope);
 
     QObject* object = AEntry.Object;

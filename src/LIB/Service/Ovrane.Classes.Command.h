@@ -58,9 +58,6 @@ public:
 // The value of the first name=value line named AName (ignoring case), or
 // the empty text.
 QString CommandParamValue(const QStringList& AParams, const QString& AName);
-// The lines as comma text: each item quoted when it holds a blank, a comma,
-// a double quote or a control character, or is empty.
-QString CommandParamsCommaText(const QStringList& AParams);
 
 // Made with MakeOwned<TCommandMediator>(log).
 class TCommandMediator : public TBusiness, public ICommandMediator, public ICommandHandler

@@ -2,6 +2,7 @@
 
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.Format.h"
+#include "LIB/Service/Ovrane.StrUtils.h"
 
 #include <QStringList>
 
@@ -46,23 +47,6 @@ bool TDatabaseRole::IsMember(const QString& AUserName) const
     return MemberStatus(AUserName) == TRoleMembershipStatus::rmMember;
 }
 
-namespace {
-// An item of comma text: quoted when it is empty or holds a blank, a control
-// character, a comma or a quote (inner quotes doubled).
-QString CommaTextItem(const QString& AItem)
-{
-    bool quote = AItem.isEmpty();
-    for (QChar c : AItem)
-        if (c.unicode() <= ' ' || c == QLatin1Char(',') || c == QLatin1Char('"'))
-            quote = true;
-    if (!quote)
-        return AItem;
-    QString inner = AItem;
-    inner.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + inner + QLatin1Char('"');
-}
-} // namespace
-
 QString TDatabaseRole::MemberList() const
 {
     QStringList members;
@@ -70,7 +54,5 @@ QString TDatabaseRole::MemberList() const
         if (it.value() == TRoleMembershipStatus::rmMember)
             members.append(it.key());
     members.sort();
-    for (QString& member : members)
-        member = CommaTextItem(member);
-    return members.join(QLatin1Char(','));
+    return CommaText(members);
 }

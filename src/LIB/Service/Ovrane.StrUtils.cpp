@@ -42,6 +42,26 @@ QString ChangeFileExt(const QString& AFileName, const QString& AExtension)
     return AFileName + AExtension;
 }
 
+QString CommaText(const QStringList& AItems)
+{
+    QStringList items;
+    items.reserve(AItems.size());
+    for (const QString& item : AItems) {
+        bool quote = item.isEmpty();
+        for (const QChar c : item)
+            if (c.unicode() <= ' ' || c == QLatin1Char(',') || c == QLatin1Char('"'))
+                quote = true;
+        if (quote) {
+            QString doubled = item;
+            doubled.replace(QLatin1String("\""), QLatin1String("\"\""));
+            items << QLatin1Char('"') + doubled + QLatin1Char('"');
+        } else {
+            items << item;
+        }
+    }
+    return items.join(QLatin1Char(','));
+}
+
 QString RtfEscape(const QString& AText)
 {
     QString result;

@@ -2,6 +2,7 @@
 // Small text helpers.
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 // "&" -> "&amp;", "<" -> "&lt;", ">" -> "&gt;", '"' -> "&quot;", in that
@@ -21,6 +22,11 @@ QString TrimBlanks(QStringView AText);
 // The file name with its extension (from the last dot of the name part)
 // replaced by AExtension; a name without one gets AExtension appended.
 QString ChangeFileExt(const QString& AFileName, const QString& AExtension);
+
+// The items as comma text: joined with ",", each item quoted when it is
+// empty or holds a blank, a control character, a comma or a double quote
+// (inner double quotes doubled).
+QString CommaText(const QStringList& AItems);
 
 // A backslash before every backslash, "{" and "}"; everything else, also
 // characters above code 255, is copied as it is.

@@ -111,6 +111,22 @@ private Q_SLOTS:
         QCOMPARE(TrimBlanks(text), expected);
     }
 
+    void commaText_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << QStringList{} << "";
+        QTest::newRow("plain") << QStringList{"a", "b"} << "a,b";
+        QTest::newRow("quoted when needed") << QStringList{"", "a b", "x,y", "say \"hi\"", "tab\t"}
+                                            << "\"\",\"a b\",\"x,y\",\"say \"\"hi\"\"\",\"tab\t\"";
+    }
+    void commaText()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(QString, expected);
+        QCOMPARE(CommaText(items), expected);
+    }
+
     void changeFileExt_data()
     {
         QTest::addColumn<QString>("name");
