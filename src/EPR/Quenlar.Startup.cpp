@@ -152,6 +152,8 @@ void TQuenlarStartupSequence::ShowFailure()
     fFailureLabel->show();
     fFailureLabel->raise();
     // Only the system menu: a plain closable window without minimise or maximise.
+    // Changing the border hides a shown window; it comes back at once.
+    const bool wasVisible = fMainForm->isVisible();
     fMainForm->setWindowFlags((fMainForm->windowFlags() & ~(Qt::WindowMinMaxButtonsHint)) | Qt::WindowSystemMenuHint |
                               Qt::WindowCloseButtonHint);
     fMainForm->setMinimumSize(0, 0);
@@ -163,6 +165,8 @@ void TQuenlarStartupSequence::ShowFailure()
     fFailureLabel->setGeometry(fMainForm->rect());
     if (QScreen* screen = fMainForm->screen())
         fMainForm->move(screen->availableGeometry().center() - QPoint(240, 120));
+    if (wasVisible)
+        fMainForm->show();
 }
 
 bool TQuenlarStartupSequence::eventFilter(QObject* AWatched, QEvent* AEvent)

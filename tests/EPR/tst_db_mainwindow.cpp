@@ -232,6 +232,9 @@ private Q_SLOTS:
         TestDatabaseExec(QStringLiteral("UPDATE dbo.DatabaseSetting SET Value = '510' WHERE Name = 'DatabaseVersion'"));
         QVERIFY(!form->Database()->GetConnected());
         QCOMPARE(form->StartupSequence()->StartupResult(), TStartupProblem::spConnectionFailed);
+        // The failure screen stays on the screen.
+        QVERIFY(form->isVisible());
+        QVERIFY(form->StartupSequence()->FailureLabel()->isVisible());
         QVERIFY2(form->StartupSequence()->FailureLabel()->text().startsWith(
                      QStringLiteral("Databasen (versjon 509) må oppgraderes til versjon 510.")),
                  qPrintable(form->StartupSequence()->FailureLabel()->text()));

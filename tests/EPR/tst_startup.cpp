@@ -135,6 +135,22 @@ private Q_SLOTS:
         QCOMPARE(seq.StartupResult(), TStartupProblem::spConnectionFailed);
         QCOMPARE(splash.Progress.last(), -1.0);
     }
+
+    // A connection that fails after the window is on the screen: the failure
+    // screen must stay on the screen, not vanish with the changed border.
+    void failureScreenOfAShownWindowStaysVisible()
+    {
+        QWidget main;
+        TQuenlarStartupSequence seq(&main, GlobalLog(), nullptr);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        seq.AddProblem(TStartupProblem::spConnectionFailed, QStringLiteral("Ingen forbindelse."));
+        seq.ShowFailure();
+        QVERIFY(main.isVisible());
+        QVERIFY(seq.FailureLabel()->isVisible());
+        QCOMPARE(main.size(), QSize(480, 240));
+        QVERIFY(!(main.windowFlags() & Qt::WindowMinimizeButtonHint));
+    }
 };
 
 QTEST_MAIN(TestStartup)
