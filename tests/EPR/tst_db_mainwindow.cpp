@@ -13,6 +13,9 @@
 #include "common/TestSupport.h"
 
 #include <QComboBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
@@ -206,6 +209,91 @@ private Q_SLOTS:
         auto settings = folder.Environment().Settings;
         QCOMPARE(settings->ReadString(TSettingsScope::ssLocalPrivate, "Login", "LastUser", "none"),
                  QStringLiteral("none"));
+    }
+
+    // A login with a password, made as the user manager makes it (the
+    // client sends only a SCRAM verifier); the connection file names a user
+    // but no password, so the dialog asks. The right password opens the
+    // database as that user and is remembered nowhere; a wrong one ends on
+    // the failure screen.
+    void passwordLoginThroughTheDialog_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("right password") << QStringLiteral("Passord-Test.51") << true;
+        QTest::newRow("wrong password") << QStringLiteral("Feil-Passord.9") << false;
+    }
+
+    void passwordLoginThroughTheDialog()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, connected);
+        const QString password = QStringLiteral("Passord-Test.51");
+        auto dropLogin = [] {
+            TestDatabaseExec(QStringLiteral("DELETE FROM dbo.UserList WHERE UserName = 'qt_pwlogin'"));
+            TestDatabaseExec(QStringLiteral("DROP ROLE IF EXISTS qt_pwlogin"));
+        };
+        dropLogin();
+        {
+            TSimpleDatabase admin(GlobalLog());
+            admin.SetConnectionString(TestConnectionString());
+            admin.Connect();
+            admin.AddUser(QStringLiteral("QT_PwLogin"), password);
+        }
+
+        TProgramFolder folder;
+        const TTestDatabaseParams db = TestDatabaseParams();
+        WriteUdl(folder.UdlFile(), QStringLiteral("Provider=SQLOLEDB.1;User ID=QT_PwLogin;Password=;"
+                                                  "Initial Catalog=%1;Data Source=%2")
+                                       .arg(db.Database, db.Host));
+        auto env = folder.Environment();
+        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(env));
+        int dialogShown = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            TfrmContextLogin* dialog = form->LoginDialog();
+            if (!dialog->isVisible())
+                return;
+            ++dialogShown;
+            dialog->edtUsername->setText(QStringLiteral("QT_PwLogin"));
+            QTest::keyClicks(dialog->edtPassword, typed);
+            QVERIFY(dialog->btnOK->isEnabled());
+            QTest::mouseClick(dialog->btnOK, Qt::LeftButton);
+        });
+        poll.start(20);
+        ShowAndWait(form.get());
+        poll.stop();
+        QCOMPARE(dialogShown, 1);
+        QCOMPARE(form->Database()->GetConnected(), connected);
+        if (connected) {
+            QCOMPARE(form->StartupSequence()->CurrentStage(), S::asRunningSmoothly);
+            TDataSet* who = form->Database()->FastQuery(QStringLiteral("SELECT session_user AS Who"));
+            QCOMPARE(who->Fields(0).AsString(), QStringLiteral("qt_pwlogin"));
+            who->Close();
+            // The user name is stored as the program shows it, in capitals.
+            QCOMPARE(env.Settings->ReadString(TSettingsScope::ssLocalPrivate, "Login", "LastUser", ""),
+                     QStringLiteral("QT_PWLOGIN"));
+        } else {
+            QVERIFY(form->StartupSequence()->ProblemsFound());
+            QCOMPARE(form->StartupSequence()->StartupResult(), TStartupProblem::spConnectionFailed);
+            QLabel* label = form->StartupSequence()->FailureLabel();
+            QVERIFY(label);
+            QVERIFY2(label->text().contains(QStringLiteral("password authentication failed")),
+                     qPrintable(label->text()));
+            // The failure screen is on the screen, not behind a hidden window.
+            QVERIFY(form->isVisible() && label->isVisible());
+        }
+        form.reset();
+        // Neither password reaches a file of the program's folder.
+        QDirIterator files(folder.Dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY2(!bytes.contains(password.toUtf8()) && !bytes.contains(typed.toUtf8()),
+                     qPrintable(file.fileName()));
+        }
+        dropLogin();
     }
 
     void successfulLoginRemembersUser()
