@@ -13,10 +13,12 @@ pg_bindir() {
 }
 
 # Runs a command as the owner of the cluster: the postgres user when we are
-# root (the server refuses to run as root), else ourselves.
+# root (the server refuses to run as root), else ourselves. As postgres it
+# starts in / (every path given is absolute), so a clone in a folder that
+# postgres cannot enter, such as /root, draws no warnings.
 as_cluster_owner() {
   if [ "$(id -u)" -eq 0 ]; then
-    runuser -u postgres -- "$@"
+    (cd / && runuser -u postgres -- "$@")
   else
     "$@"
   fi
