@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,6 +84,15 @@ void TfrmPasswordHash::showEvent(QShowEvent* AEvent)
     UpdateHash();
     QDialog::showEvent(AEvent);
     edtText->setFocus();
+}
+
+void TfrmPasswordHash::hideEvent(QHideEvent* AEvent)
+{
+    QDialog::hideEvent(AEvent);
+    // Not when the window system only minimises it. Clearing the edit also
+    // drops its undo history.
+    if (!AEvent->spontaneous())
+        edtText->clear();
 }
 
 TfrmPasswordHash* PasswordHashForm()

@@ -3,7 +3,8 @@
 // as the settings files store user names and passwords, and copies it to
 // the clipboard. Texts of fewer than 5 characters are refused with a
 // message in place of the scrambled form. One window per process
-// (PasswordHashForm()), shown modally by its owner.
+// (PasswordHashForm()), shown modally by its owner; the typed text does not
+// outlive a showing.
 
 #include <QDialog>
 
@@ -28,6 +29,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* AEvent) override;
+    // The typed text is forgotten when the window closes.
+    void hideEvent(QHideEvent* AEvent) override;
 };
 
 // The one scrambling window of the process, created on first use.

@@ -297,6 +297,22 @@ private Q_SLOTS:
             GrabToPng(form, QStringLiteral("passwordhash"));
         form->hide();
     }
+    // The window is reused: a typed password must not stay behind in it,
+    // scrambled or in the clear, once it is closed.
+    void scramblingForgetsTheTextWhenClosed()
+    {
+        TfrmPasswordHash* form = PasswordHashForm();
+        form->open();
+        form->edtText->setText(QStringLiteral("Hemmelig passord"));
+        QVERIFY(form->edtHash->text() != QStringLiteral("Teksten må ha minst 5 tegn"));
+        form->reject();
+        QVERIFY(!form->isVisible());
+        QCOMPARE(form->edtText->text(), QString());
+        QCOMPARE(form->edtHash->text(), QStringLiteral("Teksten må ha minst 5 tegn"));
+        form->show();
+        QCOMPARE(form->edtText->text(), QString());
+        form->hide();
+    }
 };
 
 QTEST_MAIN(TestInputDialogs)
