@@ -226,13 +226,8 @@ bool TfrmAddUser::eventFilter(QObject* AWatched, QEvent* AEvent)
 
 void TfrmAddUser::keyPressEvent(QKeyEvent* AEvent)
 {
-    if (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
-            button->click();
-        AEvent->accept();
-        return;
-    }
-    QDialog::keyPressEvent(AEvent);
+    if (!ClickFocusedButtonOnEnter(this, AEvent))
+        QDialog::keyPressEvent(AEvent);
 }
 
 void TfrmAddUser::UpdateStyle(IGuiStyle* AStyle)

@@ -438,13 +438,8 @@ bool TfrmEditPerson::eventFilter(QObject* AWatched, QEvent* AEvent)
 void TfrmEditPerson::keyPressEvent(QKeyEvent* AEvent)
 {
     // Enter clicks the focused button and nothing else; Escape cancels.
-    if (AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QPushButton*>(focusWidget()); button && button->isEnabled())
-            button->click();
-        AEvent->accept();
-        return;
-    }
-    QDialog::keyPressEvent(AEvent);
+    if (!ClickFocusedButtonOnEnter(this, AEvent))
+        QDialog::keyPressEvent(AEvent);
 }
 
 void TfrmEditPerson::UpdateStyle(IGuiStyle* AStyle)

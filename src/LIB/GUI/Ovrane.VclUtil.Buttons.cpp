@@ -1,6 +1,7 @@
 #include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 
 void AddOkCancelButtons(QWidget* AParent, QBoxLayout* ALayout, QPushButton*& AOk, QPushButton*& ACancel,
@@ -17,4 +18,14 @@ void AddOkCancelButtons(QWidget* AParent, QBoxLayout* ALayout, QPushButton*& AOk
     ACancel->setAutoDefault(false);
     ALayout->addWidget(AOk);
     ALayout->addWidget(ACancel);
+}
+
+bool ClickFocusedButtonOnEnter(QWidget* ADialog, QKeyEvent* AEvent)
+{
+    if (AEvent->key() != Qt::Key_Return && AEvent->key() != Qt::Key_Enter)
+        return false;
+    if (auto* button = qobject_cast<QPushButton*>(ADialog->focusWidget()); button && button->isEnabled())
+        button->click();
+    AEvent->accept();
+    return true;
 }

@@ -2,6 +2,7 @@
 // The OK and "Avbryt" buttons that end the program's dialogs.
 
 class QBoxLayout;
+class QKeyEvent;
 class QPushButton;
 class QWidget;
 
@@ -10,3 +11,8 @@ class QWidget;
 // the dialog presses OK; otherwise neither button reacts to Enter by itself.
 void AddOkCancelButtons(QWidget* AParent, QBoxLayout* ALayout, QPushButton*& AOk, QPushButton*& ACancel,
                         bool AOkIsDefault);
+
+// For a dialog's keyPressEvent: Enter or Return clicks the focused push button
+// of ADialog when it is enabled, and nothing else; the key is consumed. Answers
+// false for any other key, which the dialog then handles as usual.
+bool ClickFocusedButtonOnEnter(QWidget* ADialog, QKeyEvent* AEvent);

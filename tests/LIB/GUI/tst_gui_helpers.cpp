@@ -1,12 +1,16 @@
 // Debounce ticks, hover links and the invalid-input marker.
 
 #include "LIB/GUI/Ovrane.GUI.Delay.h"
+#include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 #include "LIB/GUI/Ovrane.VclUtil.FocusFrame.h"
 #include "LIB/GUI/Ovrane.VclUtil.LinkLabel.h"
 #include "common/GuiTestSupport.h"
 
+#include <QDialog>
 #include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -199,6 +203,46 @@ private Q_SLOTS:
         QPointer<QWidget> watch(shape);
         delete edit;
         QTRY_VERIFY(watch.isNull());
+    }
+
+    // The dialogs' Enter rule: the focused, enabled button is clicked; other
+    // keys are left to the dialog.
+    void enterClicksOnlyTheFocusedEnabledButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("handled");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("Return") << int(Qt::Key_Return) << true << true << 1;
+        QTest::newRow("Enter") << int(Qt::Key_Enter) << true << true << 1;
+        QTest::newRow("disabled") << int(Qt::Key_Return) << false << true << 0;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << true << false << 0;
+    }
+    void enterClicksOnlyTheFocusedEnabledButton()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, enabled);
+        QFETCH(bool, handled);
+        QFETCH(int, clicks);
+        QDialog dialog;
+        auto* layout = new QHBoxLayout(&dialog);
+        QPushButton *ok = nullptr, *cancel = nullptr;
+        AddOkCancelButtons(&dialog, layout, ok, cancel, false);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        cancel->setFocus();
+        cancel->setEnabled(enabled);
+        if (!enabled)
+            dialog.setFocus();
+        QSignalSpy okClicked(ok, &QPushButton::clicked), cancelClicked(cancel, &QPushButton::clicked);
+        if (enabled)
+            QCOMPARE(dialog.focusWidget(), cancel);
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        event.ignore();
+        QCOMPARE(ClickFocusedButtonOnEnter(&dialog, &event), handled);
+        QCOMPARE(event.isAccepted(), handled);
+        QCOMPARE(int(cancelClicked.count()), clicks);
+        QCOMPARE(int(okClicked.count()), 0);
     }
 };
 
