@@ -1,6 +1,7 @@
 // The login dialog's OK-button rule, Enter handling and study list.
 
 #include "EPR/GUI/EPR.VclForm.Login.h"
+#include "common/ModalTestSupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -69,7 +70,8 @@ private Q_SLOTS:
         QString user, password;
         QWidget* focusAfterUserEnter = nullptr;
         bool visibleAfterBlankPassword = false;
-        QTimer::singleShot(0, &dlg, [&] {
+        // A failing check leaves the dialog open: WhenModalShown then closes it.
+        WhenModalShown([&](QWidget*) {
             QVERIFY(QTest::qWaitForWindowActive(&dlg));
             QTest::keyClicks(dlg.edtUsername, QStringLiteral("ola"));
             QTest::keyClick(dlg.edtUsername, Qt::Key_Return);
@@ -79,8 +81,6 @@ private Q_SLOTS:
             visibleAfterBlankPassword = dlg.isVisible();
             QTest::keyClicks(dlg.edtPassword, QStringLiteral("pw"));
             QTest::keyClick(dlg.edtPassword, Qt::Key_Return);
-            if (dlg.isVisible())
-                dlg.reject(); // never leave the modal loop hanging
         });
         const bool result = dlg.Login(user, password);
         QCOMPARE(focusAfterUserEnter, dlg.edtPassword);

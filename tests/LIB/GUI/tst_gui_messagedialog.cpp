@@ -3,6 +3,7 @@
 
 #include "LIB/GUI/Ovrane.Logging.MessageDialog.h"
 #include "LIB/Service/Ovrane.Logging.PlainText.h"
+#include "common/ModalTestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,12 +18,14 @@ class TestMessageDialog : public QObject
 {
     Q_OBJECT
 
-    // Clicks AButton of the next message box once it is shown.
+    // Clicks AButton of the next message box once it is shown; a box that is
+    // not what was expected is closed, so the test fails instead of waiting.
     static void ClickWhenShown(QMessageBox::StandardButton AButton)
     {
-        QTimer::singleShot(0, [AButton] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        WhenModalShown([AButton](QWidget* AModal) {
+            auto* box = qobject_cast<QMessageBox*>(AModal);
             QVERIFY(box);
+            QVERIFY(box->button(AButton));
             box->button(AButton)->click();
         });
     }
