@@ -16,6 +16,9 @@
 #include "LIB/Service/Ovrane.Utils.ExeParams.h"
 #include "LIB/Service/Ovrane.Utils.Params.h"
 
+#include <QDialog>
+#include <QTimer>
+
 #include <memory>
 
 int main(int argc, char** argv)
@@ -32,11 +35,24 @@ int main(int argc, char** argv)
     // A termination request before the main window exists ends the program
     // before it starts; afterwards it closes the window, which shuts down in order.
     TfrmMainQuenlar* running = nullptr;
-    InstallTerminationHandler([&running, &app] {
-        if (running)
+    // A modal dialog (the login) runs a loop of its own and may open just
+    // after the request came: the request is repeated until the program ends.
+    QTimer terminating;
+    terminating.setInterval(200);
+    const auto terminate = [&running, &app] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+        // A window already closed while another window was still open
+        // never ends the loop by itself.
+        if (running && running->isVisible())
             running->close();
         else
             app.quit();
+    };
+    QObject::connect(&terminating, &QTimer::timeout, terminate);
+    InstallTerminationHandler([&terminating, terminate] {
+        terminating.start();
+        terminate();
     });
 
     TfrmMainQuenlar::TEnvironment env;

@@ -351,6 +351,20 @@ private Q_SLOTS:
         QVERIFY(log.contains(QStringLiteral("Finalizing")));
     }
 
+    void realProgramTerminatedDuringLoginShutsDownInOrder()
+    {
+        const TTestDatabaseParams db = TestDatabaseParams();
+        TProgramProcess program;
+        QVERIFY(program.Start(QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;Initial Catalog=%2;"
+                                             "User ID=NOBODY;Password=")
+                                  .arg(db.Host, db.Database),
+                              {}));
+        // The login dialog is open: its modal loop must not swallow the request.
+        QTRY_VERIFY_WITH_TIMEOUT(program.LogText().contains(QStringLiteral("Login needed")), 60000);
+        QVERIFY(program.Terminate());
+        QVERIFY(program.LogText().contains(QStringLiteral("StageCompleted(10)")));
+    }
+
     void realProgramWithoutConnectionFileShowsFailure()
     {
         TProgramProcess program;
