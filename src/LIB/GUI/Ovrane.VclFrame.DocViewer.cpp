@@ -86,8 +86,14 @@ void TDocViewerPage::SetLinkClickHandler(TLinkClickHandler AHandler)
         source = library.readAll();
     source += R"JS(
 (function () {
-  var links = null;
-  new QWebChannel(qt.webChannelTransport, function (channel) { links = channel.objects.links; });
+  // Clicks made before the channel is connected wait for it instead of
+  // being lost.
+  var links = null, pending = [];
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    links = channel.objects.links;
+    pending.forEach(function (address) { links.linkClicked(address); });
+    pending = [];
+  });
   window.addEventListener('click', function (e) {
     if (!e.isTrusted || e.button !== 0 || e.defaultPrevented) return;
     var a = e.target && e.target.closest ? e.target.closest('a[href]') : null;
@@ -97,7 +103,7 @@ void TDocViewerPage::SetLinkClickHandler(TLinkClickHandler AHandler)
     var address = /^\s*about:/i.test(href) ? href.trim() : a.href;
     if (/^https?:/i.test(address)) return;
     e.preventDefault();
-    if (links) links.linkClicked(address);
+    if (links) links.linkClicked(address); else pending.push(address);
   }, true);
 })();
 )JS";
