@@ -1,5 +1,5 @@
 #include "EPR/GUI/EPR.VclForm.Login.h"
-#include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
+#include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 
 #include "LIB/Service/Ovrane.Application.h"
 

@@ -1,5 +1,5 @@
 #include "LIB/GUI/Ovrane.VclForm.AddUser.h"
-#include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
+#include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 
 #include "LIB/Service/Ovrane.Application.h"
 #include "LIB/Service/Ovrane.Exceptions.h"

@@ -1,5 +1,5 @@
 #include "LIB/GUI/Ovrane.VclForm.DateInput.h"
-#include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
+#include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 #include "LIB/Service/Ovrane.Dates.Utils.h"
@@ -80,12 +80,7 @@ TfrmDateInput::TfrmDateInput(QWidget* AOwner) : QDialog(AOwner)
     panTop->setAutoFillBackground(true);
     auto* top = new QVBoxLayout(panTop);
     top->setContentsMargins(12, 10, 12, 10);
-    lblHeader = new QLabel(QStringLiteral("Velg en dato"), panTop);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    QFont headerFont = lblHeader->font();
-    headerFont.setBold(true);
-    headerFont.setPointSize(headerFont.pointSize() + 2);
-    lblHeader->setFont(headerFont);
+    lblHeader = CreateHeaderLabel(panTop, QStringLiteral("Velg en dato"), QStringLiteral("lblHeader"));
     top->addWidget(lblHeader);
     lblDetail = new QLabel(QStringLiteral("Velg dato i kalenderen og klikk OK."), panTop);
     lblDetail->setObjectName(QStringLiteral("lblDetail"));

@@ -1,5 +1,5 @@
 #include "LIB/GUI/Ovrane.VclForm.ListSelect.h"
-#include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
+#include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 
 #include "LIB/GUI/Ovrane.VclUtil.Listbox.h"
 #include "LIB/Service/Ovrane.Database.DataSet.h"
@@ -60,12 +60,7 @@ TfrmSelect::TfrmSelect(QWidget* AOwner, ISQL* ASQL, ILog* ALog)
     auto* top = new QVBoxLayout(panTop);
     top->setContentsMargins(10, 8, 10, 12);
     top->setSpacing(4);
-    lblHeading = new QLabel(panTop);
-    lblHeading->setObjectName(QStringLiteral("lblHeading"));
-    QFont headingFont = lblHeading->font();
-    headingFont.setBold(true);
-    headingFont.setPointSize(headingFont.pointSize() + 2);
-    lblHeading->setFont(headingFont);
+    lblHeading = CreateHeaderLabel(panTop, QString(), QStringLiteral("lblHeading"));
     lblHeading->setWordWrap(true);
     top->addWidget(lblHeading);
     lblDetail = new QLabel(panTop);

@@ -1,4 +1,5 @@
 #include "LIB/GUI/Ovrane.VclForm.PasswordHash.h"
+#include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 #include "LIB/Service/Ovrane.Hash.Crypt.h"
@@ -33,12 +34,7 @@ TfrmPasswordHash::TfrmPasswordHash(QWidget* AOwner) : QDialog(AOwner)
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(14, 12, 14, 12);
     main->setSpacing(6);
-    lblHeader = new QLabel(QStringLiteral("Kryptering"), this);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    QFont headerFont = lblHeader->font();
-    headerFont.setBold(true);
-    headerFont.setPointSize(headerFont.pointSize() + 2);
-    lblHeader->setFont(headerFont);
+    lblHeader = CreateHeaderLabel(this, QStringLiteral("Kryptering"), QStringLiteral("lblHeader"));
     main->addWidget(lblHeader);
 
     main->addWidget(new QLabel(QStringLiteral("Tekst som skal krypteres:"), this));

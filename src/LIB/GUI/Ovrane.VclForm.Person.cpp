@@ -1,5 +1,5 @@
 #include "LIB/GUI/Ovrane.VclForm.Person.h"
-#include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
+#include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 #include "LIB/Service/Ovrane.Application.h"

@@ -1,5 +1,5 @@
 #include "LIB/GUI/Ovrane.VclForm.StringInput.h"
-#include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
+#include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
@@ -32,12 +32,7 @@ TfrmStringInput::TfrmStringInput(QWidget* AOwner) : QDialog(AOwner)
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(14, 12, 14, 12);
     main->setSpacing(6);
-    lblHeader = new QLabel(this);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    QFont headerFont = lblHeader->font();
-    headerFont.setBold(true);
-    headerFont.setPointSize(headerFont.pointSize() + 2);
-    lblHeader->setFont(headerFont);
+    lblHeader = CreateHeaderLabel(this, QString(), QStringLiteral("lblHeader"));
     main->addWidget(lblHeader);
     lblInfo = new QLabel(this);
     lblInfo->setObjectName(QStringLiteral("lblInfo"));

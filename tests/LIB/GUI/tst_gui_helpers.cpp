@@ -1,7 +1,7 @@
 // Debounce ticks, hover links and the invalid-input marker.
 
 #include "LIB/GUI/Ovrane.GUI.Delay.h"
-#include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
+#include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 #include "LIB/GUI/Ovrane.VclUtil.FocusFrame.h"
 #include "LIB/GUI/Ovrane.VclUtil.LinkLabel.h"

@@ -1,6 +1,7 @@
-#include "LIB/GUI/Ovrane.VclUtil.Buttons.h"
+#include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -28,4 +29,15 @@ bool ClickFocusedButtonOnEnter(QWidget* ADialog, QKeyEvent* AEvent)
         button->click();
     AEvent->accept();
     return true;
+}
+
+QLabel* CreateHeaderLabel(QWidget* AParent, const QString& AText, const QString& AObjectName)
+{
+    auto* label = new QLabel(AText, AParent);
+    label->setObjectName(AObjectName);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSize(font.pointSize() + 2);
+    label->setFont(font);
+    return label;
 }

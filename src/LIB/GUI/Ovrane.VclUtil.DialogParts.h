@@ -1,7 +1,10 @@
 #pragma once
-// The OK and "Avbryt" buttons that end the program's dialogs.
+// Parts every dialog of the program is built from: the header line and the
+// OK and "Avbryt" buttons.
 
 class QBoxLayout;
+class QLabel;
+class QString;
 class QKeyEvent;
 class QPushButton;
 class QWidget;
@@ -16,3 +19,7 @@ void AddOkCancelButtons(QWidget* AParent, QBoxLayout* ALayout, QPushButton*& AOk
 // of ADialog when it is enabled, and nothing else; the key is consumed. Answers
 // false for any other key, which the dialog then handles as usual.
 bool ClickFocusedButtonOnEnter(QWidget* ADialog, QKeyEvent* AEvent);
+
+// The dialog's header line: a bold label two points above the dialog's font,
+// named AObjectName.
+QLabel* CreateHeaderLabel(QWidget* AParent, const QString& AText, const QString& AObjectName);
