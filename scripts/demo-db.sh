@@ -53,7 +53,10 @@ case "$cmd" in
     export PGHOST="$root" PGPORT=5432 PGUSER="$(id -un)"
     bash "$here/scripts/db-apply.sh" "$database"
     register_os_user "$database"
-    "$(pg_bindir)/psql" -X -q -v ON_ERROR_STOP=1 -d "$database" -f "$here/db/demo/skorm.sql"
+    # Every demo script, in name order; each is safe to run again.
+    for demo in "$here"/db/demo/*.sql; do
+      "$(pg_bindir)/psql" -X -q -v ON_ERROR_STOP=1 -d "$database" -f "$demo"
+    done
     write_udl
     echo "demo-db: database $database running, socket in $root, connection file $udl"
     ;;
