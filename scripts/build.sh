@@ -7,6 +7,8 @@ dir="$1"; type="$2"; shift 2
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$here")}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Without these ccache refuses every compile that uses a precompiled header.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 # Qt's moc step misses headers that appear after the build folder was
 # configured (the link then lacks their meta-objects): when the set of
 # headers changed since the last build, let moc start afresh.
