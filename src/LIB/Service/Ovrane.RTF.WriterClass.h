@@ -35,8 +35,9 @@ public:
     // Empties OutputText.
     void Clear() override;
     // With a target, the target copies; otherwise the clipboard gets the
-    // document as "text/rtf" beside an empty plain text (nothing is copied
-    // without a GUI application).
+    // document as "text/rtf" beside its plain text (PlainText), so a field
+    // that takes only plain text gets the words (nothing is copied without a
+    // GUI application).
     void CopyToClipboard() override;
 
     TFontTable& FontTable() { return fFontTable; }
@@ -47,6 +48,18 @@ public:
 
     // A text as RTF bytes in code page 1252 with "\uN?" escapes (above).
     static QByteArray ToRtfAnsi(const QString& AText);
+    // A plain text for a place inside an RTF document: "\", "{" and "}" get
+    // a backslash before them and a character outside the code page becomes
+    // "\uN?", as in the documents written, so the text can neither end a
+    // group nor start a control word.
+    static QString EscapeText(const QString& AText);
+    // The words of an RTF document (bytes in code page 1252): groups and
+    // control words are dropped, as are the font, colour and style tables and
+    // every "{\*...}" group; "\par" and "\line" give line breaks, "\tab" a
+    // tab, "\'hh" and "\uN" their characters (skipping the "\ucN" fallback
+    // characters after "\uN"), and "\\", "\{", "\}" the characters
+    // themselves. Trimmed at both ends.
+    static QString PlainText(const QByteArray& ADocument);
 
 private:
     TFontTable fFontTable;

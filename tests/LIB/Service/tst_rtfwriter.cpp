@@ -69,6 +69,61 @@ private Q_SLOTS:
         QCOMPARE(writer->OutputText(), document);
     }
 
+    void escapeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("escaped");
+        QTest::newRow("group end") << "a}b"
+                                   << "a\\}b";
+        QTest::newRow("group start") << "{x"
+                                     << "\\{x";
+        QTest::newRow("control word") << "\\par x"
+                                      << "\\\\par x";
+        QTest::newRow("code page letters stay")
+            << QString::fromUtf8("blåbær € –") << QString::fromUtf8("blåbær € –");
+        QTest::newRow("outside the code page") << QString::fromUtf8("Ω→") << "\\u937?\\u8594?";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void escapeText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, escaped);
+        QCOMPARE(TRtfWriterClass::EscapeText(text), escaped);
+        // Written and read back, the words are the text itself.
+        TRtfWriterClass writer;
+        writer.Write(escaped);
+        QCOMPARE(TRtfWriterClass::PlainText(writer.OutputText()), text);
+    }
+
+    void plainText_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("written text") << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0{Hei}}") << "Hei";
+        QTest::newRow("groups and control words")
+            << QByteArray("{\\rtf1\\ansi\\deff0{{\\b Vekt:\\b0} 72 kg{\\par}Puls\\tab 60}}")
+            << "Vekt: 72 kg\nPuls\t60";
+        QTest::newRow("tables left out")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fnil Arial;}}{\\colortbl;\\red192\\green32\\blue32;}"
+                          "{\\*\\generator x;}\\f0 Hei\\line du\\par }")
+            << "Hei\ndu";
+        QTest::newRow("escaped characters")
+            << QByteArray("{\\rtf1 \\{a\\}\\\\ \\'e5\\'80 b\\u937?c\\uc2\\u8594xyd}")
+            << QString::fromUtf8("{a}\\ å€ bΩc→d");
+        QTest::newRow("code page bytes") << QByteArray("{\\rtf1 Bl\xe5"
+                                                       "b\xe6r}")
+                                         << QString::fromUtf8("Blåbær");
+        QTest::newRow("source line ends are no text") << QByteArray("{\\rtf1 a\r\nb\\\nc}") << "ab\nc";
+        QTest::newRow("empty") << QByteArray() << "";
+    }
+    void plainText()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QString, text);
+        QCOMPARE(TRtfWriterClass::PlainText(document), text);
+    }
+
     void fontTable()
     {
         TFontTable table;
@@ -123,8 +178,8 @@ private Q_SLOTS:
         QVERIFY(writer->OutputText().isEmpty());
     }
 
-    // Without a target the document goes to the clipboard as "text/rtf"
-    // beside an empty plain text, byte for byte.
+    // Without a target the document goes to the clipboard as "text/rtf",
+    // byte for byte, beside its words as plain text.
     void clipboard()
     {
         TRtfWriterClass writer;
@@ -137,7 +192,7 @@ private Q_SLOTS:
         QCOMPARE(data->data("text/rtf"),
                  QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0{Blodtrykk 120/80 \x96 m\xe5lt \\u937?}}"));
         QVERIFY(data->hasText());
-        QCOMPARE(data->text(), QString());
+        QCOMPARE(data->text(), QString::fromUtf8("Blodtrykk 120/80 – målt Ω"));
     }
 };
 
