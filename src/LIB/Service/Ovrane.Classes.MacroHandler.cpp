@@ -5,7 +5,9 @@
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 #include "LIB/Service/Ovrane.Macro.Synonyms.h"
+#include "LIB/Service/Ovrane.RTF.WriterClass.h"
 #include "LIB/Service/Ovrane.Rest.DataFinder.h"
+#include "LIB/Service/Ovrane.StrUtils.h"
 #include "LIB/Service/Ovrane.Variants.h"
 
 #include <QMetaEnum>
@@ -127,13 +129,18 @@ bool TMacroMediator::TryGetString(const QString& ARequestWithParameters, QString
     return result;
 }
 
-QString TMacroMediator::FormatValue(const QVariant& AValue, bool AHtml) const
+QString TMacroMediator::FormatValue(const QVariant& AValue, TTextKind AKind) const
 {
     QString text = MacroValueToText(AValue);
     if (text.isEmpty())
         return FEmptyText;
-    if (AHtml && FFindStatus != TMacroFindStatus::mfsViaMacroInterface)
-        text = text.toHtmlEscaped();
+    const bool ownAnswer = FFindStatus == TMacroFindStatus::mfsViaMacroInterface;
+    if (AKind == TTextKind::tkHtml && !ownAnswer)
+        text = HtmlEscape(text);
+    else if (AKind == TTextKind::tkRtf &&
+             !(ownAnswer && FParams.ReadString(QStringLiteral("Output"), QString())
+                                    .compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0))
+        text = TRtfWriterClass::EscapeText(text);
     if (!FFormatText.trimmed().isEmpty())
         return ApplyMacroFormat(FFormatText, text);
     return text;
@@ -143,14 +150,21 @@ QString TMacroMediator::GetString(const QString& ARequestWithParameters)
 {
     QVariant value;
     TryGetValue(ARequestWithParameters, value);
-    return FormatValue(value, false);
+    return FormatValue(value, TTextKind::tkPlain);
 }
 
 QString TMacroMediator::GetHtmlString(const QString& ARequestWithParameters)
 {
     QVariant value;
     TryGetValue(ARequestWithParameters, value);
-    return FormatValue(value, true);
+    return FormatValue(value, TTextKind::tkHtml);
+}
+
+QString TMacroMediator::GetRtfString(const QString& ARequestWithParameters)
+{
+    QVariant value;
+    TryGetValue(ARequestWithParameters, value);
+    return FormatValue(value, TTextKind::tkRtf);
 }
 
 bool TMacroMediator::TryGetNumber(const QString& AVarName, long double& AValue)
@@ -199,7 +213,9 @@ QString TMacroTextProcessor::ProcessText(const QString& AText)
 {
     TOwned<TTextExpand> expand = MakeOwned<TTextExpand>(FLog);
     expand->SetHtmlOutput(FHtmlOutput);
-    if (FHtmlOutput)
+    if (TASPFile::IsRichText(AText))
+        expand->OnMacro = [this](const QString& AMacroText) { return FMediator->GetRtfString(AMacroText); };
+    else if (FHtmlOutput)
         expand->OnMacro = [this](const QString& AMacroText) { return FMediator->GetHtmlString(AMacroText); };
     else
         expand->OnMacro = [this](const QString& AMacroText) { return FMediator->GetString(AMacroText); };

@@ -11,7 +11,10 @@
 //
 // Values put into an HTML page are HTML-escaped (GetHtmlString), except
 // those that an object's own macro answers (IMacroRequestFulfiller, such as
-// the narrators) produce as HTML on purpose.
+// the narrators) produce as HTML on purpose. Values put into an RTF document
+// are RTF-escaped (GetRtfString), except an object's own answer to a request
+// that asked for RTF ("Output=RTF"): a plain text holding "}" or "\" cannot
+// end a group or start a control word.
 
 #include "LIB/Service/Ovrane.Classes.Interfaces.h"
 #include "LIB/Service/Ovrane.Classes.TextExpand.h"
@@ -87,6 +90,9 @@ public:
     // GetString for an HTML page: the value HTML-escaped unless an object's
     // own macro answer produced it.
     virtual QString GetHtmlString(const QString& ARequestWithParameters) = 0;
+    // GetString for an RTF document: the value RTF-escaped unless an object's
+    // own macro answer produced it for a request with "Output=RTF".
+    virtual QString GetRtfString(const QString& ARequestWithParameters) = 0;
 };
 
 // AFormatText with its first "%s" replaced by AValue; AFormatText itself
@@ -115,9 +121,16 @@ public:
     bool TryGetString(const QString& ARequestWithParameters, QString& AValue) override;
     QString GetString(const QString& ARequestWithParameters) override;
     QString GetHtmlString(const QString& ARequestWithParameters) override;
+    QString GetRtfString(const QString& ARequestWithParameters) override;
 
 private:
-    QString FormatValue(const QVariant& AValue, bool AHtml) const;
+    enum class TTextKind
+    {
+        tkPlain,
+        tkHtml,
+        tkRtf
+    };
+    QString FormatValue(const QVariant& AValue, TTextKind AKind) const;
 
     IObjectTreeRoot* FObjectDictionary;
     IMacroSynonyms* FSynonyms;
@@ -131,8 +144,9 @@ private:
 };
 
 // The text processor over a mediator: a new expander per text, whose macros
-// are answered by the mediator; for an HTML page the values are escaped as
-// GetHtmlString says.
+// are answered by the mediator; in an RTF document (a text beginning with
+// "{\rtf1") the values are escaped as GetRtfString says, otherwise for an
+// HTML page as GetHtmlString says.
 class TMacroTextProcessor : public ITextProcessor
 {
 public:

@@ -4,6 +4,8 @@
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.FormatSettings.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
+#include "LIB/Service/Ovrane.RTF.WriterClass.h"
+#include "LIB/Service/Ovrane.StrUtils.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -71,9 +73,13 @@ void TASPFile::SaveToFile(const QString& AFileName) const
         throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
 }
 
-bool TASPFile::IsRichTextFormat() const
+bool TASPFile::IsRichText(const QString& AText)
 {
-    return Lines().value(0).trimmed().startsWith(QLatin1String("{\\rtf1"));
+    const qsizetype end = AText.indexOf(QLatin1Char('\n'));
+    return QStringView(AText)
+        .left(end < 0 ? AText.size() : end)
+        .trimmed()
+        .startsWith(QLatin1String("{\\rtf1"));
 }
 
 bool TASPFile::TryGetBuiltIn(const QString& AName, QString& AValue)
@@ -94,6 +100,7 @@ bool TASPFile::TryGetBuiltIn(const QString& AName, QString& AValue)
 int TASPFile::Parse(const TMacroReplaceFunction& AOnReplace)
 {
     const QString text = FText;
+    const bool richText = IsRichText(text);
     QString output;
     output.reserve(text.size());
     qsizetype pos = 0; // everything before pos is in the output
@@ -137,8 +144,10 @@ int TASPFile::Parse(const TMacroReplaceFunction& AOnReplace)
         const QString params = blank < 0 ? QString() : body.mid(blank + 1);
         QString value;
         if (TryGetBuiltIn(name, value)) {
-            if (FHtmlOutput)
-                value = value.toHtmlEscaped();
+            if (richText)
+                value = TRtfWriterClass::EscapeText(value);
+            else if (FHtmlOutput)
+                value = HtmlEscape(value);
         } else if (!AOnReplace || !AOnReplace(name, params, value)) {
             Log()->SilentWarningFmt(QStringLiteral("%s.Parse(%s): %s"), {ClassName(this), name, params});
             value.clear();

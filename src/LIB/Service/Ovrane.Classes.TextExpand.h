@@ -56,11 +56,12 @@ public:
     // No lines.
     bool IsEmpty() const { return FText.isEmpty(); }
     // The first line, trimmed, begins with "{\rtf1".
-    bool IsRichTextFormat() const;
+    bool IsRichTextFormat() const { return IsRichText(FText); }
+    static bool IsRichText(const QString& AText);
 
     // When set, the values the template answers itself (date, time, user and
-    // computer names) are HTML-escaped; values of the callback are the
-    // callback's own.
+    // computer names) are HTML-escaped; in an RTF template they are always
+    // RTF-escaped. Values of the callback are the callback's own.
     bool HtmlOutput() const { return FHtmlOutput; }
     void SetHtmlOutput(bool AValue) { FHtmlOutput = AValue; }
 

@@ -10,6 +10,34 @@ QString XmlEscape(const QString& AText)
     return result;
 }
 
+QString HtmlEscape(const QString& AText)
+{
+    QString result;
+    result.reserve(AText.size() + AText.size() / 8);
+    for (const QChar c : AText) {
+        switch (c.unicode()) {
+        case '&':
+            result += QLatin1String("&amp;");
+            break;
+        case '<':
+            result += QLatin1String("&lt;");
+            break;
+        case '>':
+            result += QLatin1String("&gt;");
+            break;
+        case '"':
+            result += QLatin1String("&quot;");
+            break;
+        case '\'':
+            result += QLatin1String("&#39;");
+            break;
+        default:
+            result += c;
+        }
+    }
+    return result;
+}
+
 QString TrimTrailingPunctuation(const QString& AText)
 {
     QString result = AText.trimmed();

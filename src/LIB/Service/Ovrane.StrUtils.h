@@ -10,6 +10,12 @@
 // ampersands again.
 QString XmlEscape(const QString& AText);
 
+// Plain text for HTML, in element content and in attribute values quoted
+// with either quote: "&" -> "&amp;", "<" -> "&lt;", ">" -> "&gt;",
+// '"' -> "&quot;" and "'" -> "&#39;". Every plain value that enters a page
+// goes through this one function.
+QString HtmlEscape(const QString& AText);
+
 // Trims; then, from the end back to the second character, blanks every
 // "!", ",", "." or "?" until another character is met; trims again. The
 // first character is never removed ("." stays ".").

@@ -174,6 +174,9 @@ private Q_SLOTS:
                                                     << "";
         QTest::newRow("string dictionary") << "Strings.a<b" << true << S::mfsViaStringInterface << "svar:A<B"
                                            << "svar:A&lt;B";
+        QTest::newRow("apostrophe escaped for html")
+            << "Strings.a'b" << true << S::mfsViaStringInterface << "svar:A'B"
+            << "svar:A&#39;B";
         QTest::newRow("synonym") << "age" << true << S::mfsFoundProperty << "42"
                                  << "42";
         QTest::newRow("published time") << "Time.CurrentYear" << true << S::mfsFoundProperty << "2026"
@@ -200,6 +203,37 @@ private Q_SLOTS:
         QCOMPARE(FMediator->GetString(request), text);
         QCOMPARE(FMediator->GetHtmlString(request), html);
         QCOMPARE(FMediator->GetFindStatus(), status);
+    }
+
+    // Values for an RTF document: a plain value cannot end a group or start
+    // a control word; an object's own answer passes only when RTF was asked
+    // for; "Format" and "Unassigned" are the template's own RTF.
+    void rtfString_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QString>("rtf");
+        QTest::newRow("braces and backslash") << "Strings.{\\b1}x"
+                                              << "svar:\\{\\\\B1\\}X";
+        QTest::newRow("outside the code page") << "Strings.Ω"
+                                               << "svar:\\u937?";
+        QTest::newRow("code page letters stay") << "Patient.Name"
+                                                << "Kari Nordmann";
+        QTest::newRow("format is RTF, value escaped") << "Strings.a}b Format=\"{\\b %s}\""
+                                                      << "{\\b svar:A\\}B}";
+        QTest::newRow("unassigned is RTF") << "Nobody.Name Unassigned=\"{\\i ukjent}\""
+                                           << "{\\i ukjent}";
+        QTest::newRow("narrator text without Output=RTF escaped") << "Summary.Text Extra=\"{\\b x}\""
+                                                                  << "<b>Oppsummering</b>\\{\\\\b x\\}";
+        QTest::newRow("narrator asked for RTF passes") << "Summary.Text Output=rtf Extra=\"{\\b x}\""
+                                                       << "<b>Oppsummering</b>{\\b x}";
+        QTest::newRow("narrator asked for HTML escaped") << "Summary.Text Output=HTML Extra=}"
+                                                         << "<b>Oppsummering</b>\\}";
+    }
+    void rtfString()
+    {
+        QFETCH(QString, request);
+        QFETCH(QString, rtf);
+        QCOMPARE(FMediator->GetRtfString(request), rtf);
     }
 
     void statusNamesAndParameters()
@@ -298,6 +332,11 @@ private Q_SLOTS:
             << "<p>&lt;i&gt;[DATE]&lt;/i&gt; &amp; &lt;%=Patient.Name%&gt;</p><b>Oppsummering</b>";
         QTest::newRow("html: built-in date") << true << "<%=Date%> [Patient.Age Format=\"%s år\"]"
                                              << "16.12.2026 42 år";
+        QTest::newRow("rtf: values escaped, narrator asked for RTF passes")
+            << false << "{\\rtf1 [Strings.a}b] [Summary.Text Output=RTF]}"
+            << "{\\rtf1 svar:A\\}B <b>Oppsummering</b>}";
+        QTest::newRow("rtf wins over html") << true << "{\\rtf1 [Strings.<{>] [Summary.Text]}"
+                                            << "{\\rtf1 svar:<\\{> <b>Oppsummering</b>}";
         QTest::newRow("unknown macro gives Unassigned") << false << "[Nobody.X Unassigned=\"?\"]!"
                                                         << "?!";
         QTest::newRow("weight with unit") << false << "Vekt: [Form.WEIGHT Format=\"%s kg\"]"

@@ -164,17 +164,36 @@ private Q_SLOTS:
         QVERIFY(log.Entries.size() < 1000);
     }
 
-    void builtInsAreEscapedForHtml()
+    // Values the template answers itself are escaped for the page they go
+    // into: HTML when asked for, RTF in an RTF document (whatever was asked
+    // for); the callback's values are the callback's own.
+    void builtInsAreEscaped_data()
     {
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("html") << true << "[WINDOWS.USER] [Html]"
+                              << "a&lt;b&gt;&amp;&#39;c&quot;{d}\\ <b>&</b>";
+        QTest::newRow("text") << false << "[windows.user]"
+                              << "a<b>&'c\"{d}\\";
+        QTest::newRow("rtf") << false << "{\\rtf1 [WINDOWS.USER] [Html]}"
+                             << "{\\rtf1 a<b>&'c\"\\{d\\}\\\\ <b>&</b>}";
+        QTest::newRow("rtf asked for html") << true << " {\\rtf1 [WINDOWS.USER]}\n"
+                                            << "{\\rtf1 a<b>&'c\"\\{d\\}\\\\}";
+        QTest::newRow("rtf prolog on a later line is no rtf") << false << "x\n{\\rtf1 [WINDOWS.USER]}"
+                                                              << "x\n{\\rtf1 a<b>&'c\"{d}\\}";
+    }
+    void builtInsAreEscaped()
+    {
+        QFETCH(bool, html);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
         TMacrosTestLog log;
         auto expand = MakeOwned<TTextExpand>(&log);
-        expand->SetHtmlOutput(true);
+        expand->SetHtmlOutput(html);
         expand->OnMacro = AnswerFromTable;
-        qputenv("USER", "a<b>&c");
-        QCOMPARE(expand->ExpandText(QStringLiteral("[WINDOWS.USER] [Html]")),
-                 QStringLiteral("a&lt;b&gt;&amp;c <b>&</b>"));
-        expand->SetHtmlOutput(false);
-        QCOMPARE(expand->ExpandText(QStringLiteral("[windows.user]")), QStringLiteral("a<b>&c"));
+        qputenv("USER", "a<b>&'c\"{d}\\");
+        QCOMPARE(expand->ExpandText(text), expected);
     }
 
     void callbackFailureIsWarningAndMissingCallbackRaises()
