@@ -5,6 +5,7 @@
 #include "LIB/Service/Ovrane.Classes.Published.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Rest.DataFinder.h"
+#include "LIB/Service/Ovrane.StrUtils.h"
 
 #include <QMetaProperty>
 
@@ -92,7 +93,7 @@ void TObjectTreeDescriber::AddLine(const QString& AFormat, const QStringList& AV
 void TObjectTreeDescriber::DescribeObject(const QString& AName, QObject* AObject)
 {
     const bool html = fOutputFormat != TOutputFormat::ofText;
-    auto escaped = [html](const QString& AText) { return html ? AText.toHtmlEscaped() : AText; };
+    auto escaped = [html](const QString& AText) { return html ? HtmlEscape(AText) : AText; };
     AddLine(fObjectDescriptionTemplate, {escaped(AName), escaped(QualifiedClassName(AObject))});
     const QMetaObject* meta = AObject->metaObject();
     for (const QString& name : PublishedPropertyNames(AObject)) {
@@ -120,13 +121,15 @@ QString TObjectTreeDescriber::AsHtml()
         for (qsizetype i = 0; i < fObjectNames.size(); ++i) {
             const QString& name = fObjectNames.at(i);
             QObject* object = nullptr;
-            if (!fTree->TryGetObject(name, object) || !object || object == this)
+            // No describer is described: reading another one's AsHtml would
+            // have it describe this one in turn, without end.
+            if (!fTree->TryGetObject(name, object) || !object || qobject_cast<TObjectTreeDescriber*>(object))
                 continue;
             try {
                 DescribeObject(name, object);
             } catch (const std::exception& e) {
                 AddLine(fPropertyDescriptionTemplate,
-                        {name.toHtmlEscaped(), QString::number(i), ExceptionMessage(e).toHtmlEscaped()});
+                        {HtmlEscape(name), QString::number(i), HtmlEscape(ExceptionMessage(e))});
             }
         }
     } catch (...) {

@@ -197,7 +197,7 @@ private Q_SLOTS:
     void describerTable()
     {
         FForm.setObjectName(QStringLiteral("skjema"));
-        FPatient.Comment = QStringLiteral("<script>x</script>");
+        FPatient.Comment = QStringLiteral("<script>x('y')</script>");
         TObjectTreeDescriber describer;
         describer.SetTree(FTree.get());
         FTree->RegisterObject(QStringLiteral("Objects"), &describer);
@@ -224,7 +224,7 @@ private Q_SLOTS:
                            "</td><td class=\"PropValue\">72,5</td></tr>")));
         QVERIFY(lines.contains(
             QStringLiteral("<tr><td class=\"PropName\">Comment</td><td class=\"TypeKind\">"
-                           "tkUString</td><td class=\"PropValue\">&lt;script&gt;x&lt;/script&gt;"
+                           "tkUString</td><td class=\"PropValue\">&lt;script&gt;x(&#39;y&#39;)&lt;/script&gt;"
                            "</td></tr>")));
         QVERIFY(lines.contains(QStringLiteral("<tr><td class=\"PropName\">Alive</td><td class=\"TypeKind\">"
                                               "tkEnumeration</td><td class=\"PropValue\">True</td></tr>")));
@@ -234,6 +234,22 @@ private Q_SLOTS:
         // a property of a kind that is not described (an object, a variant)
         QVERIFY(!html.contains(QStringLiteral(">Parent<")));
         QVERIFY(!html.contains(QStringLiteral("skjema")));
+    }
+
+    // Describers never describe one another: each would read the other's
+    // AsHtml, which reads its own again.
+    void twoDescribersInOneTree()
+    {
+        TObjectTreeDescriber first, second;
+        first.SetTree(FTree.get());
+        second.SetTree(FTree.get());
+        FTree->RegisterObject(QStringLiteral("Objects"), &first);
+        FTree->RegisterObject(QStringLiteral("MoreObjects"), &second);
+        for (TObjectTreeDescriber* describer : {&first, &second}) {
+            const QString html = describer->AsHtml();
+            QVERIFY(html.contains(QStringLiteral(">PATIENT<")));
+            QVERIFY(!html.contains(QStringLiteral("TObjectTreeDescriber")));
+        }
     }
 
     void describerNeedsTree()
