@@ -10,6 +10,37 @@
 
 #include <QtTest>
 
+namespace {
+
+// Sends every query with a text added to it, as though the producer's own
+// check had missed a second statement, so that the server's answer to it
+// can be seen.
+class TSuffixedSql : public ISQL
+{
+public:
+    TSuffixedSql(ISQL* AInner, const QString& ASuffix) : FInner(AInner), FSuffix(ASuffix) {}
+    QString GetConnectionString() const override { return FInner->GetConnectionString(); }
+    bool GetConnected() const override { return FInner->GetConnected(); }
+    void Connect() override { FInner->Connect(); }
+    void Disconnect() override { FInner->Disconnect(); }
+    int ExecuteCommand(const QString& ASQL) override { return FInner->ExecuteCommand(ASQL); }
+    int ExecuteCommand(const QString& ASQL, const QVariantList& AParams) override
+    {
+        return FInner->ExecuteCommand(ASQL, AParams);
+    }
+    TDataSet* FastQuery(const QString& ASQL) override { return FInner->FastQuery(ASQL + FSuffix); }
+    TDataSet* FastQuery(const QString& ASQL, const QVariantList& AParams) override
+    {
+        return FInner->FastQuery(ASQL + FSuffix, AParams);
+    }
+
+private:
+    ISQL* FInner;
+    QString FSuffix;
+};
+
+} // namespace
+
 class TestDbHtmlTable : public QObject
 {
     Q_OBJECT
@@ -87,12 +118,27 @@ private Q_SLOTS:
                       "  <tr>", "<td></td>", "<td class=\"y\">2</td>", "  </tr>"});
         QTest::newRow("missing field in every row")
             << twoRows << "a,nope" << QString()
-            << Lines({"  <tr>", "<td>1</td>", "<td class=\"error\">Field 'nope' not found</td>", "  </tr>",
-                      "  <tr>", "<td>2</td>", "<td class=\"error\">Field 'nope' not found</td>", "  </tr>"});
+            << Lines({"  <tr>", "<td>1</td>", "<td class=\"error\">Field &#39;nope&#39; not found</td>", "  </tr>",
+                      "  <tr>", "<td>2</td>", "<td class=\"error\">Field &#39;nope&#39; not found</td>", "  </tr>"});
         QTest::newRow("closing semicolon") << QStringLiteral("SELECT a FROM html_table_probe;") << "a"
                                            << QString() << Lines({"  <tr>", "<td>1</td>", "  </tr>"});
         QTest::newRow("semicolon in a text") << QStringLiteral("SELECT 'a;b' AS s") << "s" << QString()
                                              << Lines({"  <tr>", "<td>a;b</td>", "  </tr>"});
+        QTest::newRow("apostrophe escaped")
+            << QStringLiteral("SELECT 'x'' onmouseover=''y' AS s") << "s"
+            << "c'" << Lines({"  <tr>", "<td class=\"c&#39;\">x&#39; onmouseover=&#39;y</td>", "  </tr>"});
+        QTest::newRow("E string holding a quote and a semicolon")
+            << QStringLiteral("SELECT E'it\\'s;' AS s") << "s" << QString()
+            << Lines({"  <tr>", "<td>it&#39;s;</td>", "  </tr>"});
+        QTest::newRow("dollar quote holding a semicolon")
+            << QStringLiteral("SELECT $q$a;b$q$ AS s, $$;$$ AS t") << "s,t" << QString()
+            << Lines({"  <tr>", "<td>a;b</td>", "<td>;</td>", "  </tr>"});
+        QTest::newRow("nested comment holding a semicolon")
+            << QStringLiteral("SELECT 1 AS a /* /* */ ; */") << "a" << QString()
+            << Lines({"  <tr>", "<td>1</td>", "  </tr>"});
+        QTest::newRow("comment after the closing semicolon")
+            << QStringLiteral("SELECT 1 AS a; -- done\r\n/* end */ ;") << "a" << QString()
+            << Lines({"  <tr>", "<td>1</td>", "  </tr>"});
         QTest::newRow("no rows") << QStringLiteral("SELECT a FROM html_table_probe WHERE a < 0") << "a"
                                  << QString() << QString();
         QTest::newRow("empty SQL") << QString() << "a" << QString() << QString();
@@ -118,6 +164,20 @@ private Q_SLOTS:
         QTest::newRow("second statement after comment")
             << QStringLiteral("SELECT 1 AS a /* ; */ ; DELETE FROM html_table_probe");
         QTest::newRow("word that only begins with select") << QStringLiteral("SELECTED 1");
+        // Texts that hide a second statement from a check that reads them
+        // otherwise than the server does.
+        QTest::newRow("line comment ended by a carriage return")
+            << QStringLiteral("SELECT 1 AS a -- x\r; DELETE FROM html_table_probe");
+        QTest::newRow("E string with an escaped quote")
+            << QStringLiteral("SELECT E'\\'' AS a; DELETE FROM html_table_probe; SELECT '");
+        QTest::newRow("dollar quote")
+            << QStringLiteral("SELECT $$'$$ AS a; DELETE FROM html_table_probe; SELECT '");
+        QTest::newRow("tagged dollar quote")
+            << QStringLiteral("SELECT $x$'$x$ AS a; DELETE FROM html_table_probe; SELECT '");
+        QTest::newRow("dollar signs inside a name are no quote")
+            << QStringLiteral("SELECT 1 AS a, ø$$; DELETE FROM html_table_probe; SELECT $$");
+        QTest::newRow("statement after a comment after the semicolon")
+            << QStringLiteral("SELECT 1 AS a; /* x */ DELETE FROM html_table_probe");
     }
     void refused()
     {
@@ -154,13 +214,49 @@ private Q_SLOTS:
         QCOMPARE(FDb->ExecuteCommand(QStringLiteral("UPDATE html_table_probe SET b = 'one'")), 1);
     }
 
-    void logScope()
+    // A second statement that reaches the server gets the same refusal row
+    // as one the producer finds itself, not the server's English text.
+    void serverRefusalOfSeveralStatements()
     {
+        TSuffixedSql sql(FDb.get(), QStringLiteral("; DELETE FROM html_table_probe"));
+        TOwned<THtmlTableProducer> producer = MakeOwned<THtmlTableProducer>(&FLog, &sql);
+        QCOMPARE(producer->GetReplacement(QStringLiteral("Rows"),
+                                          {QStringLiteral("SQL=SELECT 1 AS a"), QStringLiteral("Fields=a")}),
+                 ErrorRow(QStringLiteral("Kan bare hente data med EXEC og SELECT")));
+        QCOMPARE(TableCount(), 1);
+        // Other server errors keep their own text.
+        QVERIFY(Run(QStringLiteral("SELECT nope FROM html_table_probe"), QStringLiteral("a"))
+                    .contains(QStringLiteral("nope")));
+    }
+
+    // Every way out of GetReplacement, failures included, leaves the log
+    // scope it entered, so the lines logged after it are not nested in it.
+    void logScopeIsLeftOnEveryWayOut_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("rows") << QStringLiteral("SELECT 1 AS a");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("refused") << QStringLiteral("UPDATE html_table_probe SET a = 2");
+        QTest::newRow("server error") << QStringLiteral("SELECT nope FROM html_table_probe");
+        QTest::newRow("write refused by the server")
+            << QStringLiteral("SELECT nextval('html_table_seq') AS a");
+    }
+    void logScopeIsLeftOnEveryWayOut()
+    {
+        QFETCH(QString, sql);
         FLog.Clear();
-        Run(QStringLiteral("SELECT 1 AS a"), QStringLiteral("a"));
+        Run(sql, QStringLiteral("a"));
+        int depth = 0;
+        for (const TRecordingLog::TEntry& entry : FLog.Entries) {
+            if (entry.Kind == QLatin1String("Enter"))
+                ++depth;
+            else if (entry.Kind == QLatin1String("Leave"))
+                --depth;
+            QVERIFY2(depth >= 0, qPrintable(FLog.Lines().join('\n')));
+        }
         QVERIFY2(FLog.Contains(QStringLiteral("GetReplacement(Rows)"), QStringLiteral("Enter")),
                  qPrintable(FLog.Lines().join('\n')));
-        QVERIFY(FLog.Contains(QStringLiteral("GetReplacement"), QStringLiteral("Leave")));
+        QVERIFY2(depth == 0, qPrintable(FLog.Lines().join('\n')));
     }
 };
 
