@@ -1,5 +1,14 @@
 #include "LIB/Service/Ovrane.Html.Tagger.h"
 
+namespace {
+// A character of an entity's name ("amp", "#39", "#x27").
+bool IsEntityNameChar(QChar AChar)
+{
+    const char16_t c = AChar.unicode();
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#';
+}
+} // namespace
+
 QString THtmlTagger::Highlight(const QString& ARun)
 {
     if (ARun.isEmpty() || RegEx().isEmpty())
@@ -33,6 +42,7 @@ QString THtmlTagger::TagText(const QString& AText)
             flush();
             result += c;
             inTag = true;
+            inEntity = false;
         } else if (c == QLatin1Char('&')) {
             flush();
             result += c;
@@ -48,6 +58,11 @@ QString THtmlTagger::TagText(const QString& AText)
             result += c;
             run.clear();
             inTag = false;
+        } else if (inEntity && !IsEntityNameChar(c)) {
+            // An ampersand without an entity name after it is plain text, and
+            // so is what follows it.
+            run += c;
+            inEntity = false;
         } else
             run += c;
     }

@@ -2,7 +2,10 @@
 // THtmlTagger: marks the matches of a search expression in HTML text
 // without touching its markup. Only text outside tags and character
 // entities is searched; tags, attributes and entities are copied as they
-// are. Each match is wrapped in a span with a red underline on pink.
+// are. An entity is an ampersand with a name of letters, digits and "#";
+// an ampersand that no such name follows is text. Each match is wrapped in a
+// span with a red underline on pink. The tagger puts no text of its own into
+// the page: the matches are copied from it as they stand.
 
 #include "LIB/Service/Ovrane.Classes.RegEx.h"
 

@@ -46,6 +46,16 @@ private Q_SLOTS:
         QTest::newRow("unicode letters") << "\\p{L}+ø"
                                          << "<i>blø</i>"
                                          << "<i>" + H("blø") + "</i>";
+        QTest::newRow("ampersand without a name is text")
+            << "t"
+            << "AT&T and &amp;t"
+            << "A" + H("T") + "&" + H("T") + " and &amp;" + H("t");
+        QTest::newRow("ampersand before a tag ends no later text") << "ab"
+                                                                   << "x &<b>ab</b>"
+                                                                   << "x &<b>" + H("ab") + "</b>";
+        QTest::newRow("numeric entities untouched") << "39"
+                                                    << "&#39;39&#x27;"
+                                                    << "&#39;" + H("39") + "&#x27;";
         QTest::newRow("text after the last tag") << "z"
                                                  << "<br>z"
                                                  << "<br>" + H("z");
