@@ -15,14 +15,14 @@ void TPrintHandler::RegisterCommands(ICommandMediator* ACommandMediator)
     ACommandMediator->RegisterHandler(QStringLiteral("Print"), this);
 }
 
-bool TPrintHandler::IsInsideFolders(const QString& AFileName, const QStringList& AFolders)
+QString TPrintHandler::CanonicalPathInFolders(const QString& AFileName, const QStringList& AFolders)
 {
     if (AFileName.isEmpty())
-        return false;
+        return QString();
     const QFileInfo file(AFileName);
     const QString path = file.canonicalFilePath();
-    if (path.isEmpty() || !file.isFile())
-        return false;
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return QString();
     for (const QString& folder : AFolders) {
         if (folder.isEmpty())
             continue;
@@ -32,9 +32,14 @@ bool TPrintHandler::IsInsideFolders(const QString& AFileName, const QStringList&
         if (!root.endsWith(QLatin1Char('/')))
             root += QLatin1Char('/');
         if (path.startsWith(root))
-            return true;
+            return path;
     }
-    return false;
+    return QString();
+}
+
+bool TPrintHandler::IsInsideFolders(const QString& AFileName, const QStringList& AFolders)
+{
+    return !CanonicalPathInFolders(AFileName, AFolders).isEmpty();
 }
 
 bool TPrintHandler::ExecuteCmd(const QString& ACommandText, const QStringList& AParams)
@@ -43,13 +48,16 @@ bool TPrintHandler::ExecuteCmd(const QString& ACommandText, const QStringList& A
                   QStringLiteral("Print handler only supports Print command"));
     const QString fileName = CommandParamValue(AParams, QStringLiteral("FileName"));
     const QStringList folders = OnGetAllowedFolders ? OnGetAllowedFolders() : QStringList();
-    if (!IsInsideFolders(fileName, folders)) {
+    // The path checked is the path printed: a name whose link is swapped
+    // after the check cannot send another file to the printer.
+    const QString path = CanonicalPathInFolders(fileName, folders);
+    if (path.isEmpty()) {
         FLog->SilentWarningFmt(
             QStringLiteral("%s.ExecuteCmd: \"%s\" is not a file in the report, template or study folders"),
             {ClassName(this), fileName});
         return false;
     }
-    return PrintFile(fileName);
+    return PrintFile(path);
 }
 
 bool TPrintHandler::PrintFile(const QString& AFileName)

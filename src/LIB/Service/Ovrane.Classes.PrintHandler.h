@@ -27,7 +27,8 @@ public:
     // Registers the command "Print".
     void RegisterCommands(ICommandMediator* ACommandMediator) override;
     // "Print" only: prints the file of the parameter "FileName" when it lies
-    // inside one of the allowed folders.
+    // inside one of the allowed folders; the printer gets the canonical path
+    // that was checked, never the name as given.
     bool ExecuteCmd(const QString& ACommandText, const QStringList& AParams) override;
     // Prints through the printer registered for the file's extension.
     bool PrintFile(const QString& AFileName) override;
@@ -40,8 +41,10 @@ public:
     // it follows a change of study.
     std::function<QStringList()> OnGetAllowedFolders;
 
-    // True when the file exists and its canonical path lies inside the
-    // canonical path of one of the folders.
+    // The canonical path of the file when the file exists and that path lies
+    // inside the canonical path of one of the folders; empty otherwise.
+    static QString CanonicalPathInFolders(const QString& AFileName, const QStringList& AFolders);
+    // CanonicalPathInFolders is not empty.
     static bool IsInsideFolders(const QString& AFileName, const QStringList& AFolders);
 
 private:

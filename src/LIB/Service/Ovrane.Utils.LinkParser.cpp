@@ -11,9 +11,26 @@ TLinkParser::TLinkParser()
 
 bool TLinkParser::IsWebAddress(const QString& AURL)
 {
-    const QString url = AURL.trimmed();
-    return url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
-           url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    // Browsers drop leading blanks and control characters, and tabs and line
+    // breaks anywhere, before they read the scheme.
+    qsizetype i = 0;
+    while (i < AURL.size() && AURL.at(i).unicode() <= 0x20)
+        ++i;
+    QString scheme;
+    for (; i < AURL.size(); ++i) {
+        const char16_t c = AURL.at(i).unicode();
+        if (c == '\t' || c == '\n' || c == '\r')
+            continue;
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (letter || (!scheme.isEmpty() && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))
+            scheme += QChar(c);
+        else
+            break;
+    }
+    if (scheme.isEmpty() || i >= AURL.size() || AURL.at(i) != QLatin1Char(':'))
+        return false;
+    return scheme.compare(QLatin1String("about"), Qt::CaseInsensitive) != 0 &&
+           scheme.compare(QLatin1String("file"), Qt::CaseInsensitive) != 0;
 }
 
 TUrlClass TLinkParser::ClassifyUrl(const QString& AURL) const

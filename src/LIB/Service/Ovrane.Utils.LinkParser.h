@@ -27,18 +27,21 @@ public:
     TLinkParser();
 
     // What a clicked address is: a page of the program's own document viewer,
-    // a command, a file by its extension, or unknown. Ordinary http and https
-    // addresses are never commands.
+    // a command, a file by its extension, or unknown. An address with a
+    // scheme other than about: and file: is never a command.
     TUrlClass ClassifyUrl(const QString& AURL) const;
 
     // Splits a command address into its name and name=value parameter lines
     // (AParams is emptied first). "//Name?A=1&B=2" gives Name with A=1 and
     // B=2; otherwise "AddForm=X", "Print=X" or "AddDx=L:C" anywhere in the
     // address give FormName, FileName or ListId and DxCode. Anything else,
-    // and every http or https address, leaves the name empty.
+    // and every address for which IsWebAddress holds, leaves the name empty.
     void ParseCommand(const QString& AURL, QString& ACommandName, QStringList& AParams) const;
 
-    // True for an address of the http or https scheme.
+    // True for an address with a scheme (letters first, then letters,
+    // digits, "+", "-" or ".", ended by ":"; compared without regard to case,
+    // after leading blanks) other than about: and file:. Only addresses
+    // without a scheme, or with about: or file:, can be commands.
     static bool IsWebAddress(const QString& AURL);
 
 private:

@@ -126,6 +126,56 @@ private Q_SLOTS:
         QCOMPARE(parser.ClassifyUrl(url), expected);
     }
 
+    // Only an address without a scheme, or with about: or file:, is a
+    // command; any other scheme, in any letter case and after blanks, never.
+    void schemes_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("http with one slash") << "http:/h/AddDx=3:K86"
+                                             << "";
+        QTest::newRow("https without slashes") << "https:h/Print=/x"
+                                               << "";
+        QTest::newRow("ftp") << "ftp://h/Print=/x"
+                             << "";
+        QTest::newRow("mailto") << "mailto:a@b?body=AddDx=1:2"
+                                << "";
+        QTest::newRow("javascript") << "javascript:x('AddForm=1')"
+                                    << "";
+        QTest::newRow("javascript mixed case after blanks") << "  JavaScript:x('AddForm=1')"
+                                                            << "";
+        QTest::newRow("javascript split by a tab") << "java\tscript:x('AddForm=1')"
+                                                   << "";
+        QTest::newRow("data") << "data:text/html,AddForm=1"
+                              << "";
+        QTest::newRow("scheme with digits and signs") << "svn+ssh.2://h/Print=/x"
+                                                      << "";
+        QTest::newRow("file") << "file:///srv/side.html/AddForm=Blod"
+                              << "AddForm";
+        QTest::newRow("file in capitals") << "FILE:///srv/side.html/AddForm=Blod"
+                                          << "AddForm";
+        QTest::newRow("about") << "About:blank/AddDx=3:K86"
+                               << "AddDx";
+        QTest::newRow("no scheme") << "side.html/Print=/srv/a.pdf"
+                                   << "Print";
+        QTest::newRow("colon only in the value") << "AddDx=3:K86"
+                                                 << "AddDx";
+        QTest::newRow("slash form") << "//AlertSnooze?AlertId=1"
+                                    << "AlertSnooze";
+    }
+    void schemes()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, name);
+        TLinkParser parser;
+        QCOMPARE(parser.ClassifyUrl(url) == TUrlClass::urlApplicationCommand, !name.isEmpty());
+        QString gotName;
+        QStringList params;
+        parser.ParseCommand(url, gotName, params);
+        QCOMPARE(gotName, name);
+        QCOMPARE(params.isEmpty(), name.isEmpty());
+    }
+
     // Files are looked at only for addresses that are not commands; the
     // temporary folder's absolute path begins with "/", so relative names
     // are used from inside it.
@@ -269,12 +319,19 @@ private Q_SLOTS:
             return mediator->ExecuteCmd(name, params);
         };
         QVERIFY(click(inside));
+        // The printer gets the canonical path that was checked, not the name
+        // as given, so a link swapped after the check prints nothing else.
+        const QString canonical = QFileInfo(inside).canonicalFilePath();
+        const QString inner = root.path() + QStringLiteral("/reports/inner.pdf");
+        QVERIFY(QFile::link(inside, inner));
+        QVERIFY(click(root.path() + QStringLiteral("/other/../reports/./a.PDF")));
+        QVERIFY(click(inner));
         QVERIFY(!click(outside));
         QVERIFY(!click(sneaky));
         QVERIFY(!click(prefix));
         QVERIFY(!click(link));
         QVERIFY(!click(root.path() + QStringLiteral("/reports/missing.pdf")));
-        QCOMPARE(pdf.Printed, QStringList{inside});
+        QCOMPARE(pdf.Printed, (QStringList{canonical, canonical, canonical}));
     }
 
     void printFileByExtension_data()
