@@ -299,6 +299,12 @@ void TMathParser::ReadWord()
         if (OnGetVar)
             OnGetVar(this, W, value, found);
         if (found) {
+            // A variable that holds no finite number fails the evaluation as
+            // an overflow of the arithmetic does; it never becomes its result.
+            if (std::isnan(value))
+                throw EInvalidOp(Format(QStringLiteral("Variable %s is not a number"), {W}));
+            if (std::isinf(value))
+                throw EOverflow(Format(QStringLiteral("Variable %s is infinite"), {W}));
             FTokenType = TokenTypes::Num;
             FTokenValue = value;
         } else {

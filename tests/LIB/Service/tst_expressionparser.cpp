@@ -2,6 +2,8 @@
 // expression service of the forms (TExpressionParser).
 
 #include "LIB/Service/Morvel.MathParser.h"
+#include "LIB/Service/Ovrane.Classes.MacroHandler.h"
+#include "LIB/Service/Ovrane.Classes.ObjectTree.h"
 #include "LIB/Service/Ovrane.DateTime.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Expressions.Parser.h"
@@ -78,6 +80,18 @@ public:
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
+
+// A form whose published numbers are not finite (names are read without
+// regard to case).
+class TNonFiniteForm : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(double Nan READ NotANumber)
+    Q_PROPERTY(double Inf READ Infinite)
+public:
+    double NotANumber() const { return std::numeric_limits<double>::quiet_NaN(); }
+    double Infinite() const { return std::numeric_limits<double>::infinity(); }
+};
 
 class TestExpressionParser : public QObject
 {
@@ -511,13 +525,30 @@ private Q_SLOTS:
         QTest::newRow("beyond double")
             << "1E200*1E200"
             << "TExpressionParser.ParseExpression(Target): Floating point overflow";
+        // Variables read through the macro mediator from published properties.
+        QTest::newRow("NaN variable")
+            << "Form.NAN"
+            << "TExpressionParser.ParseExpression(Target): Variable Form.NAN is not a number";
+        QTest::newRow("negated infinite variable")
+            << "-Form.INF"
+            << "TExpressionParser.ParseExpression(Target): Variable Form.INF is infinite";
+        QTest::newRow("infinite variable in a function")
+            << "HASDATA(Form.INF)"
+            << "TExpressionParser.ParseExpression(Target): Variable Form.INF is infinite";
+        QTest::newRow("NaN variable times 0")
+            << "0*Form.NAN"
+            << "TExpressionParser.ParseExpression(Target): Variable Form.NAN is not a number";
     }
     void serviceExceptions()
     {
         QFETCH(QString, expression);
         QFETCH(QString, logLine);
         TMacrosTestLog log;
-        TExpressionParser parser(nullptr, &log);
+        TOwned<TObjectTree> tree = MakeOwned<TObjectTree>(&log);
+        TNonFiniteForm form;
+        tree->RegisterObject(QStringLiteral("Form"), &form);
+        TMacroMediator mediator(tree.get(), nullptr, &log);
+        TExpressionParser parser(&mediator, &log);
         double value = 0;
         QVERIFY(!parser.TryParseExpression("Target", expression, value));
         QVERIFY(std::isnan(value));
