@@ -74,7 +74,8 @@ public:
     int TokenError() const { return FTokenError; }
     bool MathError() const { return FMathError; }
 
-    // Asked for every variable name (other than NOW).
+    // Asked for every variable name (other than NOW). A value found that is
+    // NaN raises EInvalidOp, an infinite one EOverflow.
     TGetVarEvent OnGetVar;
     // Called with the error code when a parse ends with one.
     TParseErrorEvent OnParseError;

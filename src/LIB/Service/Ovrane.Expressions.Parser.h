@@ -7,8 +7,9 @@
 // Syntax errors are logged (code 3, the usual result of a variable without
 // value, at debug level; others as silent errors) and answer false with 0;
 // math errors answer false with 0; exceptions (a refused character, an
-// unknown function, MOD by a divisor that rounds to 0, overflow) are logged
-// as silent errors and answer false with NaN.
+// unknown function, MOD by a divisor that rounds to 0, overflow, a variable
+// whose value is NaN or infinite) are logged as silent errors and answer
+// false with NaN.
 
 #include "LIB/Service/Ovrane.Expressions.Interfaces.h"
 
