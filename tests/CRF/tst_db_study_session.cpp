@@ -181,13 +181,12 @@ private Q_SLOTS:
         QCOMPARE(QString::number(session->StudyId()), FAlpha);
         const int first = session->Id();
         QVERIFY(first > 0);
-        QCOMPARE(
-            Value(
-                QStringLiteral("SELECT concat_ws('|', StudyId, CompName, CompUser, AppVer, ClosedAt IS NULL, "
-                               "abs(extract(epoch FROM CompTime - StartedAt)) < 86400) "
-                               "FROM dbo.StudySession WHERE SessId = %1")
-                    .arg(first)),
-            QStringLiteral("%1|%2|%3|9.8.7|true|true").arg(FAlpha, ComputerName(), GetWindowsUserName()));
+        QCOMPARE(Value(QStringLiteral(
+                           "SELECT concat_ws('|', StudyId, CompName, CompUser, AppVer, ClosedAt IS NULL, "
+                           "abs(extract(epoch FROM CompTime - StartedAt)) < 86400) "
+                           "FROM dbo.StudySession WHERE SessId = %1")
+                           .arg(first)),
+                 QStringLiteral("%1|%2|%3|9.8.7|t|t").arg(FAlpha, ComputerName(), GetWindowsUserName()));
 
         session->IncrementUpdates();
         session->IncrementUpdates();
@@ -197,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(Value(QStringLiteral("SELECT concat_ws('|', ClosedAt IS NOT NULL, Updates, Inserts) FROM "
                                       "dbo.StudySession WHERE SessId = %1")
                            .arg(first)),
-                 QStringLiteral("true|2|1"));
+                 QStringLiteral("t|2|1"));
         QVERIFY(session->Id() > first);
         QCOMPARE(session->Updates(), 0);
         QCOMPARE(OpenSessions(), 1);
@@ -251,7 +250,7 @@ private Q_SLOTS:
             Value(QStringLiteral("SELECT concat_ws('|', ClosedAt IS NOT NULL, Inserts) FROM dbo.StudySession "
                                  "WHERE SessId = %1")
                       .arg(first)),
-            QStringLiteral("true|1"));
+            QStringLiteral("t|1"));
         QCOMPARE(OpenSessions(), 1);
         session->CloseSession();
         db->Disconnect();

@@ -235,17 +235,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("known study, name in other letter case")
             << kNurse << "qtsoalpha"
-            << kNurse + "|true|Nina|QtSoPerson|1970-02-03 00:00:00|2|QtSo Nord|Nordby|9000|QtSo Nord 1|"
-                        "QtSo Sykepleier|SP|1234|NQS|true|3|true";
+            << kNurse + "|t|Nina|QtSoPerson|1970-02-03 00:00:00|2|QtSo Nord|Nordby|9000|QtSo Nord 1|"
+                        "QtSo Sykepleier|SP|1234|NQS|t|3|t";
         QTest::newRow("unknown study gives study id 0")
             << kNurse << "QtSoNoSuchStudy"
-            << kNurse +
-                   "|false|Nina|QtSoPerson|1970-02-03 00:00:00|2|QtSo Nord|Nordby|9000|-|QtSo Sykepleier|SP|"
-                   "1234|NQS|false|3|true";
+            << kNurse + "|f|Nina|QtSoPerson|1970-02-03 00:00:00|2|QtSo Nord|Nordby|9000|-|QtSo Sykepleier|SP|"
+                        "1234|NQS|f|3|t";
         QTest::newRow("own group at another work place is not reported")
-            << kDoctor << "QtSoAlpha" << kDoctor + "|true|0|QtSo Sør|Sørby|4000|-|false|0|true";
+            << kDoctor << "QtSoAlpha" << kDoctor + "|t|0|QtSo Sør|Sørby|4000|-|f|0|t";
         QTest::newRow("newcomer without person, profession or work place")
-            << kNewcomer << "QtSoAlpha" << kNewcomer + "|true|0|-|false|0|true";
+            << kNewcomer << "QtSoAlpha" << kNewcomer + "|t|0|-|f|0|t";
         QTest::newRow("no user row, no row") << kStranger << "QtSoAlpha"
                                              << "<no row>";
     }
@@ -397,7 +396,7 @@ private Q_SLOTS:
         const QString err = QString::fromUtf8(bash.readAllStandardError());
         TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(db));
         QVERIFY2(bash.exitCode() == 0, qPrintable(err));
-        QCOMPARE(out, QStringLiteral("true|true|true|true|true\n5\n4"));
+        QCOMPARE(out, QStringLiteral("t|t|t|t|t\n5\n4"));
     }
 };
 
