@@ -317,6 +317,22 @@ private Q_SLOTS:
         db->Disconnect();
     }
 
+    // An answer without the text column is a fault of the procedure, not
+    // a list of nameless groups; the connection stays usable.
+    void answerWithoutTheTextColumn()
+    {
+        auto db = MakeDatabase(kUser);
+        db->Connect();
+        QVERIFY_THROWS_EXCEPTION(
+            EDatabaseError,
+            LoadStudyLookup(db.get(), QStringLiteral("SELECT CAST(:StudyId AS int) AS GroupId"),
+                            FAlpha.toInt(), QStringLiteral("GroupId"), QStringLiteral("GroupName")));
+        TStudyStatusList states;
+        states.Load(FAlpha.toInt(), db.get());
+        QCOMPARE(states.Count(), 2);
+        db->Disconnect();
+    }
+
     void centreReadAndWritten()
     {
         auto plain = MakeDatabase(kUser);
