@@ -3,6 +3,7 @@
 
 #include "EPR/MainQuenlar.h"
 #include "EPR/Quenlar.Application.h"
+#include "LIB/GUI/Ovrane.Html.LocalScheme.h"
 #include "LIB/GUI/Ovrane.Logging.MessageDialog.h"
 #include "LIB/GUI/Ovrane.VclForm.LogStrings.h"
 #include "LIB/GUI/Ovrane.VclForm.Splash.h"
@@ -23,6 +24,8 @@
 
 int main(int argc, char** argv)
 {
+    // The browsers' own scheme must be known before the application exists.
+    TLocalScheme::Register();
     // Qt WebEngine's pages share the main window's OpenGL context.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TQuenlarApplication app(argc, argv);

@@ -1,5 +1,6 @@
 #include "LIB/GUI/Ovrane.VclFrame.DocViewer.h"
 
+#include "LIB/GUI/Ovrane.Html.LocalScheme.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 #include "LIB/Service/Ovrane.Logging.PlainText.h"
@@ -24,7 +25,7 @@
 namespace {
 const QString CAboutBlank = QStringLiteral("about:blank");
 const QString CAbout = QStringLiteral("about:");
-// setHtml takes at most 2 MB; larger pages go through a temporary file.
+// setHtml takes at most 2 MB; larger pages are served by the local scheme.
 constexpr qsizetype CMaxInMemoryBytes = 1800 * 1024;
 } // namespace
 
@@ -32,6 +33,10 @@ constexpr qsizetype CMaxInMemoryBytes = 1800 * 1024;
 
 TDocViewerPage::TDocViewerPage(QObject* AParent) : QWebEnginePage(AParent)
 {
+    TLocalScheme::Install(profile());
+    // A page shown from a file cannot read other files.
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     settings()->setAttribute(QWebEngineSettings::PrintElementBackgrounds, true);
 }
@@ -53,9 +58,12 @@ bool TDocViewerPage::acceptNavigationRequest(const QUrl& AUrl, NavigationType AT
         return true;
     // The user's own clicks on such links never get here (the watcher stops
     // them): this one came from a script.
-    if (AType == NavigationTypeLinkClicked && AIsMainFrame)
+    if ((AType == NavigationTypeLinkClicked && AIsMainFrame) ||
+        address.startsWith(CAbout, Qt::CaseInsensitive)) {
+        Q_EMIT NavigationRefused(AUrl);
         return false;
-    return !address.startsWith(CAbout, Qt::CaseInsensitive);
+    }
+    return true;
 }
 
 // The watcher's end of the channel, seen only by the watcher's world.
@@ -64,7 +72,10 @@ class TDocViewerLinkBridge : public QObject
     Q_OBJECT
 public:
     explicit TDocViewerLinkBridge(TDocViewerPage* APage) : QObject(APage), FPage(APage) {}
-    Q_INVOKABLE void linkClicked(const QString& AURL) { FPage->UserLinkClicked(AURL); }
+    Q_INVOKABLE void linkClicked(const QString& AHref, const QString& AResolved)
+    {
+        FPage->UserLinkClicked(AHref, AResolved);
+    }
 
 private:
     TDocViewerPage* FPage;
@@ -91,19 +102,21 @@ void TDocViewerPage::SetLinkClickHandler(TLinkClickHandler AHandler)
   var links = null, pending = [];
   new QWebChannel(qt.webChannelTransport, function (channel) {
     links = channel.objects.links;
-    pending.forEach(function (address) { links.linkClicked(address); });
+    pending.forEach(function (click) { links.linkClicked(click[0], click[1]); });
     pending = [];
   });
   window.addEventListener('click', function (e) {
     if (!e.isTrusted || e.button !== 0 || e.defaultPrevented) return;
     var a = e.target && e.target.closest ? e.target.closest('a[href]') : null;
     if (!a) return;
-    var href = a.getAttribute('href') || '';
-    if (/^\s*about:blank\s*$/i.test(href)) return;
-    var address = /^\s*about:/i.test(href) ? href.trim() : a.href;
+    var href = (a.getAttribute('href') || '').trim();
+    // about:blank and a place in the same page are the browser's own.
+    if (/^about:blank$/i.test(href) || href.charAt(0) === '#') return;
+    var address = a.href;
     if (/^https?:/i.test(address)) return;
     e.preventDefault();
-    if (links) links.linkClicked(address); else pending.push(address);
+    var click = [href, address];
+    if (links) links.linkClicked(click[0], click[1]); else pending.push(click);
   }, true);
 })();
 )JS";
@@ -116,16 +129,21 @@ void TDocViewerPage::SetLinkClickHandler(TLinkClickHandler AHandler)
     scripts().insert(script);
 }
 
-void TDocViewerPage::UserLinkClicked(const QString& AURL)
+void TDocViewerPage::UserLinkClicked(const QString& AHref, const QString& AResolved)
 {
-    if (FOnLinkClick)
-        FOnLinkClick(AURL);
+    if (!FOnLinkClick)
+        return;
+    // "about:" links and links that resolve against the base of a page shown
+    // from memory are commands, handed on as written.
+    if (AHref.startsWith(CAbout, Qt::CaseInsensitive) || TLocalScheme::IsLocalUrl(QUrl(AResolved)))
+        FOnLinkClick(AHref, QString());
+    else
+        FOnLinkClick(AResolved, AResolved);
 }
 
 // ---------------------------------------------------------------- TfrmDocViewer
 
-TfrmDocViewer::TfrmDocViewer(QWidget* AOwner, ILog* ALog)
-    : QFrame(AOwner), fLog(ALog ? ALog : GlobalLog()), fBaseUrl(QUrl::fromLocalFile(GetTempFolder()))
+TfrmDocViewer::TfrmDocViewer(QWidget* AOwner, ILog* ALog) : QFrame(AOwner), fLog(ALog ? ALog : GlobalLog())
 {
     setObjectName(QStringLiteral("frmDocViewer"));
     auto* layout = new QVBoxLayout(this);
@@ -133,7 +151,8 @@ TfrmDocViewer::TfrmDocViewer(QWidget* AOwner, ILog* ALog)
     fBrowser = new QWebEngineView(this);
     fBrowser->setObjectName(QStringLiteral("WebBrowser"));
     fPage = new TDocViewerPage(fBrowser);
-    fPage->SetLinkClickHandler([this](const QString& AURL) { DoBeforeNavigate(AURL); });
+    fPage->SetLinkClickHandler(
+        [this](const QString& AURL, const QString& AFollow) { DoBeforeNavigate(AURL, AFollow); });
     fBrowser->setPage(fPage);
     fBrowser->setContextMenuPolicy(Qt::NoContextMenu);
     layout->addWidget(fBrowser);
@@ -147,6 +166,10 @@ TfrmDocViewer::TfrmDocViewer(QWidget* AOwner, ILog* ALog)
         DoDocumentComplete(AOk);
     });
     connect(fPage, &QWebEnginePage::urlChanged, this, &TfrmDocViewer::DoCommandStateChange);
+    connect(fPage, &TDocViewerPage::NavigationRefused, this, [this](const QUrl& AUrl) {
+        fLog->SilentWarningFmt(QStringLiteral("%s.BeforeNavigate: %s refused (not a link the user clicked)"),
+                               {ClassName(this), AUrl.toString()});
+    });
 }
 
 TfrmDocViewer::~TfrmDocViewer()
@@ -158,6 +181,7 @@ TfrmDocViewer::~TfrmDocViewer()
     fBrowser->setPage(nullptr);
     delete fPage;
     fPage = nullptr;
+    TLocalScheme::RemovePage(fLargePage);
     for (auto& file : fTempFiles) {
         const QString name = file->fileName();
         if (!file->remove())
@@ -199,8 +223,7 @@ void TfrmDocViewer::Navigate(const QStringList& AStrings)
     Clear();
     timLoadStrings->stop();
     FStrings.clear();
-    const QString text = AStrings.join(QLatin1Char('\n'));
-    if (!fUseTempFiles && text.toUtf8().size() <= CMaxInMemoryBytes) {
+    if (!fUseTempFiles) {
         FStrings = AStrings;
         if (FStrings.isEmpty())
             FStrings << QString();
@@ -216,7 +239,7 @@ void TfrmDocViewer::Navigate(const QStringList& AStrings)
         return;
     }
     file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file->write(text.toUtf8());
+    file->write(AStrings.join(QLatin1Char('\n')).toUtf8());
     file->close();
     const QString name = file->fileName();
     fTempFiles.push_back(std::move(file));
@@ -261,20 +284,24 @@ void TfrmDocViewer::LoadStrings()
     fLatestNavigationRequest = MemoryRequest;
     fStopWatch.restart();
     fBusy = true;
-    fPage->setHtml(text, fBaseUrl);
+    const QByteArray html = text.toUtf8();
+    if (html.size() <= CMaxInMemoryBytes) {
+        fPage->setHtml(text, TLocalScheme::BaseUrl());
+        return;
+    }
+    TLocalScheme::RemovePage(fLargePage);
+    fLargePage = TLocalScheme::AddPage(html);
+    fPage->load(fLargePage);
 }
 
-void TfrmDocViewer::DoBeforeNavigate(const QString& AURL)
+void TfrmDocViewer::DoBeforeNavigate(const QString& AURL, const QString& AFollow)
 {
-    const bool isAbout = AURL.startsWith(CAbout, Qt::CaseInsensitive);
     QString address = TDocViewerPage::StripAbout(AURL);
     bool cancel = false;
     if (BeforeNavigate)
         BeforeNavigate(this, address, cancel);
-    // An "about:" link is a command only; any other link not cancelled is
-    // followed.
-    if (!cancel && !isAbout)
-        Navigate(AURL);
+    if (!cancel && !AFollow.isEmpty())
+        Navigate(AFollow);
 }
 
 void TfrmDocViewer::DoDocumentComplete(bool AOk)

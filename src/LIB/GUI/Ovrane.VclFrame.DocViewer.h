@@ -16,6 +16,13 @@
 // about:blank. Ordinary http and https links navigate and are never handed
 // on. "about:blank" always passes untouched.
 //
+// A text shown from memory gets the base address of TLocalScheme
+// ("quenlar://local/"), never a file address: its scripts cannot read local
+// files, its icons come through that scheme by their full path, and a link
+// written without a scheme ("/Cmd?a=1", "//AlertSnooze?AlertId=1") reaches
+// BeforeNavigate as written and, like an "about:" link, is a command only.
+// No page of the viewer, from memory or from a file, may read local files.
+//
 // Every load is timed and logged; a page that fails to load stays blank
 // (no error page) with a log line. Printing uses the fixed page settings of
 // TIEPrintSettings (1 cm margins, backgrounds, no header or footer).
@@ -42,20 +49,28 @@ class TDocViewerPage : public QWebEnginePage
     Q_OBJECT
 public:
     // Called for a link the user clicked in the main frame that is not an
-    // ordinary web address, with the link's address ("about:" links as
-    // written, others resolved); the browser stays where it is.
-    using TLinkClickHandler = std::function<void(const QString& AURL)>;
+    // ordinary web address; the browser stays where it is. AURL is the
+    // link's address: as written for "about:" links and for links that
+    // resolve against the base of a page shown from memory (commands such as
+    // "/Cmd?a=1"), else resolved. AFollow is where the link leads unless the
+    // owner cancels it; empty for a command, which leads nowhere.
+    using TLinkClickHandler = std::function<void(const QString& AURL, const QString& AFollow)>;
 
     explicit TDocViewerPage(QObject* AParent = nullptr);
     // Installs the click watcher and its channel on first use.
     void SetLinkClickHandler(TLinkClickHandler AHandler);
-    // Called by the watcher's channel.
-    void UserLinkClicked(const QString& AURL);
+    // Called by the watcher's channel with the link's address as written and
+    // as resolved.
+    void UserLinkClicked(const QString& AHref, const QString& AResolved);
 
     // True for "about:blank" in any letter case.
     static bool IsAboutBlank(const QString& AURL);
     // "about:" (any case) and what follows without it; other texts unchanged.
     static QString StripAbout(const QString& AURL);
+
+Q_SIGNALS:
+    // A navigation that the page asked for itself was refused.
+    void NavigationRefused(const QUrl& AUrl);
 
 protected:
     bool acceptNavigationRequest(const QUrl& AUrl, NavigationType AType, bool AIsMainFrame) override;
@@ -82,8 +97,9 @@ public:
     // Places the frame in AParent's layout (ALayout: Qt::Alignment is not
     // used; the frame fills the parent).
     void Prepare(QWidget* AParent);
-    // Shows the HTML text. Two calls in quick succession show only the
-    // second text.
+    // Shows the HTML text, from memory (of any size) on the local scheme, or
+    // from a temporary file when UseTempFile is set. Two calls in quick
+    // succession show only the second text.
     void Navigate(const QStringList& AStrings);
     // Shows an address: a file path, a web address or "about:blank".
     void Navigate(const QString& AURL);
@@ -103,17 +119,13 @@ public:
     // No frame or margin around the browser.
     void HideBorders();
 
+    // Texts go to temporary files: such a page is a file page, which can
+    // read no other file, so it shows no local icons either.
     bool UseTempFile() const { return fUseTempFiles; }
     void SetUseTempFile(bool AValue) { fUseTempFiles = AValue; }
     QString LastFileName() const { return fLatestNavigationRequest; }
     bool CanGoBack() const { return fCanGoBack; }
     bool CanGoFwd() const { return fCanGoForward; }
-    // The address that relative links and images of a text shown from memory
-    // resolve against; a folder address ending in "/". The temporary folder
-    // unless set. Being a file address, it also lets the page show images
-    // given by their full file path.
-    QUrl BaseUrl() const { return fBaseUrl; }
-    void SetBaseUrl(const QUrl& AValue) { fBaseUrl = AValue; }
     bool HideScrollbars() const { return FHideScrollbars; }
     void SetHideScrollbars(bool AValue) { FHideScrollbars = AValue; }
     // The temporary page files written so far (deleted with the viewer).
@@ -129,7 +141,7 @@ public:
     QWebEngineView* WebBrowser() const { return fBrowser; }
 
 private:
-    void DoBeforeNavigate(const QString& AURL);
+    void DoBeforeNavigate(const QString& AURL, const QString& AFollow);
     void DoDocumentComplete(bool AOk);
     void DoCommandStateChange();
     void LoadStrings();
@@ -143,7 +155,8 @@ private:
     bool fUseTempFiles = false;
     bool fBusy = false;
     QString fLatestNavigationRequest;
-    QUrl fBaseUrl;
+    // The latest text too large for setHtml, kept by the local scheme.
+    QUrl fLargePage;
     QElapsedTimer fStopWatch;
     bool fCanGoBack = false;
     bool fCanGoForward = false;

@@ -1,9 +1,12 @@
 // The document viewer on a live browser: which navigations reach
 // BeforeNavigate (user clicks versus scripts, "about:" in any case,
-// about:blank), loading text, temporary page files, element lookup and class
-// change, scroll bars, printing to PDF, and the preview window.
+// about:blank, links relative to a page from memory), what the pages may
+// read (no local files; icons through the program's own scheme), loading
+// text, temporary page files, element lookup and class change, scroll bars,
+// printing to PDF, and the preview window.
 
 #include "LIB/GUI/Ovrane.Html.ElementFinder.h"
+#include "LIB/GUI/Ovrane.Html.LocalScheme.h"
 #include "LIB/GUI/Ovrane.VclForm.HtmlPreview.h"
 #include "LIB/GUI/Ovrane.VclFrame.DocViewer.h"
 #include "common/GuiTestSupport.h"
@@ -63,6 +66,20 @@ class TestDocViewer : public QObject
             .toString()
             .trimmed();
     }
+    // The image "i" of the page: loaded (or failed), and its width (0 when
+    // it failed).
+    static bool ImageLoaded(TfrmDocViewer& AViewer)
+    {
+        return TElementFinder::RunScript(AViewer.Document(),
+                                         QStringLiteral("document.getElementById('i').complete"))
+            .toBool();
+    }
+    static int ImageWidth(TfrmDocViewer& AViewer)
+    {
+        return TElementFinder::RunScript(AViewer.Document(),
+                                         QStringLiteral("document.getElementById('i').naturalWidth"))
+            .toInt();
+    }
     // A real mouse click at the centre of the browser.
     static void UserClick(TfrmDocViewer& AViewer)
     {
@@ -81,27 +98,79 @@ class TestDocViewer : public QObject
             .arg(AHref.toHtmlEscaped());
     }
 
+    QString WriteFile(const QString& AName, const QByteArray& AData)
+    {
+        const QString name = FDir.filePath(AName);
+        QDir().mkpath(QFileInfo(name).path());
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(AData) != AData.size())
+            qFatal("cannot write %s", qPrintable(name));
+        return name;
+    }
+    QString WriteImage(const QString& AName, const QSize& ASize, const char* AFormat)
+    {
+        const QString name = FDir.filePath(AName);
+        QDir().mkpath(QFileInfo(name).path());
+        QImage image(ASize, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        if (!image.save(name, AFormat))
+            qFatal("cannot write %s", qPrintable(name));
+        return name;
+    }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Icons come from "icons" only; the other files lie beside it.
+        WriteImage(QStringLiteral("icons/icon.png"), QSize(7, 5), "PNG");
+        WriteImage(QStringLiteral("icons/sub/small.bmp"), QSize(3, 2), "BMP");
+        WriteImage(QStringLiteral("other/icon.png"), QSize(9, 9), "PNG");
+        WriteImage(QStringLiteral("icons-other/icon.png"), QSize(9, 9), "PNG");
+        WriteFile(QStringLiteral("icons/notes.txt"), "notes");
+        WriteFile(QStringLiteral("icons/fake.png"), "not an image");
+        WriteFile(QStringLiteral("settings.ini"), "[Login]\nPassword=secret\n");
+        QVERIFY(QFile::link(FDir.filePath(QStringLiteral("other/icon.png")),
+                            FDir.filePath(QStringLiteral("icons/link.png"))));
+        TLocalScheme::SetAllowedFolders({FDir.filePath(QStringLiteral("icons"))});
+    }
+
     void userClicks_data()
     {
         QTest::addColumn<QString>("href");
         QTest::addColumn<QString>("reached");
+        QTest::addColumn<bool>("cancel");
         QTest::newRow("about command") << "about:AddForm=KLINIKK"
-                                       << "AddForm=KLINIKK";
+                                       << "AddForm=KLINIKK" << true;
         QTest::newRow("about in capitals") << "ABOUT:AddDx=ICD10:J45"
-                                           << "AddDx=ICD10:J45";
+                                           << "AddDx=ICD10:J45" << true;
         QTest::newRow("file address unchanged") << "file:///tmp/no-such-page.html"
-                                                << "file:///tmp/no-such-page.html";
+                                                << "file:///tmp/no-such-page.html" << true;
+        // Commands of the chronological record are relative links.
+        QTest::newRow("relative command") << "/Cmd?a=1"
+                                          << "/Cmd?a=1" << true;
+        QTest::newRow("double slash command") << "//AlertSnooze?AlertId=5&Delay=60"
+                                              << "//AlertSnooze?AlertId=5&Delay=60" << true;
+        QTest::newRow("relative without slash") << "AddForm=KLINIKK"
+                                                << "AddForm=KLINIKK" << true;
+        // A command nobody carried out leads nowhere, like an "about:" link.
+        QTest::newRow("relative command not cancelled") << "/Cmd?a=1"
+                                                        << "/Cmd?a=1" << false;
+        QTest::newRow("about command not cancelled") << "about:AddForm=KLINIKK"
+                                                     << "AddForm=KLINIKK" << false;
         QTest::newRow("about:blank passes") << "about:blank"
-                                            << "";
+                                            << "" << true;
         QTest::newRow("web address navigates") << "http://127.0.0.1:9/page"
-                                               << "";
+                                               << "" << true;
+        QTest::newRow("place in the page") << "#l"
+                                           << "" << true;
     }
     void userClicks()
     {
         QFETCH(QString, href);
         QFETCH(QString, reached);
+        QFETCH(bool, cancel);
         TFixture f;
+        f.CancelAll = cancel;
         QVERIFY(Show(*f.Viewer, LinkPage(href)));
         UserClick(*f.Viewer);
         if (reached.isEmpty()) {
@@ -109,48 +178,64 @@ private Q_SLOTS:
             QCOMPARE(f.Reached, QStringList());
         } else {
             QTRY_COMPARE(f.Reached, QStringList{reached});
-            // Cancelled: the page stays.
+            // The page stays.
+            QTest::qWait(cancel ? 0 : 500);
             QCOMPARE(BodyText(*f.Viewer), QStringLiteral("link"));
+            QCOMPARE(f.Viewer->LastFileName(), TfrmDocViewer::MemoryRequest);
         }
     }
 
     void scriptsNeverFireCommands_data()
     {
+        // Links whose navigation the browser offers to the page: a script's
+        // navigation to "about:" anything but about:blank is blocked before
+        // the page ever sees it, so such links cannot show what the page
+        // does with a navigation.
         QTest::addColumn<QString>("href");
         QTest::addColumn<QString>("script");
-        const QStringList hrefs{QStringLiteral("about:AddForm=X"),
+        // The navigation reaches the page, which refuses it.
+        QTest::addColumn<bool>("refused");
+        const QStringList hrefs{QStringLiteral("/Cmd?AddForm=X"),
                                 QStringLiteral("file:///tmp/x.html?AddForm=X")};
         for (const QString& href : hrefs) {
-            const QString kind = href.section(QLatin1Char(':'), 0, 0);
-            QTest::addRow("%s: location", qPrintable(kind)) << href << QStringLiteral("location.href=%1;");
-            QTest::addRow("%s: anchor click", qPrintable(kind))
-                << href << QStringLiteral("document.getElementById('l').click();");
-            QTest::addRow("%s: window.open", qPrintable(kind)) << href << QStringLiteral("window.open(%1);");
-            QTest::addRow("%s: synthetic mouse event", qPrintable(kind))
+            const char* kind = href.startsWith(QLatin1Char('/')) ? "command" : "file";
+            const QString literal = TElementFinder::ScriptString(href);
+            QTest::addRow("%s: location", kind)
+                << href << QStringLiteral("location.href=%1;").arg(literal) << true;
+            QTest::addRow("%s: anchor click", kind)
+                << href << QStringLiteral("document.getElementById('l').click();") << true;
+            QTest::addRow("%s: synthetic mouse event", kind)
                 << href
                 << QStringLiteral(
-                       "document.getElementById('l').dispatchEvent(new MouseEvent('click',{bubbles:true}));");
+                       "document.getElementById('l').dispatchEvent(new MouseEvent('click',{bubbles:true}));")
+                << true;
+            // No window opens, so nothing navigates.
+            QTest::addRow("%s: window.open", kind)
+                << href << QStringLiteral("window.open(%1);").arg(literal) << false;
         }
     }
     void scriptsNeverFireCommands()
     {
         QFETCH(QString, href);
         QFETCH(QString, script);
+        QFETCH(bool, refused);
         TFixture f;
         QVERIFY(Show(*f.Viewer, LinkPage(href)));
         QVariant ran;
-        f.Viewer->Document()->runJavaScript(script.arg(TElementFinder::ScriptString(href)) +
-                                                QStringLiteral(";true"),
+        f.Viewer->Document()->runJavaScript(script + QStringLiteral(";true"),
                                             [&](const QVariant& AValue) { ran = AValue; });
         QTRY_COMPARE(ran, QVariant(true));
-        QTest::qWait(500);
+        const QString target = TLocalScheme::BaseUrl().resolved(QUrl(href)).toString();
+        if (refused)
+            QTRY_VERIFY2(f.Log.Contains(target + QStringLiteral(" refused"), QStringLiteral("SilentWarning")),
+                         qPrintable(f.Log.Lines().join('\n')));
+        else
+            QTest::qWait(500);
         QCOMPARE(f.Reached, QStringList());
+        QCOMPARE(BodyText(*f.Viewer), QStringLiteral("link"));
         // A user's click on the same link still arrives.
-        if (href.startsWith(QStringLiteral("about:"))) {
-            QVERIFY(Show(*f.Viewer, LinkPage(href)));
-            UserClick(*f.Viewer);
-            QTRY_COMPARE(f.Reached, QStringList{QStringLiteral("AddForm=X")});
-        }
+        UserClick(*f.Viewer);
+        QTRY_COMPARE(f.Reached, QStringList{href});
     }
 
     void aboutBlankIsNotLogged()
@@ -182,20 +267,143 @@ private Q_SLOTS:
         QVERIFY(f.Viewer->TempFileNames().isEmpty());
     }
 
-    void localImagesInTextFromMemory()
+    void largeTextFromMemory()
     {
-        // Record pages show icons from the study folder by their full path.
-        const QString icon = FDir.filePath(QStringLiteral("icon.png"));
-        QImage image(7, 5, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QVERIFY(image.save(icon));
+        // A long chronology: larger than the browser takes in one piece, yet
+        // a page from memory like any other, with its icons and commands.
         TFixture f;
-        QVERIFY(Show(*f.Viewer,
-                     QStringLiteral("<img id='i' src='%1'>").arg(QUrl::fromLocalFile(icon).toString())));
-        QTRY_COMPARE(TElementFinder::RunScript(f.Viewer->Document(),
-                                               QStringLiteral("document.getElementById('i').naturalWidth"))
-                         .toInt(),
-                     7);
+        const QString padding = QStringLiteral("<!--%1-->").arg(QString(2 * 1024 * 1024, QLatin1Char('x')));
+        QVERIFY(Show(*f.Viewer, QStringLiteral("<body style='margin:0'><img id='i' src='%1/icons/icon.png'>%2"
+                                               "<a href='/Cmd?a=1' style='display:block;height:400px'>"
+                                               "Kronologi for Åse Ødegård</a></body>")
+                                    .arg(FDir.path(), padding)));
+        QCOMPARE(BodyText(*f.Viewer), QStringLiteral("Kronologi for Åse Ødegård"));
+        QVERIFY2(!f.Viewer->CurrURL().startsWith(QStringLiteral("file:")), qPrintable(f.Viewer->CurrURL()));
+        QVERIFY(f.Viewer->TempFileNames().isEmpty());
+        QTRY_VERIFY(ImageLoaded(*f.Viewer));
+        QCOMPARE(ImageWidth(*f.Viewer), 7);
+        UserClick(*f.Viewer);
+        QTRY_COMPARE(f.Reached, QStringList{QStringLiteral("/Cmd?a=1")});
+        // Its address serves nothing to a script of the page.
+        const QVariant read = TElementFinder::RunScript(
+            f.Viewer->Document(),
+            QStringLiteral(
+                "(function(){try{var x=new XMLHttpRequest();x.open('GET',location.href,false);x.send();"
+                "return 'read:'+x.responseText.length;}catch(e){return 'refused';}})()"));
+        QCOMPARE(read.toString(), QStringLiteral("refused"));
+    }
+
+    void localFilesStayUnread_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("text from memory") << "memory";
+        QTest::newRow("temporary page file") << "temporary";
+        QTest::newRow("page file") << "file";
+    }
+    void localFilesStayUnread()
+    {
+        // A script of a page, whatever its source, cannot read the logs or
+        // the settings.
+        QFETCH(QString, shown);
+        TFixture f;
+        const QString html = QStringLiteral("<p>page</p>");
+        if (shown == QLatin1String("memory")) {
+            QVERIFY(Show(*f.Viewer, html));
+        } else if (shown == QLatin1String("temporary")) {
+            f.Viewer->SetUseTempFile(true);
+            f.Viewer->Navigate(QStringList{html});
+        } else {
+            const QString page = WriteFile(QStringLiteral("page.html"), html.toUtf8());
+            f.Viewer->Navigate(page);
+        }
+        QTRY_COMPARE(BodyText(*f.Viewer), QStringLiteral("page"));
+        if (shown == QLatin1String("memory"))
+            QVERIFY2(!f.Viewer->CurrURL().startsWith(QStringLiteral("file:")),
+                     qPrintable(f.Viewer->CurrURL()));
+        const QString secret = QUrl::fromLocalFile(FDir.filePath(QStringLiteral("settings.ini"))).toString();
+        const QVariant read = TElementFinder::RunScript(
+            f.Viewer->Document(),
+            QStringLiteral("(function(){try{var x=new XMLHttpRequest();x.open('GET',%1,false);x.send();"
+                           "return 'read:'+x.responseText;}catch(e){return 'refused';}})()")
+                .arg(TElementFinder::ScriptString(secret)));
+        QCOMPARE(read.toString(), QStringLiteral("refused"));
+    }
+
+    void recordIcons_data()
+    {
+        QTest::addColumn<QString>("src");
+        QTest::addColumn<int>("width");
+        QTest::newRow("full path in the icon folder") << "%1/icons/icon.png" << 7;
+        QTest::newRow("subfolder of the icon folder") << "%1/icons/sub/small.bmp" << 3;
+        QTest::newRow("file address") << "file://%1/icons/icon.png" << 0;
+        QTest::newRow("outside the icon folder") << "%1/other/icon.png" << 0;
+        QTest::newRow("out of the folder by dot segments") << "%1/icons/../other/icon.png" << 0;
+        QTest::newRow("not an image") << "%1/icons/fake.png" << 0;
+    }
+    void recordIcons()
+    {
+        // Record pages show icons by their full path.
+        QFETCH(QString, src);
+        QFETCH(int, width);
+        TFixture f;
+        QVERIFY(Show(*f.Viewer, QStringLiteral("<img id='i' src=\"%1\">").arg(src.arg(FDir.path()))));
+        QTRY_VERIFY(ImageLoaded(*f.Viewer));
+        QCOMPARE(ImageWidth(*f.Viewer), width);
+    }
+
+    void webPagesGetNoIcons()
+    {
+        TFixture f;
+        QSignalSpy loaded(f.Viewer->Document(), &QWebEnginePage::loadFinished);
+        // A page from the web that knows where the icons lie.
+        f.Viewer->Document()->setHtml(
+            QStringLiteral("<img id='i' src='quenlar://local%1/icons/icon.png'>").arg(FDir.path()),
+            QUrl(QStringLiteral("http://127.0.0.1:9/")));
+        QTRY_VERIFY(!loaded.isEmpty());
+        QTRY_VERIFY(ImageLoaded(*f.Viewer));
+        QCOMPARE(ImageWidth(*f.Viewer), 0);
+    }
+
+    void allowedFiles_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("served");
+        const QString icon = QStringLiteral("%1/icons/icon.png");
+        QTest::newRow("image in the folder") << "quenlar://local%1/icons/icon.png" << icon;
+        QTest::newRow("host in capitals") << "quenlar://LOCAL%1/icons/icon.png" << icon;
+        QTest::newRow("image in a subfolder") << "quenlar://local%1/icons/sub/small.bmp"
+                                              << "%1/icons/sub/small.bmp";
+        QTest::newRow("dot segments inside the folder") << "quenlar://local%1/icons/sub/../icon.png" << icon;
+        QTest::newRow("image outside") << "quenlar://local%1/other/icon.png"
+                                       << "";
+        QTest::newRow("dot segments out of the folder") << "quenlar://local%1/icons/../other/icon.png"
+                                                        << "";
+        QTest::newRow("encoded dot segments") << "quenlar://local%1/icons/%2E%2E/other/icon.png"
+                                              << "";
+        QTest::newRow("link out of the folder") << "quenlar://local%1/icons/link.png"
+                                                << "";
+        QTest::newRow("folder beginning with the folder's name") << "quenlar://local%1/icons-other/icon.png"
+                                                                 << "";
+        QTest::newRow("text file") << "quenlar://local%1/icons/notes.txt"
+                                   << "";
+        QTest::newRow("text named as an image") << "quenlar://local%1/icons/fake.png"
+                                                << "";
+        QTest::newRow("missing file") << "quenlar://local%1/icons/none.png"
+                                      << "";
+        QTest::newRow("the folder itself") << "quenlar://local%1/icons"
+                                           << "";
+        QTest::newRow("other host") << "quenlar://remote%1/icons/icon.png"
+                                    << "";
+        QTest::newRow("file address") << "file://%1/icons/icon.png"
+                                      << "";
+    }
+    void allowedFiles()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, served);
+        const QString root = QFileInfo(FDir.path()).canonicalFilePath();
+        QCOMPARE(TLocalScheme::AllowedFile(QUrl(url.arg(root))),
+                 served.isEmpty() ? QString() : served.arg(root));
     }
 
     void temporaryFiles()
@@ -376,6 +584,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
+    TLocalScheme::Register();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     TestDocViewer test;
