@@ -4,7 +4,6 @@
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 #include "LIB/Service/Ovrane.Logging.PlainText.h"
-#include "LIB/Service/Ovrane.Utils.LinkParser.h"
 #include "LIB/Service/Ovrane.Win.IE.h"
 
 #include <QEventLoop>
@@ -54,7 +53,10 @@ QString TDocViewerPage::StripAbout(const QString& AURL)
 bool TDocViewerPage::acceptNavigationRequest(const QUrl& AUrl, NavigationType AType, bool AIsMainFrame)
 {
     const QString address = AUrl.toString();
-    if (IsAboutBlank(address) || TLinkParser::IsWebAddress(address))
+    // Ordinary web links, as the watcher leaves them to the browser.
+    const QString scheme = AUrl.scheme();
+    if (IsAboutBlank(address) || scheme.compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 ||
+        scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
         return true;
     // The user's own clicks on such links never get here (the watcher stops
     // them): this one came from a script.
