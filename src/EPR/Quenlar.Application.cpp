@@ -1,9 +1,14 @@
 #include "EPR/Quenlar.Application.h"
 
+#include "EPR/Quenlar.Resources.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 
-TQuenlarApplication::TQuenlarApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TQuenlarApplication::TQuenlarApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Every window and the splash show the program's own icon.
+    setWindowIcon(ProgramIcon());
+}
 
 bool TQuenlarApplication::notify(QObject* AReceiver, QEvent* AEvent)
 {

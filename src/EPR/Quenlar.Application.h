@@ -1,7 +1,7 @@
 #pragma once
-// TQuenlarApplication: the application object. An exception that escapes an
-// event handler is caught here and handed to OnException instead of ending
-// the process.
+// TQuenlarApplication: the application object. It gives every window the
+// program's icon. An exception that escapes an event handler is caught here
+// and handed to OnException instead of ending the process.
 
 #include <QApplication>
 #include <exception>

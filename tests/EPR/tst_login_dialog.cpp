@@ -1,9 +1,10 @@
-// The login dialog's OK-button rule, Enter handling and study list.
+// The login dialog's OK-button rule, Enter handling, study list and picture.
 
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "common/ModalTestSupport.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -89,6 +90,18 @@ private Q_SLOTS:
         QCOMPARE(user, QStringLiteral("OLA"));
         QCOMPARE(password, QStringLiteral("pw"));
         QVERIFY(dlg.edtPassword->text().isEmpty()); // never kept
+    }
+
+    // The header shows the program's own key picture, not a stock check mark.
+    void headerShowsTheKeyPicture()
+    {
+        TfrmContextLogin dlg;
+        const QImage drawn =
+            QImage(QStringLiteral(":/quenlar/key-32.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!drawn.isNull());
+        auto* key = dlg.findChild<QLabel*>(QStringLiteral("imgKey"));
+        QVERIFY(key);
+        QCOMPARE(key->pixmap().toImage().convertToFormat(drawn.format()), drawn);
     }
 
     void cancelStillReturnsWhatWasTyped()

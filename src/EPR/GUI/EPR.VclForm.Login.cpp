@@ -1,4 +1,5 @@
 #include "EPR/GUI/EPR.VclForm.Login.h"
+#include "EPR/Quenlar.Resources.h"
 #include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 
 #include "LIB/Service/Ovrane.Application.h"
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,7 +63,7 @@ TfrmContextLogin::TfrmContextLogin(QWidget* AOwner) : QDialog(AOwner)
     header->addWidget(lblHeader, 1);
     auto* imgKey = new QLabel(panWhite);
     imgKey->setObjectName(QStringLiteral("imgKey"));
-    imgKey->setPixmap(style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(32, 32));
+    imgKey->setPixmap(KeyIcon().pixmap(32, 32));
     header->addWidget(imgKey);
     main->addWidget(panWhite);
 

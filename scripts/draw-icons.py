@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Draws the program's pictures and writes them as PNG files.
+
+The program icon (a white Q with a red cross in its ring on a blue rounded
+square) and the key of the login dialog are drawn here from simple shapes,
+each edge smoothed by sampling every pixel on a 4 by 4 grid. Only the
+standard library is used. Run it from the repository root after changing a
+shape; it rewrites the files in src/EPR/Resources/.
+
+    python3 scripts/draw-icons.py
+"""
+
+import math
+import os
+import struct
+import zlib
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "EPR", "Resources")
+GRID = 4
+
+
+# Signed distances in unit coordinates (0..1 across the picture): negative inside.
+def circle(p, c, r):
+    return math.hypot(p[0] - c[0], p[1] - c[1]) - r
+
+
+def ring(p, c, outer, inner):
+    d = math.hypot(p[0] - c[0], p[1] - c[1])
+    return max(d - outer, inner - d)
+
+
+def box(p, c, half_w, half_h, radius=0.0):
+    qx = abs(p[0] - c[0]) - half_w + radius
+    qy = abs(p[1] - c[1]) - half_h + radius
+    outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
+    return outside + min(max(qx, qy), 0.0) - radius
+
+
+def rotated(p, c, angle):
+    """The point p turned by -angle around c: draws a shape turned by angle."""
+    s, co = math.sin(-angle), math.cos(-angle)
+    x, y = p[0] - c[0], p[1] - c[1]
+    return (c[0] + x * co - y * s, c[1] + x * s + y * co)
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(len(a)))
+
+
+def over(dst, src):
+    """src over dst, both (r, g, b, a) with straight alpha in 0..1."""
+    a = src[3] + dst[3] * (1 - src[3])
+    if a == 0:
+        return (0.0, 0.0, 0.0, 0.0)
+    return tuple((src[i] * src[3] + dst[i] * dst[3] * (1 - src[3])) / a for i in range(3)) + (a,)
+
+
+def rgb(hex_text, alpha=1.0):
+    v = int(hex_text.lstrip("#"), 16)
+    return ((v >> 16) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0, alpha)
+
+
+# The program icon.
+ICON_TOP = rgb("#2f93c9")
+ICON_BOTTOM = rgb("#17557f")
+ICON_EDGE = rgb("#103f5f")
+ICON_Q = rgb("#ffffff")
+ICON_CROSS = rgb("#e0473a")
+Q_CENTRE = (0.47, 0.46)
+
+
+def program_icon(p):
+    colour = (0.0, 0.0, 0.0, 0.0)
+    plate = box(p, (0.5, 0.5), 0.46, 0.46, 0.12)
+    if plate < 0:
+        colour = mix(ICON_TOP, ICON_BOTTOM, (p[1] - 0.04) / 0.92)
+        if plate > -0.025:
+            colour = ICON_EDGE
+    # The tail crosses the ring at the lower right with square ends.
+    tail = box(rotated(p, (0.67, 0.68), math.pi / 4), (0.67, 0.68), 0.15, 0.055)
+    q = min(ring(p, Q_CENTRE, 0.30, 0.19), tail)
+    if q < 0:
+        colour = over(colour, ICON_Q)
+    cross = min(box(p, Q_CENTRE, 0.10, 0.035), box(p, Q_CENTRE, 0.035, 0.10))
+    if cross < 0:
+        colour = over(colour, ICON_CROSS)
+    return colour
+
+
+# The key of the login dialog: bow at the top left, bit at the bottom right.
+KEY_FILL = rgb("#e2b024")
+KEY_SHINE = rgb("#f6da7a")
+KEY_EDGE = rgb("#7d5a00")
+KEY_ANGLE = math.pi / 4
+KEY_BOW = (0.30, 0.30)
+
+
+def key_picture(p):
+    # Drawn upright along the x axis from the bow, then turned by 45 degrees.
+    u = rotated(p, KEY_BOW, KEY_ANGLE)
+    bow = ring(u, KEY_BOW, 0.22, 0.085)
+    shaft = box(u, (0.30 + 0.45, 0.30), 0.30, 0.055)
+    tooth1 = box(u, (0.30 + 0.58, 0.30 + 0.10), 0.035, 0.07)
+    tooth2 = box(u, (0.30 + 0.70, 0.30 + 0.08), 0.035, 0.05)
+    d = min(bow, shaft, tooth1, tooth2)
+    if d >= 0:
+        return (0.0, 0.0, 0.0, 0.0)
+    if d > -0.03:
+        return KEY_EDGE
+    # A lighter band along the upper side of the bow and the shaft.
+    if circle(u, (KEY_BOW[0] - 0.05, KEY_BOW[1] - 0.05), 0.16) < 0 and bow < 0:
+        return KEY_SHINE
+    if shaft < 0 and u[1] < 0.30 - 0.01:
+        return KEY_SHINE
+    return KEY_FILL
+
+
+def render(shape, size):
+    rows = []
+    for y in range(size):
+        row = bytearray([0])  # filter type: none
+        for x in range(size):
+            acc = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(GRID):
+                for sx in range(GRID):
+                    p = ((x + (sx + 0.5) / GRID) / size, (y + (sy + 0.5) / GRID) / size)
+                    r, g, b, a = shape(p)
+                    acc[0] += r * a
+                    acc[1] += g * a
+                    acc[2] += b * a
+                    acc[3] += a
+            n = GRID * GRID
+            alpha = acc[3] / n
+            if alpha > 0:
+                pixel = [acc[i] / acc[3] for i in range(3)] + [alpha]
+            else:
+                pixel = [0.0, 0.0, 0.0, 0.0]
+            row.extend(int(round(max(0.0, min(1.0, v)) * 255)) for v in pixel)
+        rows.append(bytes(row))
+    return b"".join(rows)
+
+
+def write_png(path, size, data):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(data, 9)) + chunk(b"IEND", b"")
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for size in (16, 24, 32, 48, 64, 128, 256):
+        write_png(os.path.join(OUT, "quenlar-%d.png" % size), size, render(program_icon, size))
+    for size in (32, 64):
+        write_png(os.path.join(OUT, "key-%d.png" % size), size, render(key_picture, size))
+
+
+if __name__ == "__main__":
+    main()
