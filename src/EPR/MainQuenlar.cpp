@@ -8,6 +8,7 @@
 #include "LIB/GUI/Ovrane.VclForm.DateTimeInput.h"
 #include "LIB/GUI/Ovrane.VclForm.ListSelect.h"
 #include "LIB/GUI/Ovrane.VclForm.Person.h"
+#include "LIB/GUI/Ovrane.VclForm.Splash.h"
 #include "LIB/GUI/Ovrane.VclUtil.Settings.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Application.h"
@@ -17,6 +18,7 @@
 #include "LIB/Service/Ovrane.Progress.Interfaces.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
 
+#include <QAbstractEventDispatcher>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
@@ -145,14 +147,29 @@ void TfrmMainQuenlar::FormShow()
 {
     Trace(QStringLiteral("FormShow"), true);
     setWindowTitle(ApplicationTitle());
+    // The stages below block the main thread: the window is put on the
+    // screen first, the splash repaints itself at each stage.
+    PaintWindowNow(this);
+    // The first pass of an idle message loop closes the splash, whatever
+    // the stage: the login dialog's loop, or the main loop after the start.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] { appEventsIdle(); });
     if (fQuenlarStartupSequence->StageWasSuccessful(S::asCreateBusinessObjects)) {
         try {
             CreateGuiModules();
             RegisterObjects();
             RestoreGuiSettings();
-            ConnectToDatabase();
-            fQuenlarStartupSequence->Completed();
-            fStageLog << QStringLiteral("RunningSmoothly");
+            if (fQuenlarStartupSequence->ProblemsFound()) {
+                // Without a connection file there is nothing to connect
+                // with: the failure screen stays, over the modules just built.
+                fQuenlarStartupSequence->ShowFailure();
+            } else {
+                // The restored bounds show before the connect blocks.
+                PaintWindowNow(this);
+                ConnectToDatabase();
+                fQuenlarStartupSequence->Completed();
+                fStageLog << QStringLiteral("RunningSmoothly");
+            }
         } catch (const std::exception& e) {
             fLog->SilentErrorFmt(QStringLiteral("%s.%s: %s"),
                                  {ClassName(this), QStringLiteral("FormShow"), ExceptionMessage(e)});
@@ -160,8 +177,6 @@ void TfrmMainQuenlar::FormShow()
             fQuenlarStartupSequence->ShowFailure();
         }
     }
-    // The application is idle again: the splash window has done its job.
-    QTimer::singleShot(0, this, [this] { appEventsIdle(); });
     Trace(QStringLiteral("FormShow"), false);
     Q_EMIT StartupFinished();
 }
@@ -245,7 +260,8 @@ void TfrmMainQuenlar::timLoginCanceledTimer()
 
 void TfrmMainQuenlar::appEventsIdle()
 {
-    if (fEnv.Splash && fQuenlarStartupSequence->CurrentStage() == S::asRunningSmoothly)
+    const auto* splash = dynamic_cast<QWidget*>(fEnv.Splash);
+    if (splash && splash->isVisible())
         fEnv.Splash->SetProgress(-1);
 }
 

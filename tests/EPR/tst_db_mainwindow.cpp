@@ -9,6 +9,7 @@
 #include "LIB/Service/Ovrane.Database.Info.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Settings.IniFile.h"
+#include "common/ProgramFolder.h"
 #include "common/TestDatabase.h"
 #include "common/TestSupport.h"
 
@@ -25,46 +26,6 @@
 #include <csignal>
 
 namespace {
-// Writes a data-link file the way the system's own tool does: UTF-16 with a
-// byte-order mark, the connection string on the third line.
-void WriteUdl(const QString& AFileName, const QString& AConnectionString)
-{
-    QFile file(AFileName);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const QString text = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") +
-                         AConnectionString + QStringLiteral("\r\n");
-    QByteArray bytes("\xFF\xFE", 2);
-    bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    file.write(bytes);
-}
-
-struct TProgramFolder
-{
-    QTemporaryDir Dir;
-    QString ProgramFile() const { return Dir.filePath(QStringLiteral("quenlar")); }
-    QString UdlFile() const { return Dir.filePath(QStringLiteral("quenlar.UDL")); }
-
-    TfrmMainQuenlar::TEnvironment Environment() const
-    {
-        TSettingsEnvironment settingsEnv;
-        settingsEnv.RootFolder = Dir.path();
-        settingsEnv.UserName = QStringLiteral("tester");
-        settingsEnv.AppDataFolder = Dir.filePath(QStringLiteral("appdata"));
-        TfrmMainQuenlar::TEnvironment env;
-        env.ProgramFile = ProgramFile();
-        env.Settings = TIniSettings::Create(settingsEnv);
-        return env;
-    }
-};
-
-// Runs the first showing and waits until its stages are through.
-void ShowAndWait(TfrmMainQuenlar* AForm)
-{
-    QSignalSpy finished(AForm, &TfrmMainQuenlar::StartupFinished);
-    AForm->show();
-    QVERIFY(finished.wait(20000));
-}
-
 // The real program, copied into a folder of its own with a LOGS folder, so
 // that its connection file, settings and log are the test's.
 struct TProgramProcess

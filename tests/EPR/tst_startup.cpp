@@ -1,11 +1,16 @@
-// The start-up stages, the splash progress and the failure screen.
+// The start-up stages, the splash progress and the failure screen; the
+// splash painted at every stage; the program's icon.
 
+#include "EPR/Quenlar.Application.h"
 #include "EPR/Quenlar.Startup.h"
+#include "LIB/GUI/Ovrane.VclForm.Splash.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 #include "LIB/Service/Ovrane.Progress.Interfaces.h"
 
 #include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
 #include <QWidget>
 #include <QtTest>
 
@@ -23,6 +28,18 @@ public:
 };
 
 using S = TApplicationStage;
+
+// What the window system shows of a window: the offscreen platform answers
+// the window's backing store, which holds only what was painted and flushed.
+QImage OnScreen(QWidget* AWindow)
+{
+    return AWindow->screen()->grabWindow(AWindow->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Rendered(QWidget* AWindow)
+{
+    return AWindow->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 } // namespace
 
 class TestStartup : public QObject
@@ -51,6 +68,59 @@ private Q_SLOTS:
         QCOMPARE(splash.Progress.size(), expected.size());
         for (int i = 0; i < expected.size(); ++i)
             QVERIFY(qAbs(splash.Progress[i] - expected[i]) < 1e-9);
+    }
+
+    // Each stage blocks the main thread until it ends, so no event loop
+    // paints the splash between two stages: every change must reach the
+    // screen at once, from the very first one.
+    void splashIsOnTheScreenAtEveryStage()
+    {
+        TfrmSplashScreen splash;
+        TQuenlarStartupSequence seq(nullptr, GlobalLog(), &splash);
+        struct TStep
+        {
+            S Stage;
+            QString Info; // shown before the stage is entered; empty: none
+        };
+        const QList<TStep> steps{
+            {S::asCreateBusinessObjects, QString()},
+            {S::asPrepareConnection, QString()},
+            {S::asCreateGuiModules, QStringLiteral("Bygger brukergrensesnittmoduler ...")},
+            {S::asRestoreGuiSettings, QStringLiteral("Gjenoppretter posisjoner ...")},
+            {S::asConnectToDatabase, QStringLiteral("Kobler til databasen ...")}};
+        for (const TStep& step : steps) {
+            if (!step.Info.isEmpty())
+                seq.ShowProgress(step.Info);
+            seq.EnterStage(step.Stage);
+            const QString name = QStringLiteral("stage %1").arg(int(step.Stage));
+            QVERIFY2(splash.isVisible(), qPrintable(name));
+            QVERIFY2(splash.pbProgress->isVisible(), qPrintable(name));
+            // No event has been processed by the test since the change.
+            const QImage shown = OnScreen(&splash);
+            QVERIFY2(!shown.isNull(), qPrintable(name));
+            QVERIFY2(shown == Rendered(&splash), qPrintable(name));
+            if (step.Stage == S::asCreateBusinessObjects) {
+                // The first frame: the greeting with the first sixth of the bar.
+                QCOMPARE(splash.lblInfo->text(), QStringLiteral("Starter programmet..."));
+                QCOMPARE(splash.pbProgress->value(), 17);
+            }
+            seq.StageCompleted(step.Stage);
+        }
+    }
+
+    // The program's own icon is the window icon of every window and the
+    // splash's picture.
+    void programIconInTheSplashAndTheWindows()
+    {
+        const QImage drawn = QImage(QStringLiteral(":/quenlar/quenlar-48.png"))
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!drawn.isNull());
+        QCOMPARE(QApplication::windowIcon().pixmap(48, 48).toImage().convertToFormat(drawn.format()), drawn);
+        QWidget window;
+        QCOMPARE(window.windowIcon().pixmap(48, 48).toImage().convertToFormat(drawn.format()), drawn);
+        TfrmSplashScreen splash;
+        splash.SetInfo(QStringLiteral("Starter programmet..."));
+        QCOMPARE(splash.imgIcon->pixmap().toImage().convertToFormat(drawn.format()), drawn);
     }
 
     void stageRulesAreAsserted()
@@ -153,5 +223,12 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStartup)
+// The program's own application object, which gives the windows its icon.
+int main(int argc, char** argv)
+{
+    TQuenlarApplication app(argc, argv);
+    TestStartup test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_startup.moc"

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +13,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -105,7 +108,7 @@ void TfrmSplashScreen::SetInfo(const QString& AValue)
         pbProgress->setVisible(FShowProgressBar);
     }
     lblInfo->setText(AValue);
-    lblInfo->repaint();
+    PaintNow();
 }
 
 void TfrmSplashScreen::Done()
@@ -127,14 +130,13 @@ void TfrmSplashScreen::SetProgress(double AValue)
     }
     const double value = FMin + AValue * (FMax - FMin) / 100.0;
     const int position = int(std::lround(value));
-    if (position != pbProgress->value()) {
+    if (position != pbProgress->value())
         pbProgress->setValue(position);
-        pbProgress->repaint();
-    }
     // The bar shows while the given step is under way: not before it
     // starts and not once it is complete.
     FShowProgressBar = AValue > 0 && AValue < 100;
     pbProgress->setVisible(FShowProgressBar);
+    PaintNow();
 }
 
 void TfrmSplashScreen::SetHeader(const QString& AName)
@@ -170,7 +172,21 @@ void TfrmSplashScreen::setVisible(bool AVisible)
     // still hidden, where changing it has no side effect.
     if (AVisible && !isVisible())
         setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (!AVisible)
+        FExposeAwaited = false;
     QWidget::setVisible(AVisible);
+}
+
+void TfrmSplashScreen::PaintNow()
+{
+    if (!isVisible())
+        return;
+    // Above the main window also where no window manager keeps it on top.
+    raise();
+    // A window that is never exposed (another desktop) costs one wait per
+    // showing, not one per stage.
+    PaintWindowNow(this, FExposeAwaited ? 0 : 2000);
+    FExposeAwaited = true;
 }
 
 void TfrmSplashScreen::showEvent(QShowEvent* AEvent)
@@ -204,6 +220,25 @@ bool TfrmSplashScreen::eventFilter(QObject* AWatched, QEvent* AEvent)
         return true;
     }
     return QWidget::eventFilter(AWatched, AEvent);
+}
+
+void PaintWindowNow(QWidget* AWindow, int ATimeoutMs)
+{
+    if (!AWindow || !AWindow->isVisible())
+        return;
+    QWidget* window = AWindow->window();
+    if (QWindow* handle = window->windowHandle()) {
+        const QDeadlineTimer deadline(ATimeoutMs);
+        while (!handle->isExposed() && !deadline.hasExpired()) {
+            // Never waits for more events: a waiting loop counts as idle.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!handle->isExposed())
+                QThread::msleep(5);
+        }
+    }
+    if (QLayout* layout = window->layout())
+        layout->activate();
+    window->repaint();
 }
 
 TfrmSplashScreen* SplashScreen()

@@ -5,6 +5,11 @@
 // stages. One instance per process (SplashScreen()), created on first use
 // and kept until the application ends; closing it only hides it.
 //
+// The stages block the main thread, so every change is put on the screen at
+// once: the first change after a showing waits until the window system has
+// exposed the window, and each change repaints the whole window above the
+// others.
+//
 // Progress bounds let a stage map its own 0..100 per cent into a part of
 // the bar: with bounds 40..60, SetProgress(50) puts the bar at 50.
 
@@ -42,6 +47,9 @@ public:
 
     void setVisible(bool AVisible) override;
 
+    // Puts the window's current state on the screen now (when shown).
+    void PaintNow();
+
     double FMin = 0;
     double FMax = 100;
     bool FShowProgressBar = false;
@@ -59,7 +67,16 @@ protected:
 
 private:
     void CentreOnScreen();
+
+    // The exposure of the current showing was waited for.
+    bool FExposeAwaited = false;
 };
 
 // The one splash window of the process, created on first use.
 TfrmSplashScreen* SplashScreen();
+
+// Puts a shown window's current state on the screen at once, before work that
+// blocks the main thread: waits (at most ATimeoutMs) until the window system
+// has exposed the window, processing no user input meanwhile, then lays it
+// out and repaints it. Does nothing for a hidden window.
+void PaintWindowNow(QWidget* AWindow, int ATimeoutMs = 2000);
