@@ -1,11 +1,15 @@
 #include "LIB/Service/Ovrane.Classes.Published.h"
 
+#include "LIB/Service/Ovrane.Database.ConnectionString.h"
+
 #include <QMetaClassInfo>
 #include <QMetaEnum>
 #include <QMetaObject>
 #include <QMetaProperty>
 #include <QObject>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -112,25 +116,37 @@ bool SetPublishedValue(QObject* AObject, const QString& AName, const QVariant& A
 
 QString MaskConnectionStringPassword(const QString& AConnectionString)
 {
-    QString result = AConnectionString;
-    // Provider=...;Password=secret;User ID=... (values may be quoted, a
-    // quote inside doubled).
-    static const QRegularExpression listItem(
-        QStringLiteral(R"(((?:^|;)\s*(?:password|pwd)\s*=\s*)("(?:[^"]|"")*"|'(?:[^']|'')*'|[^;]*))"),
-        QRegularExpression::CaseInsensitiveOption);
-    // host=... password=secret dbname=... (libpq key=value text).
+    // host=... password=secret dbname=... (libpq key=value text, whose keys
+    // are lower case: "password", "sslpassword").
     static const QRegularExpression keyValue(
-        QStringLiteral(R"(((?:^|\s)password\s*=\s*)('(?:[^'\\]|\\.)*'|\S*))"),
+        QStringLiteral(R"(((?:^|\s)[a-z]*password\s*=\s*)('(?:[^'\\]|\\.)*'|\S*))"));
+    // scheme://user:secret@host/...; the user information ends at the
+    // first "/", as libpq reads it.
+    static const QRegularExpression userInfo(
+        QStringLiteral(R"((\b[a-z][a-z0-9+.-]*://[^:/@\s]*:)([^@/\s]*)(@))"),
         QRegularExpression::CaseInsensitiveOption);
-    // postgresql://user:secret@host/db
-    static const QRegularExpression address(
-        QStringLiteral(R"((\b(?:postgres|postgresql)://[^:/@\s]*:)([^@\s]*)(@))"),
-        QRegularExpression::CaseInsensitiveOption);
+    // scheme://host/path?user=u&password=secret
+    static const QRegularExpression query(QStringLiteral(R"(([?&](?:[^&#;=\s]*password|pwd)=)([^&#;\s]*))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression address(QStringLiteral(R"(^\s*[a-z][a-z0-9+.-]*://)"),
+                                            QRegularExpression::CaseInsensitiveOption);
     const QString mask = PasswordMask();
-    if (result.contains(QLatin1Char(';')))
-        result.replace(listItem, QStringLiteral("\\1") + mask);
-    else
-        result.replace(keyValue, QStringLiteral("\\1") + mask);
-    result.replace(address, QStringLiteral("\\1") + mask + QStringLiteral("\\3"));
+    QString result = AConnectionString;
+    if (!address.match(result).hasMatch()) {
+        // Provider=...;Password=secret;User ID=... or libpq text. A text
+        // with ";" is read as pairs first, one without as libpq text first;
+        // the other reading serves when the first finds no password.
+        const QList<TConnStringPair> pairs = SplitConnString(result);
+        const bool pairsHold = std::any_of(pairs.begin(), pairs.end(), [](const TConnStringPair& APair) {
+            return APair.HasValue && IsPasswordKey(APair.Key);
+        });
+        const bool keyValueHolds = keyValue.match(result).hasMatch();
+        if (pairsHold && (result.contains(QLatin1Char(';')) || !keyValueHolds))
+            result = MaskConnStringPasswords(result, mask);
+        else
+            result.replace(keyValue, QStringLiteral("\\1") + mask);
+    }
+    result.replace(userInfo, QStringLiteral("\\1") + mask + QStringLiteral("\\3"));
+    result.replace(query, QStringLiteral("\\1") + mask);
     return result;
 }

@@ -45,7 +45,9 @@ bool TryGetPublishedValue(const QObject* AObject, const QString& AName, QVariant
 bool SetPublishedValue(QObject* AObject, const QString& AName, const QVariant& AValue);
 
 // The connection text with every password value replaced by PasswordMask():
-// "Password=" and "Pwd=" items of a semicolon-separated connection string,
-// "password=" of a key=value connection text, and the password of a
-// postgresql:// address.
+// every pair of a semicolon-separated connection string whose key names a
+// password (IsPasswordKey: "Password", "Pwd", "Jet OLEDB:Database
+// Password", each occurrence of a repeated key), "password=" of a libpq
+// key=value text, and in an address (scheme://...) the password of the user
+// information and a "?password=" or "&password=" query item.
 QString MaskConnectionStringPassword(const QString& AConnectionString);

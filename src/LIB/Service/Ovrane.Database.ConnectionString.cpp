@@ -1,5 +1,6 @@
 #include "LIB/Service/Ovrane.Database.ConnectionString.h"
 
+#include "LIB/Service/Ovrane.Classes.Published.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
 
@@ -7,8 +8,9 @@
 #include <QStringDecoder>
 #include <QSysInfo>
 
+#include <algorithm>
+
 namespace {
-const QString kDataSource = QStringLiteral("Data Source");
 const QString kPassword = QStringLiteral("Password");
 const QString kIntegratedSecurity = QStringLiteral("Integrated Security");
 const QString kFileName = QStringLiteral("FILE NAME");
@@ -18,13 +20,23 @@ bool IsQuote(QChar C)
     return C == QLatin1Char('"') || C == QLatin1Char('\'');
 }
 
+bool StartsWithQuote(const QString& AText)
+{
+    return !AText.isEmpty() && IsQuote(AText.front());
+}
+
+bool SameKey(const QString& AWritten, const QString& AKey)
+{
+    return AWritten.trimmed().compare(AKey.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 // Reads a quoted text starting at APos (on the opening quote); doubled
 // quotes stand for one. APos ends after the closing quote.
-QString ReadQuoted(const QString& AText, int& APos)
+QString ReadQuoted(const QString& AText, qsizetype& APos)
 {
     const QChar quote = AText[APos];
     QString result;
-    int i = APos + 1;
+    qsizetype i = APos + 1;
     while (i < AText.size()) {
         if (AText[i] == quote) {
             if (i + 1 < AText.size() && AText[i + 1] == quote) {
@@ -40,7 +52,77 @@ QString ReadQuoted(const QString& AText, int& APos)
     APos = i;
     return result;
 }
+
+QString Quoted(const QString& AText, QChar AQuote)
+{
+    QString text = AText;
+    text.replace(AQuote, QString(2, AQuote));
+    return AQuote + text + AQuote;
+}
 } // namespace
+
+QList<TConnStringPair> SplitConnString(const QString& AText)
+{
+    QList<TConnStringPair> result;
+    const qsizetype n = AText.size();
+    qsizetype i = 0;
+    while (i < n) {
+        TConnStringPair pair;
+        pair.Start = i;
+        QString item;
+        const bool quotedWhole = IsQuote(AText[i]);
+        if (quotedWhole)
+            item = ReadQuoted(AText, i);
+        while (i < n && AText[i] != QLatin1Char(';')) {
+            if (!quotedWhole && pair.ValueStart < 0 && AText[i] == QLatin1Char('=')) {
+                pair.ValueStart = i + 1;
+                item += AText[i++];
+                if (i < n && IsQuote(AText[i]))
+                    item += ReadQuoted(AText, i); // a quoted value
+                continue;
+            }
+            item += AText[i++];
+        }
+        pair.End = i;
+        ++i; // the ";"
+        if (item.trimmed().isEmpty())
+            continue;
+        const qsizetype eq = item.indexOf(QLatin1Char('='));
+        pair.HasValue = eq >= 0;
+        pair.Key = pair.HasValue ? item.left(eq) : item;
+        pair.Value = pair.HasValue ? item.mid(eq + 1) : QString();
+        result.append(pair);
+    }
+    return result;
+}
+
+bool IsPasswordKey(const QString& AKey)
+{
+    const QString key = AKey.trimmed();
+    return key.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
+           key.compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0;
+}
+
+QString MaskConnStringPasswords(const QString& AText, const QString& AMask)
+{
+    QString result = AText;
+    const QList<TConnStringPair> pairs = SplitConnString(AText);
+    // From the end, so that the spans of the pairs before stay valid.
+    for (auto it = pairs.crbegin(); it != pairs.crend(); ++it) {
+        const TConnStringPair& pair = *it;
+        if (!pair.HasValue || !IsPasswordKey(pair.Key))
+            continue;
+        if (pair.ValueStart < 0) {
+            result.replace(pair.Start, pair.End - pair.Start, pair.Key + QLatin1Char('=') + AMask);
+            continue;
+        }
+        qsizetype from = pair.ValueStart;
+        while (from < pair.End && AText[from].isSpace())
+            ++from;
+        result.replace(from, pair.End - from, AMask);
+    }
+    return result;
+}
 
 QString ComputerName()
 {
@@ -57,93 +139,71 @@ TMSSQLConnString::TMSSQLConnString(const QString& AServer, const QString& ADatab
     SetDatabase(ADatabase);
 }
 
-int TMSSQLConnString::IndexOfKey(const QString& AKey) const
-{
-    for (int i = 0; i < FItems.size(); ++i) {
-        const QString& item = FItems[i];
-        const int eq = item.indexOf(QLatin1Char('='));
-        const QString key = eq < 0 ? item : item.left(eq);
-        if (key.trimmed().compare(AKey, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
-}
-
 QString TMSSQLConnString::Values(const QString& AKey) const
 {
-    const int i = IndexOfKey(AKey);
-    if (i < 0)
-        return QString();
-    const QString& item = FItems[i];
-    const int eq = item.indexOf(QLatin1Char('='));
-    return eq < 0 ? QString() : item.mid(eq + 1);
+    for (auto it = FItems.crbegin(); it != FItems.crend(); ++it)
+        if (SameKey(it->Key, AKey))
+            return it->Value;
+    return QString();
 }
 
 void TMSSQLConnString::SetValues(const QString& AKey, const QString& AValue)
 {
-    const int i = IndexOfKey(AKey);
-    if (AValue.isEmpty()) {
-        if (i >= 0)
-            FItems.removeAt(i);
+    const auto first = std::find_if(FItems.begin(), FItems.end(),
+                                    [&](const TItem& AItem) { return SameKey(AItem.Key, AKey); });
+    if (first == FItems.end()) {
+        if (!AValue.isEmpty())
+            FItems.append({AKey, AValue});
         return;
     }
-    const QString item = AKey + QLatin1Char('=') + AValue;
-    if (i >= 0)
-        FItems[i] = item;
+    const qsizetype index = first - FItems.begin();
+    FItems.erase(
+        std::remove_if(first + 1, FItems.end(), [&](const TItem& AItem) { return SameKey(AItem.Key, AKey); }),
+        FItems.end());
+    if (AValue.isEmpty())
+        FItems.removeAt(index);
     else
-        FItems.append(item);
+        FItems[index] = {AKey, AValue};
 }
 
 void TMSSQLConnString::SetText(const QString& AText)
 {
     FItems.clear();
-    int i = 0;
-    const int n = AText.size();
-    while (i < n) {
-        QString item;
-        if (IsQuote(AText[i])) {
-            // the whole pair in quotes
-            item = ReadQuoted(AText, i);
-            while (i < n && AText[i] != QLatin1Char(';'))
-                item += AText[i++];
-        } else {
-            while (i < n && AText[i] != QLatin1Char(';')) {
-                if (IsQuote(AText[i]) && item.endsWith(QLatin1Char('=')) &&
-                    item.count(QLatin1Char('=')) == 1) {
-                    // a quoted value
-                    item += ReadQuoted(AText, i);
-                    continue;
-                }
-                item += AText[i++];
-            }
-        }
-        ++i; // the ";"
-        if (!item.trimmed().isEmpty())
-            FItems.append(item);
-    }
+    for (const TConnStringPair& pair : SplitConnString(AText))
+        FItems.append({pair.Key, pair.Value, pair.HasValue});
+}
+
+QStringList TMSSQLConnString::Lines() const
+{
+    QStringList result;
+    for (const TItem& item : FItems)
+        result.append(item.HasValue ? item.Key + QLatin1Char('=') + item.Value : item.Key);
+    return result;
 }
 
 QString TMSSQLConnString::Value() const
 {
     QStringList pairs;
-    for (const QString& item : FItems) {
-        const int eq = item.indexOf(QLatin1Char('='));
-        QString value = eq < 0 ? QString() : item.mid(eq + 1);
-        if (value.contains(QLatin1Char(';')) || value.contains(FQuoteChar)) {
-            value.replace(FQuoteChar, QString(2, FQuoteChar));
-            value = FQuoteChar + value + FQuoteChar;
+    for (const TItem& item : FItems) {
+        if (item.Key.contains(QLatin1Char(';')) || StartsWithQuote(item.Key)) {
+            // Such a key only reads back inside a quoted pair.
+            pairs.append(
+                Quoted(item.HasValue ? item.Key + QLatin1Char('=') + item.Value : item.Key, FQuoteChar));
+        } else if (!item.HasValue) {
+            pairs.append(item.Key);
+        } else {
+            const bool quote = item.Value.contains(QLatin1Char(';')) ||
+                               item.Value.contains(QLatin1Char('=')) || item.Value.contains(FQuoteChar) ||
+                               StartsWithQuote(item.Value);
+            pairs.append(item.Key + QLatin1Char('=') + (quote ? Quoted(item.Value, FQuoteChar) : item.Value));
         }
-        pairs.append(eq < 0 ? item : item.left(eq + 1) + value);
     }
     return pairs.join(QLatin1Char(';'));
 }
 
 QString TMSSQLConnString::SafeValue() const
 {
-    TMSSQLConnString copy(*this);
-    if (!copy.Password().isEmpty())
-        copy.SetValues(kPassword, QStringLiteral("***"));
-    return copy.Value();
+    return MaskConnStringPasswords(Value(), PasswordMask());
 }
 
 void TMSSQLConnString::SetValue(const QString& AValue)

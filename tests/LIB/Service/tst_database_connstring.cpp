@@ -84,6 +84,12 @@ private Q_SLOTS:
                                                     << "Password=a'b";
         QTest::newRow("blanks stay") << " a b "
                                      << "Password= a b ";
+        QTest::newRow("equals sign") << "a=b"
+                                     << "Password=\"a=b\"";
+        QTest::newRow("leading single quote") << "'pw"
+                                              << "Password=\"'pw\"";
+        QTest::newRow("leading double quote") << "\"pw"
+                                              << "Password=\"\"\"pw\"";
     }
     void quoting()
     {
@@ -97,6 +103,179 @@ private Q_SLOTS:
         back.SetValue(c.Value());
         QCOMPARE(back.Password(), password);
         QCOMPARE(back.Username(), QStringLiteral("u"));
+    }
+
+    // Every occurrence of a repeated key is read, replaced and removed
+    // alike; the value read is the last one, as the server's client reads it.
+    void repeatedKeys_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("afterSet");
+        QTest::addColumn<QString>("afterRemove");
+        QTest::newRow("database") << "Initial Catalog=first;Data Source=s;Initial Catalog=second"
+                                  << "Initial Catalog"
+                                  << "second"
+                                  << "Initial Catalog=ny;Data Source=s"
+                                  << "Data Source=s";
+        QTest::newRow("integrated security, empty first") << "Integrated Security=;Integrated Security=SSPI"
+                                                          << "Integrated Security"
+                                                          << "SSPI"
+                                                          << "Integrated Security=ny"
+                                                          << "";
+        QTest::newRow("password in other letter case and blanks")
+            << "password=a;User ID=u; PASSWORD =second-secret"
+            << "Password"
+            << "second-secret"
+            << "Password=ny;User ID=u"
+            << "User ID=u";
+    }
+    void repeatedKeys()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, key);
+        QFETCH(QString, read);
+        QFETCH(QString, afterSet);
+        QFETCH(QString, afterRemove);
+        TMSSQLConnString c;
+        c.SetValue(text);
+        QCOMPARE(c.Values(key), read);
+        c.SetValues(key, QStringLiteral("ny"));
+        QCOMPARE(c.Value(), afterSet);
+        c.SetValue(text);
+        c.SetValues(key, QString());
+        QCOMPARE(c.Value(), afterRemove);
+    }
+
+    void setLoginReplacesEveryOccurrence_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("integrated security twice") << "Integrated Security=;Integrated Security=SSPI";
+        QTest::newRow("old login twice") << "User ID=old1;Password=old2;Integrated Security=SSPI;"
+                                            "User ID=old3;Password=old4;integrated security=sspi";
+    }
+    void setLoginReplacesEveryOccurrence()
+    {
+        QFETCH(QString, text);
+        TMSSQLConnString c;
+        c.SetValue(text);
+        c.SetLogin(QStringLiteral("ola"), QStringLiteral("nytt"));
+        QVERIFY(!c.IntegratedSecurity());
+        QCOMPARE(c.Username(), QStringLiteral("ola"));
+        QCOMPARE(c.Password(), QStringLiteral("nytt"));
+        QVERIFY2(!c.Value().contains(QStringLiteral("old")), qPrintable(c.Value()));
+        QVERIFY2(!c.Value().contains(QStringLiteral("ntegrated"), Qt::CaseInsensitive),
+                 qPrintable(c.Value()));
+    }
+
+    void safeValueMasksEveryPassword_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("safe");
+        QTest::newRow("repeated") << "Password=a;Password=second-secret"
+                                  << "Password=*****;Password=*****";
+        QTest::newRow("empty last") << "Password=secret;User ID=u;Password="
+                                    << "Password=*****;User ID=u;Password=*****";
+        QTest::newRow("pwd") << "Pwd=secret;User ID=u"
+                             << "Pwd=*****;User ID=u";
+        QTest::newRow("key ending in Password") << "Jet OLEDB:Database Password=secret;Data Source=x"
+                                                << "Jet OLEDB:Database Password=*****;Data Source=x";
+        QTest::newRow("quoted") << "User ID=u;password='a;secret'"
+                                << "User ID=u;password=*****";
+        QTest::newRow("alone, with a blank") << "Password=my secret"
+                                             << "Password=*****";
+    }
+    void safeValueMasksEveryPassword()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, safe);
+        TMSSQLConnString c;
+        c.SetValue(text);
+        QCOMPARE(c.SafeValue(), safe);
+    }
+
+    // Values as a login dialog, a settings file or a server list may hand
+    // them over: whatever they hold, the string reads back as the same pairs
+    // and no value adds, hides or changes another key.
+    void hostileValuesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("afterUdl"); // quote character: ' after a data-link file, else "
+        const QStringList values = {QStringLiteral("'pw"),
+                                    QStringLiteral("\"pw"),
+                                    QStringLiteral("a;b=c"),
+                                    QStringLiteral("a=b"),
+                                    QStringLiteral("="),
+                                    QStringLiteral(";"),
+                                    QStringLiteral("==;;"),
+                                    QStringLiteral("'"),
+                                    QStringLiteral("\""),
+                                    QStringLiteral("''"),
+                                    QStringLiteral("\"\""),
+                                    QStringLiteral("\"'"),
+                                    QStringLiteral("'a;b'"),
+                                    QStringLiteral("\"a;b\""),
+                                    QStringLiteral("a'b\"c;d"),
+                                    QStringLiteral("a\"\"b"),
+                                    QStringLiteral(";Integrated Security=SSPI"),
+                                    QStringLiteral("x';Password=injected"),
+                                    QStringLiteral("x\";Password=injected"),
+                                    QStringLiteral("'pw;FILE NAME=/nonexistent/q.UDL"),
+                                    QStringLiteral(" 'leading blank"),
+                                    QStringLiteral("trailing quote'"),
+                                    QStringLiteral(" a b "),
+                                    QStringLiteral("line\nbreak"),
+                                    QStringLiteral("blåbær")};
+        for (const bool afterUdl : {false, true})
+            for (const QString& value : values)
+                QTest::addRow("%s %s", afterUdl ? "'" : "\"", qPrintable(value)) << value << afterUdl;
+    }
+    void hostileValuesRoundTrip()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, afterUdl);
+        QTemporaryDir dir;
+        TMSSQLConnString c(QStringLiteral("srv"), QStringLiteral("db"));
+        if (afterUdl) {
+            const QString name = dir.filePath(QStringLiteral("q.UDL"));
+            WriteUdl(name, {"[oledb]", "; c", "Provider=SQLOLEDB.1;Data Source=srv;Initial Catalog=db"});
+            c.LoadFromUdl(name);
+        }
+        c.SetServer(value);
+        c.SetDatabase(value);
+        c.SetLogin(value, value);
+        c.SetValues(QStringLiteral("Application Name"), value);
+        QCOMPARE(c.Count(), 6);
+        TMSSQLConnString back;
+        back.SetValue(c.Value());
+        QCOMPARE(back.Lines(), c.Lines());
+        QCOMPARE(back.Password(), value);
+        QVERIFY(!back.IntegratedSecurity());
+    }
+
+    // A text read and written again reads back as the same pairs, also
+    // where a whole pair stands in quotes.
+    void readTextsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("count");
+        QTest::newRow("pair quoted whole, key with semicolon") << "\"a;b=c\";d=e" << 2;
+        QTest::newRow("pair quoted whole, single quotes") << "'k;x=it''s';Data Source=s" << 2;
+        QTest::newRow("key without value") << "noequals;\"k;x\";Password=" << 3;
+        QTest::newRow("quoted value with text after it") << "Password='a;b'c;User ID='u'" << 2;
+        QTest::newRow("empty key") << "=x;='y;z'" << 2;
+    }
+    void readTextsRoundTrip()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, count);
+        TMSSQLConnString c;
+        c.SetValue(text);
+        QCOMPARE(c.Count(), count);
+        TMSSQLConnString back;
+        back.SetValue(c.Value());
+        QCOMPARE(back.Lines(), c.Lines());
     }
 
     void safeValueHidesThePassword()

@@ -803,6 +803,23 @@ private Q_SLOTS:
                                  << "postgresql://kari:*****@localhost/demo";
         QTest::newRow("address without password") << "postgresql://kari@localhost/demo"
                                                   << "postgresql://kari@localhost/demo";
+        QTest::newRow("repeated") << "Password=a;User ID=u;Password=second-secret"
+                                  << "Password=*****;User ID=u;Password=*****";
+        QTest::newRow("key ending in Password") << "Jet OLEDB:Database Password=abc;Data Source=x"
+                                                << "Jet OLEDB:Database Password=*****;Data Source=x";
+        QTest::newRow("pair quoted whole") << "\"Password=a;b\";User ID=sa"
+                                           << "Password=*****;User ID=sa";
+        QTest::newRow("one pair, blank in the password") << "Password=my secret"
+                                                         << "Password=*****";
+        QTest::newRow("key=value text, semicolon in the password") << "host=x password=a;b user=u"
+                                                                   << "host=x password=***** user=u";
+        QTest::newRow("address query, last") << "postgresql://localhost/demo?user=kari&password=abc"
+                                             << "postgresql://localhost/demo?user=kari&password=*****";
+        QTest::newRow("address query, first") << "https://example.org/upload?Password=abc&file=x#top"
+                                              << "https://example.org/upload?Password=*****&file=x#top";
+        QTest::newRow("address in a connection string")
+            << "Data Source=postgresql://h/d?password=abc;User ID=u"
+            << "Data Source=postgresql://h/d?password=*****;User ID=u";
     }
     void maskConnectionString()
     {
