@@ -1,5 +1,7 @@
 #include "common/TestDatabase.h"
 
+#include "LIB/Service/Ovrane.Database.Simple.h"
+
 #include <QFile>
 #include <QTextStream>
 #include <libpq-fe.h>
@@ -61,15 +63,43 @@ QByteArray TestLibpqConnInfo()
         .toUtf8();
 }
 
-void TestDatabaseExec(const QString& ASql)
+namespace {
+using TResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+TResult Run(const QString& ASql)
 {
     std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb(TestLibpqConnInfo().constData()),
                                                       &PQfinish);
     if (PQstatus(conn.get()) != CONNECTION_OK)
         throw std::runtime_error(std::string("connect: ") + PQerrorMessage(conn.get()));
-    std::unique_ptr<PGresult, decltype(&PQclear)> res(PQexec(conn.get(), ASql.toUtf8().constData()),
-                                                      &PQclear);
+    TResult res(PQexec(conn.get(), ASql.toUtf8().constData()), &PQclear);
     const ExecStatusType st = PQresultStatus(res.get());
     if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
         throw std::runtime_error(std::string("exec: ") + PQresultErrorMessage(res.get()));
+    return res;
+}
+} // namespace
+
+void TestDatabaseExec(const QString& ASql)
+{
+    Run(ASql);
+}
+
+QString TestDatabaseValue(const QString& ASql)
+{
+    TResult res = Run(ASql);
+    if (PQntuples(res.get()) < 1 || PQnfields(res.get()) < 1 || PQgetisnull(res.get(), 0, 0))
+        return QString();
+    return QString::fromUtf8(PQgetvalue(res.get(), 0, 0));
+}
+
+std::unique_ptr<TSimpleDatabase> TestConnectAs(ILog* ALog, const QString& AUser, const QString& APassword)
+{
+    auto db = std::make_unique<TSimpleDatabase>(ALog);
+    const TTestDatabaseParams p = TestDatabaseParams();
+    db->SetConnectionString(
+        QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;Initial Catalog=%2").arg(p.Host, p.Database));
+    db->ConnectionParameters().SetLogin(AUser, APassword);
+    db->Connect();
+    return db;
 }

@@ -6,6 +6,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+
+class ILog;
+class TSimpleDatabase;
 
 struct TTestDatabaseParams
 {
@@ -25,3 +29,9 @@ QByteArray TestLibpqConnInfo();
 // std::runtime_error with the server's message when it fails. For setting
 // up and restoring server state around a test.
 void TestDatabaseExec(const QString& ASql);
+// As TestDatabaseExec; the first column of the first row as text (empty for
+// no row or NULL).
+QString TestDatabaseValue(const QString& ASql);
+// A connection of the program logged in to the test database as AUser with
+// APassword (a role with a password; SCRAM over the socket).
+std::unique_ptr<TSimpleDatabase> TestConnectAs(ILog* ALog, const QString& AUser, const QString& APassword);

@@ -165,3 +165,20 @@ private:
     QList<QPair<QString, TFieldType>> FColumns;
     QList<QVariantList> FRows;
 };
+
+// Closes a query result on every way out of a scope.
+class TCloseOnExit
+{
+public:
+    explicit TCloseOnExit(TDataSet* ADataSet) : FDataSet(ADataSet) {}
+    ~TCloseOnExit()
+    {
+        if (FDataSet)
+            FDataSet->Close();
+    }
+    TCloseOnExit(const TCloseOnExit&) = delete;
+    TCloseOnExit& operator=(const TCloseOnExit&) = delete;
+
+private:
+    TDataSet* FDataSet;
+};

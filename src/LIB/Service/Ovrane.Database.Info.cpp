@@ -2,25 +2,6 @@
 
 #include "LIB/Service/Ovrane.Format.h"
 
-namespace {
-// Closes a query result on every way out.
-class TCloseOnExit
-{
-public:
-    explicit TCloseOnExit(TDataSet* ADataSet) : FDataSet(ADataSet) {}
-    ~TCloseOnExit()
-    {
-        if (FDataSet)
-            FDataSet->Close();
-    }
-    TCloseOnExit(const TCloseOnExit&) = delete;
-    TCloseOnExit& operator=(const TCloseOnExit&) = delete;
-
-private:
-    TDataSet* FDataSet;
-};
-} // namespace
-
 TDatabaseInfo::TDatabaseInfo(ISQL* ASQL, ILog* ALog, QObject* AParent)
     : QObject(AParent), FSQL(ASQL), FLog(ALog ? ALog : GlobalLog())
 {

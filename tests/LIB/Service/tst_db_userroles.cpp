@@ -72,13 +72,7 @@ class TestDbUserRoles : public QObject
 
     std::unique_ptr<TSimpleDatabase> ConnectAs(const QString& AUser, const QString& APassword = kPassword)
     {
-        auto db = std::make_unique<TSimpleDatabase>(&FLog);
-        const TTestDatabaseParams p = TestDatabaseParams();
-        db->SetConnectionString(
-            QStringLiteral("Provider=SQLOLEDB.1;Data Source=%1;Initial Catalog=%2").arg(p.Host, p.Database));
-        db->ConnectionParameters().SetLogin(AUser, APassword);
-        db->Connect();
-        return db;
+        return TestConnectAs(&FLog, AUser, APassword);
     }
 
     // Membership as the server has it, read as the cluster's superuser.

@@ -6,64 +6,13 @@
 #include "LIB/Service/Ovrane.Database.RoleList.h"
 #include "LIB/Service/Ovrane.Database.User.h"
 
+#include "common/CannedSql.h"
 #include "common/RecordingLog.h"
 
 #include <QtTest>
 #include <functional>
 
 namespace {
-using TColumns = QList<QPair<QString, TFieldType>>;
-
-// An ISQL that answers each statement from a function returning canned rows
-// (or raising), and records every statement with its parameters.
-class TCannedSql : public ISQL
-{
-public:
-    std::function<void(const QString&, const QVariantList&, TMemoryDataSet&)> OnQuery;
-    std::function<void(const QString&, const QVariantList&)> OnCommand;
-    QStringList Statements;
-
-    QString GetConnectionString() const override { return QString(); }
-    bool GetConnected() const override { return true; }
-    void Connect() override {}
-    void Disconnect() override {}
-    int ExecuteCommand(const QString& ASQL) override { return ExecuteCommand(ASQL, {}); }
-    int ExecuteCommand(const QString& ASQL, const QVariantList& AParams) override
-    {
-        Record(ASQL, AParams);
-        if (OnCommand)
-            OnCommand(ASQL, AParams);
-        return 1;
-    }
-    TDataSet* FastQuery(const QString& ASQL) override { return FastQuery(ASQL, {}); }
-    TDataSet* FastQuery(const QString& ASQL, const QVariantList& AParams) override
-    {
-        Record(ASQL, AParams);
-        FData.Close();
-        FData.Define({});
-        if (OnQuery)
-            OnQuery(ASQL, AParams, FData);
-        return &FData;
-    }
-
-private:
-    void Record(const QString& ASQL, const QVariantList& AParams)
-    {
-        QStringList params;
-        for (const QVariant& p : AParams)
-            params.append(p.toString());
-        Statements.append(params.isEmpty() ? ASQL : ASQL + QStringLiteral(" [") + params.join("|") + "]");
-    }
-    TMemoryDataSet FData;
-};
-
-void Rows(TMemoryDataSet& AData, const TColumns& AColumns, const QList<QVariantList>& ARows)
-{
-    AData.Define(AColumns);
-    for (const QVariantList& row : ARows)
-        AData.AppendRow(row);
-}
-
 const TColumns RoleColumns = {{"RoleName", TFieldType::ftString},
                               {"RoleId", TFieldType::ftInteger},
                               {"RoleInfo", TFieldType::ftString},
