@@ -20,6 +20,21 @@
 // A read from a missing, empty or finished result set.
 OVRANE_DECLARE_EXCEPTION(EDatasetEmpty, Exception)
 
+// Runs AChange inside an update batch of AObject, so listeners hear once; a
+// failing change still ends the batch (listeners reread what is there) and
+// is passed on.
+template <typename F> void InUpdateBatch(TObservable* AObject, F AChange)
+{
+    AObject->BeginUpdate();
+    try {
+        AChange();
+    } catch (...) {
+        AObject->EndUpdate();
+        throw;
+    }
+    AObject->EndUpdate();
+}
+
 class TStoredObject : public TObservable
 {
     Q_OBJECT
