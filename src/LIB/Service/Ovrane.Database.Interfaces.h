@@ -5,6 +5,7 @@
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
+#include "LIB/Service/Ovrane.Person.Interfaces.h"
 
 #include <QString>
 #include <QVariantList>
@@ -139,6 +140,29 @@ public:
     virtual ~IDatabasePasswordEncryption() = default;
     // The SCRAM-SHA-256 verifier of the password; empty for an empty password.
     virtual QString EncryptPassword(const QString& AUserName, const QString& APassword) = 0;
+};
+
+// A connection that logs in with a user name and password: after the
+// user's password was changed, the login takes the new one, so that a
+// reconnect does not fail on the old one. Nothing under integrated security.
+class IDatabaseLoginPassword
+{
+public:
+    virtual ~IDatabaseLoginPassword() = default;
+    virtual void SetLoginPassword(const QString& APassword) = 0;
+};
+
+// A user of the database: the person behind a login.
+class IDatabaseUser : public virtual IPersonReadOnly
+{
+public:
+    virtual int UserId() const = 0;
+    virtual QString UserName() const = 0;
+    // Adds a login with access to the database; false when refused.
+    virtual bool AddUser(const QString& AUsername, const QString& APassword) = 0;
+    virtual void Clear() = 0;
+    // Reloads the user from the database.
+    virtual void Populate() = 0;
 };
 
 // The login window.

@@ -366,6 +366,16 @@ QString TSimpleDatabase::EncryptPassword(const QString& AUserName, const QString
     return FConnection->EncryptPassword(AUserName.toLower(), APassword);
 }
 
+void TSimpleDatabase::SetLoginPassword(const QString& APassword)
+{
+    if (FConnString.IntegratedSecurity() || FConnString.Username().isEmpty())
+        return;
+    const bool cached = FConnString.Value() == FCachedConnString;
+    FConnString.SetLogin(FConnString.Username(), APassword);
+    if (cached)
+        FCachedConnString = FConnString.Value();
+}
+
 void TSimpleDatabase::AddUser(const QString& AUserName, const QString& APassword)
 {
     ExecuteCommand(QStringLiteral("EXEC dbo.AddUser :UserName, :Password"),

@@ -25,7 +25,8 @@ class TSimpleDatabase : public QObject,
                         public IDatabaseConnectionString,
                         public IDatabaseLoginContext,
                         public IDatabaseAddUser,
-                        public IDatabasePasswordEncryption
+                        public IDatabasePasswordEncryption,
+                        public IDatabaseLoginPassword
 {
     Q_OBJECT
     // The connection string is published with its password hidden.
@@ -81,6 +82,8 @@ public:
     // IDatabaseAddUser, IDatabasePasswordEncryption
     void AddUser(const QString& AUserName, const QString& APassword) override;
     QString EncryptPassword(const QString& AUserName, const QString& APassword) override;
+    // IDatabaseLoginPassword
+    void SetLoginPassword(const QString& APassword) override;
 
 private:
     void OpenConnection();
