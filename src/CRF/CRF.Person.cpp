@@ -189,7 +189,7 @@ int TCRFPerson::AddPerson(TDateTime ADOB, int AGenderId, const QString& AFirstNa
     const int key = MapDOBName(ADOB, AFirstName, ALastName);
     if (key >= 1) {
         const QString stored = StoredNationalId(key);
-        if (stored.isEmpty() || stored == nationalId) {
+        if (nationalId.isEmpty() || stored.isEmpty() || stored == nationalId) {
             EditPerson(AGenderId, AFirstName.trimmed(), key, nationalId.isEmpty() ? stored : ANationalId,
                        ALastName.trimmed(), ADOB);
             return key;

@@ -144,7 +144,7 @@ private Q_SLOTS:
                                       << "Aas" << 1 << ""
                                       << "OA140351"
                                       << "Ola Aas"
-                                      << "Aas, Ola "
+                                      << "Aas, Ola"
                                       << "han"
                                       << "14.03.1951";
     }

@@ -389,8 +389,8 @@ private Q_SLOTS:
         };
         user->SetShowMyGroup(false);
         QVERIFY(user->ShowMyGroup());
-        QCOMPARE(FLog.Entries.last().Text,
-                 QStringLiteral("Instillingen kunne ikke lagres:\\npermission denied"));
+        QCOMPARE(FLog.CountOf(QStringLiteral("Instillingen kunne ikke lagres:\\npermission denied"), "Add"),
+                 1);
         user->Detach(&listener);
     }
 

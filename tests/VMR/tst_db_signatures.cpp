@@ -121,7 +121,11 @@ private Q_SLOTS:
         sql.OnQuery = [&fail](const QString&, const QVariantList&, TMemoryDataSet& AData) {
             if (fail)
                 throw EDatabaseCommandFailed(QStringLiteral("relation \"userlist\" does not exist"));
-            Rows(AData, {{"UserId", TFieldType::ftInteger}}, {{5}});
+            Rows(AData,
+                 {{"UserId", TFieldType::ftInteger},
+                  {"Signature", TFieldType::ftString},
+                  {"FullName", TFieldType::ftString}},
+                 {{5, "KN", "Kari Nordmann"}});
         };
         TSignatureList list(&sql, &FLog);
         list.AfterLogin(&sql);

@@ -22,7 +22,9 @@ void TCannedSql::Record(const QString& ASQL, const QVariantList& AParams)
 {
     QStringList params;
     for (const QVariant& p : AParams)
-        params.append(p.toString());
+        params.append(p.typeId() == QMetaType::fromType<TDateTime>().id()
+                          ? p.value<TDateTime>().ToQDateTime().toString(Qt::ISODateWithMs)
+                          : p.toString());
     Statements.append(params.isEmpty() ? ASQL : ASQL + QStringLiteral(" [") + params.join("|") + "]");
 }
 
