@@ -41,6 +41,13 @@ CREATE TABLE IF NOT EXISTS dbo.SchemaScript (
 );
 SQL
 
+# Every logical role is a group role of the cluster named <database>_<role>
+# (dbo.RoleMap); a script that creates them adopts a role of that name that
+# already exists. One that can log in or holds a server right (superuser,
+# creating roles or databases, replication, bypassing row security) would
+# hand its rights to whoever holds it, or hand those rights to every member:
+# after each script, in the script's own transaction, such a mapped role
+# fails the script, so nothing of it stays.
 applied=0
 for f in "$here"/db/[0-9][0-9][0-9][0-9]_*.sql; do
   [ -e "$f" ] || continue
@@ -59,6 +66,26 @@ SQL
   echo "db-apply: applying $name"
   "${psql[@]}" -d "$db" --single-transaction -v script="$name" -v sha="$sum" \
     -f "$f" -f - <<'SQL'
+DO $$
+DECLARE
+  unsafe text;
+BEGIN
+  IF to_regclass('dbo.rolemap') IS NULL THEN
+    RETURN;
+  END IF;
+  SELECT string_agg(format('%s (%s)', r.rolname, concat_ws(', ',
+           CASE WHEN r.rolcanlogin THEN 'login' END, CASE WHEN r.rolsuper THEN 'superuser' END,
+           CASE WHEN r.rolcreaterole THEN 'createrole' END, CASE WHEN r.rolcreatedb THEN 'createdb' END,
+           CASE WHEN r.rolreplication THEN 'replication' END, CASE WHEN r.rolbypassrls THEN 'bypassrls' END)),
+           ', ' ORDER BY r.rolname)
+    INTO unsafe
+    FROM dbo.RoleMap m JOIN pg_roles r ON r.rolname = m.PgRole
+   WHERE r.rolcanlogin OR r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication
+      OR r.rolbypassrls;
+  IF unsafe IS NOT NULL THEN
+    RAISE EXCEPTION 'db-apply: refusing to use % as group role: a group role must be NOLOGIN without server rights (drop or alter the role, then apply again)', unsafe;
+  END IF;
+END $$;
 INSERT INTO dbo.SchemaScript (ScriptName, Sha256) VALUES (:'script', :'sha');
 SQL
   applied=$((applied + 1))
