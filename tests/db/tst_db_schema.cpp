@@ -127,6 +127,9 @@ private Q_SLOTS:
         QTest::newRow("citext equality ignores case")
             << "SELECT CAST('Ærlig Øyvind Åse' AS citext) = 'ærlig øyvind åse'"
             << "t";
+        QTest::newRow("schema orm of the stored objects usable by the users")
+            << "SELECT has_schema_privilege(dbo.MappedRole('public'), 'orm', 'USAGE')"
+            << "t";
         QTest::newRow("study name both spellings")
             << "SELECT count(*) FROM dbo.Study WHERE StudyName <> StudName"
             << "0";

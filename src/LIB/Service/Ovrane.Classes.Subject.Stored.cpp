@@ -2,6 +2,8 @@
 
 #include "LIB/Service/Ovrane.Format.h"
 
+#include <QRegularExpression>
+
 // ---------------------------------------------------------------- TStoredObject
 
 TStoredObject::TStoredObject(ISQL* ADatabase, ILog* ALog) : TObservable(ALog), FDatabase(ADatabase) {}
@@ -11,6 +13,15 @@ ISQL* TStoredObject::GetSQL() const
     if (!FDatabase)
         throw EDatabaseError(Format(QStringLiteral("%s.SQL: Not assigned"), {ClassName(this)}));
     return FDatabase;
+}
+
+void TStoredObject::CheckIdentifier(const QString& AName) const
+{
+    static const QRegularExpression plain(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
+    OVRANE_ASSERT(
+        plain.match(AName).hasMatch(),
+        Format(QStringLiteral("%s: \"%s\" is no plain table or column name"), {ClassName(this), AName}));
 }
 
 // ---------------------------------------------------------------- TStoredListItem
@@ -49,6 +60,8 @@ QString TStoredListItem::ListboxInfo()
 
 TDataSet* TStoredListItem::QueryDataset()
 {
+    CheckIdentifier(TableName());
+    CheckIdentifier(KeyName());
     return GetSQL()->FastQuery(
         Format(QStringLiteral("SELECT * FROM %s WHERE %s=:PrimaryKey"), {TableName(), KeyName()}),
         {FPrimaryKey});

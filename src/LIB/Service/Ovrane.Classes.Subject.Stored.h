@@ -50,6 +50,11 @@ public:
 protected:
     // The database, or nullptr when none was given.
     ISQL* DatabaseOrNull() const { return FDatabase; }
+    // Table and column names come from the classes, never from outside;
+    // they are still checked to be plain (optionally schema-qualified)
+    // identifiers before they enter a statement: an assertion fails
+    // otherwise.
+    void CheckIdentifier(const QString& AName) const;
 
 private:
     ISQL* FDatabase;
@@ -78,7 +83,8 @@ public:
     TDataSet* Dataset() const { return FDataset; }
 
     // The table of the class: "ORM." and the class name without its first
-    // letter (TRecipient: ORM.Recipient).
+    // letter (TRecipient: ORM.Recipient). Schema orm holds the tables of the
+    // classes that name no table of their own (db/0113_stored_object_schema.sql).
     virtual QString TableName() const;
     // The key column: "PK".
     virtual QString KeyName() const;
@@ -88,7 +94,8 @@ public:
     QString GetValue() override;
     // The extra information of the list text: empty.
     virtual QString ListboxInfo();
-    // "SELECT * FROM <table> WHERE <key>=:PrimaryKey" with the key.
+    // "SELECT * FROM <table> WHERE <key>=:PrimaryKey" with the key; the
+    // table and key names are checked first (CheckIdentifier).
     virtual TDataSet* QueryDataset();
     // ILoad: remembers the set, then reads "PK" (default -1) and
     // "LastUpdate" (default 0).

@@ -2,21 +2,6 @@
 
 #include "LIB/Service/Ovrane.Format.h"
 
-#include <QRegularExpression>
-
-namespace {
-// Table and column names come from the classes, never from outside; they
-// are still checked to be plain (optionally schema-qualified) identifiers
-// before they enter a statement.
-void CheckIdentifier(const QString& AName)
-{
-    static const QRegularExpression plain(
-        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"));
-    OVRANE_ASSERT(plain.match(AName).hasMatch(),
-                  Format(QStringLiteral("TGeoLocation: \"%s\" is no plain table or column name"), {AName}));
-}
-} // namespace
-
 TGeoLocation::TGeoLocation(ISQL* ADatabase, ILog* ALog) : TStoredListItem(ADatabase, ALog) {}
 
 void TGeoLocation::AfterConstruction()

@@ -24,6 +24,26 @@ public:
     QString ListboxInfo() override { return Name; }
 };
 
+// A row class that names no table: its rows live in schema orm.
+class TQtPlainRow : public TStoredListItem
+{
+    Q_OBJECT
+public:
+    using TStoredListItem::TStoredListItem;
+};
+
+// A row class whose table name would smuggle a statement in.
+class TQtSmugglingRow : public TStoredListItem
+{
+    Q_OBJECT
+public:
+    using TStoredListItem::TStoredListItem;
+    QString TableName() const override
+    {
+        return QStringLiteral("dbo.StoredProbe; DROP TABLE dbo.StoredProbe");
+    }
+};
+
 class TCountingListener : public IListener
 {
 public:
@@ -49,6 +69,10 @@ private Q_SLOTS:
         TestDatabaseExec(
             QStringLiteral("INSERT INTO dbo.StoredProbe VALUES (7, '2024-06-09 10:30:00', 'Blåbær'), "
                            "(8, NULL, NULL)"));
+        TestDatabaseExec(QStringLiteral("DROP TABLE IF EXISTS ORM.QtPlainRow"));
+        TestDatabaseExec(
+            QStringLiteral("CREATE TABLE ORM.QtPlainRow (PK int PRIMARY KEY, LastUpdate timestamp(3))"));
+        TestDatabaseExec(QStringLiteral("INSERT INTO ORM.QtPlainRow VALUES (3, '2025-01-02 03:04:05')"));
         FDb = std::make_unique<TSimpleDatabase>(&FLog);
         FDb->SetConnectionString(TestConnectionString());
         FDb->Connect();
@@ -57,6 +81,7 @@ private Q_SLOTS:
     {
         FDb.reset();
         TestDatabaseExec(QStringLiteral("DROP TABLE IF EXISTS dbo.StoredProbe"));
+        TestDatabaseExec(QStringLiteral("DROP TABLE IF EXISTS ORM.QtPlainRow"));
     }
 
     void populateReadsItsRowInOneBatch()
@@ -113,12 +138,33 @@ private Q_SLOTS:
         QCOMPARE(codes, (QStringList{"7\tTProbeRow\tBlåbær\t4", "8\tTProbeRow\t\t4"}));
     }
 
-    void defaultTableDoesNotExist()
+    // A class without a table of its own reads its row from schema orm.
+    void defaultTableInSchemaOrm()
     {
-        auto item = MakeOwned<TStoredListItem>(FDb.get(), &FLog);
-        item->SetPrimaryKey(1);
-        QVERIFY_THROWS_EXCEPTION(EDatabaseError, item->Populate());
-        QCOMPARE(item->UpdateLevel(), 0);
+        auto row = MakeOwned<TQtPlainRow>(FDb.get(), &FLog);
+        QCOMPARE(row->TableName(), QStringLiteral("ORM.QtPlainRow"));
+        row->SetPrimaryKey(3);
+        row->Populate();
+        QCOMPARE(row->PrimaryKey(), 3);
+        QCOMPARE(row->LastUpdate(), EncodeDateTime(2025, 1, 2, 3, 4, 5));
+        row->SetPrimaryKey(4);
+        QVERIFY_THROWS_EXCEPTION(EDatasetEmpty, row->Populate());
+        QCOMPARE(row->UpdateLevel(), 0);
+    }
+
+    void tableNameIsCheckedBeforeTheQuery()
+    {
+        auto row = MakeOwned<TQtSmugglingRow>(FDb.get(), &FLog);
+        row->SetPrimaryKey(7);
+        FLog.Entries.clear();
+        FDb->SetLogSql(true);
+        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, row->Populate());
+        FDb->SetLogSql(false);
+        QVERIFY(FLog.Texts(QStringLiteral("query")).isEmpty());
+        QCOMPARE(row->UpdateLevel(), 0);
+        TDataSet* ds = FDb->FastQuery(QStringLiteral("SELECT count(*) AS N FROM dbo.StoredProbe"));
+        QCOMPARE(ds->Fields(0).AsInteger(), 2);
+        ds->Close();
     }
 };
 
