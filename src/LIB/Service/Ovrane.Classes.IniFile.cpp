@@ -1,6 +1,7 @@
 #include "LIB/Service/Ovrane.Classes.IniFile.h"
 
 #include "LIB/Service/Ovrane.FormatSettings.h"
+#include "LIB/Service/Ovrane.Hash.Crypt.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 #include "LIB/Service/Ovrane.StrUtils.h"
 
@@ -74,12 +75,14 @@ QString CheckEntry(const QString& ASection, const QString& AKey, const QString& 
     return QString();
 }
 
-bool FitsLatin1(const QString& AText)
+// The text of an ini file's bytes (without a byte-order mark): UTF-8 when
+// they are valid UTF-8, else Windows-1252.
+QString DecodeIniText(const QByteArray& AData, bool& AWindows1252)
 {
-    for (const QChar c : AText)
-        if (c.unicode() > 0xFF)
-            return false;
-    return true;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(AData);
+    AWindows1252 = decoder.hasError();
+    return AWindows1252 ? THash::FromAnsi(AData) : text;
 }
 
 } // namespace
@@ -251,7 +254,7 @@ void TIniFile::Load(const TFileStamp& AStamp)
     FLines.clear();
     FCrLf = false;
     FByteOrderMark = false;
-    FLatin1 = false;
+    FWindows1252 = false;
     FFinalLineEnd = true;
     if (!AStamp.Exists) {
         // A missing file (or a missing folder) is an empty file, not an error.
@@ -283,14 +286,7 @@ void TIniFile::Load(const TFileStamp& AStamp)
         FByteOrderMark = true;
         data.remove(0, CByteOrderMark.size());
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(data);
-    if (decoder.hasError()) {
-        // Not UTF-8: a file from a Windows installation. Latin-1 keeps every
-        // byte, so lines that are not changed are written back unchanged.
-        text = QString::fromLatin1(data);
-        FLatin1 = true;
-    }
+    const QString text = DecodeIniText(data, FWindows1252);
     FCrLf = text.contains(QLatin1String("\r\n"));
     FLines = text.split(QLatin1Char('\n'));
     for (QString& line : FLines)
@@ -343,8 +339,16 @@ bool TIniFile::Save(const QStringList& ALines)
     QString text = ALines.join(lineEnd);
     if (FFinalLineEnd && !ALines.isEmpty())
         text += lineEnd;
-    const bool latin1 = FLatin1 && FitsLatin1(text);
-    QByteArray data = latin1 ? text.toLatin1() : text.toUtf8();
+    // In the encoding read, as long as the bytes read back as this very text.
+    bool windows1252 = false;
+    QByteArray data;
+    if (FWindows1252) {
+        data = THash::ToAnsi(text);
+        bool readAsWindows1252 = false;
+        windows1252 = DecodeIniText(data, readAsWindows1252) == text;
+    }
+    if (!windows1252)
+        data = text.toUtf8();
     if (FByteOrderMark)
         data.prepend(CByteOrderMark);
 
@@ -368,7 +372,7 @@ bool TIniFile::Save(const QStringList& ALines)
         FLastError = file.errorString();
         return false;
     }
-    FLatin1 = latin1;
+    FWindows1252 = windows1252;
     return true;
 }
 

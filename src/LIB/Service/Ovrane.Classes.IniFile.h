@@ -7,8 +7,13 @@
 // - Values are read as written (no quote or escape processing).
 // - Every other line (comments, blank lines, lines without "=", lines before
 //   the first section) is kept as it is, and so are the line endings (LF or
-//   CR LF), a UTF-8 byte-order mark and the file's encoding (UTF-8, or
-//   Latin-1 for a file that is not valid UTF-8).
+//   CR LF) and a UTF-8 byte-order mark.
+// - A file that is valid UTF-8 is read as UTF-8; any other file (written by
+//   a Windows program) as Windows-1252, every byte a character. A file is
+//   written back in the encoding it was read in, unless the text then would
+//   not read back the same (a character that Windows-1252 lacks, or bytes
+//   that would now pass for UTF-8): then it is written as UTF-8. So writing
+//   one key never changes what another key reads.
 // - Each read looks at the file on disk: when it changed since it was last
 //   read (another object or process wrote it), it is read again.
 // - Each write goes to disk at once: the whole file is written to a
@@ -96,7 +101,7 @@ private:
     QStringList FLines;
     bool FCrLf = false;
     bool FByteOrderMark = false;
-    bool FLatin1 = false;
+    bool FWindows1252 = false;
     bool FFinalLineEnd = true;
     QString FDamage;
     QString FLastError;

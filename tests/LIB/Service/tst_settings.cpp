@@ -154,13 +154,14 @@ private Q_SLOTS:
         QTest::newRow("no final line end stays so") << QByteArray("[A]\nx=1") << "A"
                                                     << "y"
                                                     << "2" << QByteArray("[A]\nx=1\ny=2");
-        QTest::newRow("Latin-1 file stays Latin-1") << QByteArray("[A]\nn=Bj\xF8rn\n") << "A"
-                                                    << "m"
-                                                    << "\u00e5" << QByteArray("[A]\nn=Bj\xF8rn\nm=\xE5\n");
-        QTest::newRow("Latin-1 file takes a character beyond Latin-1 as UTF-8")
+        QTest::newRow("Windows-1252 file stays Windows-1252")
             << QByteArray("[A]\nn=Bj\xF8rn\n") << "A"
             << "m"
-            << "\u20ac" << QByteArray("[A]\nn=Bj\xC3\xB8rn\nm=\xE2\x82\xAC\n");
+            << "\u00e5\u20ac\u2013" << QByteArray("[A]\nn=Bj\xF8rn\nm=\xE5\x80\x96\n");
+        QTest::newRow("Windows-1252 file takes a character beyond Windows-1252 as UTF-8")
+            << QByteArray("[A]\nn=Bj\xF8rn\n") << "A"
+            << "m"
+            << "\u014b" << QByteArray("[A]\nn=Bj\xC3\xB8rn\nm=\xC5\x8B\n");
         QTest::newRow("values as written") << QByteArray("[A]\n") << "A"
                                            << "q"
                                            << "\"quoted\" ;x %s" << QByteArray("[A]\nq=\"quoted\" ;x %s\n");
@@ -187,12 +188,66 @@ private Q_SLOTS:
         QVERIFY(log.Entries.isEmpty());
     }
 
-    void latin1ValuesAreRead()
+    void windows1252ValuesAreRead()
     {
         QTemporaryDir dir;
-        WriteAll(dir.filePath("a.ini"), "[A]\nn=Bj\xF8rn\n");
+        WriteAll(dir.filePath("a.ini"), "[A]\nn=Bj\xF8rn\ndash=a\x96"
+                                        "b\neuro=\x80\n");
         TIniFile ini(dir.filePath("a.ini"));
         QCOMPARE(ini.ReadString("A", "n", QString()), QString::fromUtf8("Bj\u00f8rn"));
+        QCOMPARE(ini.ReadString("A", "dash", QString()), QString::fromUtf8("a\u2013b"));
+        QCOMPARE(ini.ReadString("A", "euro", QString()), QString::fromUtf8("\u20ac"));
+    }
+
+    // A file that is not valid UTF-8 (UTF-8 text beside a Windows-1252
+    // byte): whatever one key is given, every other key reads as before,
+    // also for the next program that opens the file.
+    void writingOneKeyKeepsTheOthers_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QStringList>("others"); // key=value, before and after
+        const QByteArray mixed("[A]\nae=\xC3\xA6\ndash=a\x96"
+                               "b\n");
+        QTest::newRow("the key of the Windows-1252 byte made plain")
+            << mixed << "dash"
+            << "ab" << QStringList{QString::fromUtf8("ae=\u00c3\u00a6")};
+        QTest::newRow("another key, a Windows-1252 character")
+            << mixed << "k"
+            << "\u20ac"
+            << QStringList{QString::fromUtf8("ae=\u00c3\u00a6"), QString::fromUtf8("dash=a\u2013b")};
+        QTest::newRow("another key, a character beyond Windows-1252")
+            << mixed << "k"
+            << "\u014b"
+            << QStringList{QString::fromUtf8("ae=\u00c3\u00a6"), QString::fromUtf8("dash=a\u2013b")};
+    }
+    void writingOneKeyKeepsTheOthers()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QStringList, others);
+        QTemporaryDir dir;
+        const QString name = dir.filePath("a.ini");
+        WriteAll(name, before);
+        const auto check = [&](TIniFile& AIni) {
+            for (const QString& other : others) {
+                const qsizetype eq = other.indexOf(QLatin1Char('='));
+                QCOMPARE(AIni.ReadString("A", other.left(eq), "def"), other.mid(eq + 1));
+            }
+        };
+        TIniFile ini(name);
+        check(ini);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(ini.WriteString("A", key, value));
+        check(ini);
+        if (QTest::currentTestFailed())
+            return;
+        TIniFile next(name);
+        check(next);
+        QCOMPARE(next.ReadString("A", key, "def"), value);
     }
 
     void entriesThatCannotBeStoredAreRefused_data()
