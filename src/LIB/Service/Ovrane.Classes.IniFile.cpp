@@ -4,9 +4,9 @@
 #include "LIB/Service/Ovrane.Hash.Crypt.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 #include "LIB/Service/Ovrane.StrUtils.h"
+#include "LIB/Service/Ovrane.Utils.SaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cctype>
@@ -358,20 +358,8 @@ bool TIniFile::Save(const QStringList& ALines)
         FLastError = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        FLastError = file.errorString();
+    if (!SaveFileWhole(FFileName, data, FLastError))
         return false;
-    }
-    if (file.write(data) != data.size()) {
-        FLastError = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        FLastError = file.errorString();
-        return false;
-    }
     FWindows1252 = windows1252;
     return true;
 }

@@ -6,9 +6,9 @@
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 #include "LIB/Service/Ovrane.RTF.WriterClass.h"
 #include "LIB/Service/Ovrane.StrUtils.h"
+#include "LIB/Service/Ovrane.Utils.SaveFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QSysInfo>
 
@@ -68,9 +68,9 @@ void TASPFile::LoadFromFile(const QString& AFileName)
 
 void TASPFile::SaveToFile(const QString& AFileName) const
 {
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(FText.toUtf8()) < 0 || !file.commit())
-        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString()));
+    QString error;
+    if (!SaveFileWhole(AFileName, FText.toUtf8(), error))
+        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, error));
 }
 
 bool TASPFile::IsRichText(const QString& AText)

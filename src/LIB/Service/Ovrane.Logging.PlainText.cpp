@@ -3,6 +3,7 @@
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.StrUtils.h"
+#include "LIB/Service/Ovrane.Utils.SaveFile.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -13,12 +14,8 @@
 #include <QSysInfo>
 #include <QThread>
 
-#include <cerrno>
 #include <climits>
-#include <cstring>
-#include <fcntl.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -161,25 +158,9 @@ private:
         QByteArray data;
         for (const QString& line : FLines)
             data += (line + FLineEnd).toUtf8();
-        QByteArray pattern = QFile::encodeName(FFileName + QStringLiteral(".XXXXXX"));
-        const int fd = ::mkstemp(pattern.data());
-        bool ok = fd >= 0;
-        if (ok) {
-            ok = ::write(fd, data.constData(), size_t(data.size())) == ssize_t(data.size());
-            ok = ::fsync(fd) == 0 && ok;
-            ok = ::close(fd) == 0 && ok;
-            const QByteArray target = QFile::encodeName(FFileName);
-            struct stat st;
-            if (ok && ::stat(target.constData(), &st) == 0)
-                ::chmod(pattern.constData(), st.st_mode & 07777);
-            else if (ok)
-                ::chmod(pattern.constData(), 0644);
-            ok = ok && ::rename(pattern.constData(), target.constData()) == 0;
-            if (!ok)
-                ::unlink(pattern.constData());
-        }
-        if (!ok)
-            throw EInOutError(Format(QStringLiteral("Unable to write to %s"), {FFileName}));
+        QString error;
+        if (!SaveFileWhole(FFileName, data, error, TSaveFileAccess::sfShared))
+            throw EInOutError(Format(QStringLiteral("Unable to write to %s: %s"), {FFileName, error}));
     }
 
     QString FFileName;
@@ -187,38 +168,13 @@ private:
     QString FLineEnd = QStringLiteral("\n");
 };
 
-// Writes AData to AFileName through a temporary file beside it, so an older
-// file of that name is replaced whole or not at all.
+// Replaces AFileName with AData whole or not at all, readable by the owner
+// only.
 void ReplaceFile(const QString& AFileName, const QByteArray& AData)
 {
-    QByteArray pattern = QFile::encodeName(AFileName + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(pattern.data()); // readable by the owner only
-    if (fd < 0)
-        throw EInOutError(Format(QStringLiteral("Cannot create file \"%s\". %s"),
-                                 {AFileName, QString::fromLocal8Bit(std::strerror(errno))}));
-    const char* p = AData.constData();
-    qsizetype left = AData.size();
-    bool ok = true;
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        p += ok ? n : 0;
-        left -= ok ? n : 0;
-    }
-    int error = ok ? 0 : errno;
-    if (ok && ::fsync(fd) != 0)
-        ok = false, error = errno;
-    if (::close(fd) != 0 && ok)
-        ok = false, error = errno;
-    if (ok && ::rename(pattern.constData(), QFile::encodeName(AFileName).constData()) != 0)
-        ok = false, error = errno;
-    if (!ok) {
-        ::unlink(pattern.constData());
-        throw EInOutError(Format(QStringLiteral("Cannot create file \"%s\". %s"),
-                                 {AFileName, QString::fromLocal8Bit(std::strerror(error))}));
-    }
+    QString error;
+    if (!SaveFileWhole(AFileName, AData, error, TSaveFileAccess::sfOwnerOnly))
+        throw EInOutError(Format(QStringLiteral("Cannot create file \"%s\". %s"), {AFileName, error}));
 }
 
 } // namespace

@@ -287,6 +287,22 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(target), QByteArray("keep me"));
     }
 
+    // logging.ini is shared by the users of LOGS: a link of that name is
+    // replaced by the new file, never written through.
+    void loggingIniLinkIsNotFollowed()
+    {
+        MakeLogs();
+        const QString target = FDir->filePath(QStringLiteral("precious.ini"));
+        WriteFile(target, "[u]\nFileNo=4\n");
+        const QString iniName = LogFile(QStringLiteral("logging.ini"));
+        QVERIFY(QFile::link(target, iniName));
+        TPlainTextLog log(Program(), QStringLiteral("u"));
+        QCOMPARE(log.GetLogFileNumber(), 5);
+        QCOMPARE(ReadAll(target), QByteArray("[u]\nFileNo=4\n"));
+        QVERIFY(!QFileInfo(iniName).isSymLink());
+        QCOMPARE(ReadAll(iniName), QByteArray("[u]\nFileNo=5\n"));
+    }
+
     void fileListRules()
     {
         MakeLogs();
