@@ -4,6 +4,10 @@
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 
+#include <QSet>
+
+#include <algorithm>
+
 QString ListenerClassName(const IListener* AListener)
 {
     if (const auto* object = dynamic_cast<const QObject*>(AListener))
@@ -135,11 +139,12 @@ TObservable::TObservable(ILog* ALog) : TExposedLogged(ALog) {}
 
 void TObservable::BeforeDestruction()
 {
-    if (!FObservers.isEmpty()) {
+    if (!FObservers.empty()) {
         if (ILog* log = GlobalLog())
             log->SilentWarningFmt(QStringLiteral("%s.Destroy: Object still has %d registered observers!"),
                                   {QualifiedClassName(GetSubject()), int(FObservers.size())});
         FObservers.clear();
+        FAttached.clear();
     }
     TExposedLogged::BeforeDestruction();
 }
@@ -148,8 +153,9 @@ void TObservable::Attach(IListener* AObserver)
 {
     CheckAssigned(AObserver, QStringLiteral("Observer"));
     const QString subject = ClassName(GetSubject());
-    if (!FObservers.contains(AObserver)) {
-        FObservers.append(AObserver);
+    if (!FAttached.contains(AObserver)) {
+        FObservers.push_back({AObserver, ++FAttachCount});
+        FAttached.insert(AObserver, FAttachCount);
         if (Log())
             Log()->AddFmt(QStringLiteral("%s.Attach(%s): %s"),
                           {subject, ListenerClassName(AObserver), QStringLiteral("Added")},
@@ -166,7 +172,14 @@ void TObservable::Detach(IListener* AObserver)
     if (Log())
         Log()->AddFmt(QStringLiteral("%s.Detach(%s)"),
                       {ClassName(GetSubject()), ListenerClassName(AObserver)}, TLogLevel::ltInfo);
-    FObservers.removeOne(AObserver);
+    const auto attached = FAttached.constFind(AObserver);
+    if (attached == FAttached.cend())
+        return;
+    const auto entry = std::lower_bound(
+        FObservers.begin(), FObservers.end(), attached.value(),
+        [](const TObserverEntry& AEntry, quint64 AAttached) { return AEntry.Attached < AAttached; });
+    FObservers.erase(entry);
+    FAttached.erase(attached);
 }
 
 void TObservable::DetachAll()
@@ -175,6 +188,7 @@ void TObservable::DetachAll()
         Log()->AddFmt(QStringLiteral("%s.DetachAll(n=%d)"), {ClassName(GetSubject()), int(FObservers.size())},
                       TLogLevel::ltInfo);
     FObservers.clear();
+    FAttached.clear();
 }
 
 void TObservable::BeginUpdate()
@@ -205,7 +219,7 @@ void TObservable::Clear()
 
 void TObservable::NotifyObservers()
 {
-    if (FObservers.isEmpty())
+    if (FObservers.empty())
         return;
     struct TLeave
     {
@@ -219,15 +233,27 @@ void TObservable::NotifyObservers()
     // The list is read again before every listener: listeners attached
     // meanwhile are reached, detached ones are not told, and a listener that
     // detaches itself (or another) never makes the next one miss its turn.
-    QList<IListener*> told;
+    // The pass goes along the attachment numbers: the next listener is the
+    // first one attached after the last one reached. A detach moves the
+    // entries behind it down by one, so the position steps back at most once
+    // per detach; the pass stays linear.
+    quint64 reached = 0;
+    size_t next = 0;
+    QSet<IListener*> told; // detached and attached again: told once only
+    told.reserve(qsizetype(FObservers.size()));
     for (;;) {
-        int i = 0;
-        while (i < FObservers.size() && told.contains(FObservers.at(i)))
-            ++i;
-        if (i >= FObservers.size())
+        next = std::min(next, FObservers.size());
+        while (next > 0 && FObservers[next - 1].Attached > reached)
+            --next;
+        if (next >= FObservers.size())
             break;
-        IListener* listener = FObservers.at(i);
-        told.append(listener);
+        const int i = int(next);
+        IListener* listener = FObservers[next].Listener;
+        reached = FObservers[next].Attached;
+        ++next;
+        if (told.contains(listener))
+            continue;
+        told.insert(listener);
         if (Log())
             Log()->AddFmt(format, {subject, i, ListenerClassName(listener)}, TLogLevel::ltInfo);
         try {

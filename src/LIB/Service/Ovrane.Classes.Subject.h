@@ -19,8 +19,9 @@
 #include "LIB/Service/Ovrane.Classes.Interfaces.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 
-#include <QList>
+#include <QHash>
 #include <QObject>
+#include <vector>
 
 class ILog;
 
@@ -132,8 +133,18 @@ public:
     int ObserverCount() const { return int(FObservers.size()); }
 
 private:
+    // A listener and the number of its attachment: the list is in the order
+    // of attachment, so the numbers ascend along it.
+    struct TObserverEntry
+    {
+        IListener* Listener;
+        quint64 Attached;
+    };
+
     int FUpdateLevel = 0;
-    QList<IListener*> FObservers; // not owned
+    std::vector<TObserverEntry> FObservers; // not owned
+    QHash<IListener*, quint64> FAttached;   // the entries by listener
+    quint64 FAttachCount = 0;
 };
 
 class TContainedObservable : public TObservable

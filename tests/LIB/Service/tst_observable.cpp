@@ -541,6 +541,40 @@ private Q_SLOTS:
         subject->DetachAll();
     }
 
+    // A long list with listeners that drop later ones, attach new ones and
+    // come back after being dropped: each listener still attached when its
+    // turn comes is told once. A pass that rescans the list per listener
+    // never finishes with this many (bench_observers has the figures).
+    void longListEachToldOnce()
+    {
+        constexpr int CListeners = 20000;
+        TRecordingLog log;
+        auto subject = MakeOwned<TSample>(&log);
+        std::vector<TListener> listeners(CListeners);
+        std::vector<TListener> late(CListeners / 10);
+        for (int k = 0; k < CListeners; ++k) {
+            if (k % 10 == 0)
+                listeners[k].OnUpdate = [&, k](QObject*) {
+                    subject->Detach(&listeners[k + 5]);
+                    subject->Attach(&late[k / 10]);
+                };
+            else if (k % 10 == 1)
+                // Drops itself and comes back at the end: not told twice.
+                listeners[k].OnUpdate = [&, k](QObject*) {
+                    subject->Detach(&listeners[k]);
+                    subject->Attach(&listeners[k]);
+                };
+            subject->Attach(&listeners[k]);
+        }
+        subject->Add("x");
+        for (int k = 0; k < CListeners; ++k)
+            QVERIFY2(listeners[k].Senders.size() == (k % 10 == 5 ? 0 : 1), qPrintable(QString::number(k)));
+        for (const TListener& listener : late)
+            QCOMPARE(listener.Senders.size(), 1);
+        QCOMPARE(subject->ObserverCount(), CListeners - CListeners / 10 + int(late.size()));
+        subject->DetachAll();
+    }
+
     void noListenersNoTrace()
     {
         TRecordingLog log;
