@@ -140,19 +140,29 @@ QString TLogItemList::FileName() const
 // Opening a name never truncates a file that another running instance still
 // writes: the file is opened without truncation, locked exclusively (the
 // lock is released only when the file is closed, also when the process
-// dies), and only then emptied. Readers are not hindered. A new file is
+// dies), and only then emptied. Readers are not hindered. The file is
 // readable by its owner only.
+//
+// The LOGS folder is shared by the users of an installation, so a file of
+// this name may have been put there by someone else to read what this run
+// logs: a file that is not a regular file with one name, owned by the
+// effective user and set to mode 0600, is not used (the caller then tries
+// the next name). A link is never followed, and a named pipe does not make
+// the open wait.
 int TLogItemList::TryOpenLocked(const QString& AFileName)
 {
     const QByteArray path = QFile::encodeName(AFileName);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0)
         return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
+    struct stat st;
+    const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+                      st.st_uid == ::geteuid() && ::fchmod(fd, 0600) == 0;
+    if (!ours || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0 ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return -1;
     }
-    ::fchmod(fd, 0600);
     return fd;
 }
 

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -285,6 +286,49 @@ private Q_SLOTS:
         TPlainTextLog log(Program(), QStringLiteral("u"));
         QCOMPARE(log.GetLogFileName(), LogFile(QStringLiteral("X-u-001.01.LOG")));
         QCOMPARE(ReadAll(target), QByteArray("keep me"));
+    }
+
+    // LOGS is shared by the users of an installation. A file of this run's
+    // name that someone else put there (to read what the run logs, or to
+    // have it emptied) is left alone and the next name is used.
+    void plantedFileIsNotUsed_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("another user's file, open to all") << "foreign";
+        QTest::newRow("second name of another file") << "hard link";
+        QTest::newRow("named pipe") << "fifo";
+    }
+    void plantedFileIsNotUsed()
+    {
+        QFETCH(QString, kind);
+        MakeLogs();
+        const QString planted = LogFile(QStringLiteral("X-u-001.LOG"));
+        const QByteArray plantedPath = QFile::encodeName(planted);
+        const QString other = FDir->filePath(QStringLiteral("precious.txt"));
+        if (kind == QLatin1String("foreign")) {
+            if (::geteuid() != 0)
+                QSKIP("Only root can give a file to another user");
+            WriteFile(planted, "planted");
+            QCOMPARE(::chown(plantedPath.constData(), 65534, 65534), 0);
+            QCOMPARE(::chmod(plantedPath.constData(), 0666), 0);
+        } else if (kind == QLatin1String("hard link")) {
+            WriteFile(other, "keep me");
+            QCOMPARE(::link(QFile::encodeName(other).constData(), plantedPath.constData()), 0);
+        } else {
+            QCOMPARE(::mkfifo(plantedPath.constData(), 0666), 0);
+        }
+        TPlainTextLog log(Program(), QStringLiteral("u"));
+        QCOMPARE(log.GetLogFileName(), LogFile(QStringLiteral("X-u-001.01.LOG")));
+        struct stat st;
+        QCOMPARE(::lstat(plantedPath.constData(), &st), 0);
+        if (kind == QLatin1String("foreign")) {
+            QCOMPARE(ReadAll(planted), QByteArray("planted"));
+            QCOMPARE(int(st.st_mode & 0777), 0666);
+        } else if (kind == QLatin1String("hard link")) {
+            QCOMPARE(ReadAll(other), QByteArray("keep me"));
+        } else {
+            QVERIFY(S_ISFIFO(st.st_mode));
+        }
     }
 
     // logging.ini is shared by the users of LOGS: a link of that name is
