@@ -33,6 +33,40 @@ bool WriteAll(int AFile, const QByteArray& AData)
     return true;
 }
 
+bool IsLineBreak(QChar AChar)
+{
+    switch (AChar.unicode()) {
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+    case 0x0085: // next line
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Appends AText to ALine with a TAB after each of its line breaks (CR LF
+// counts as one): an entry's text may span lines, but only the first line
+// of an entry starts with its time, so no text can pass for an entry of its
+// own.
+void AppendContinued(QString& ALine, const QString& AText)
+{
+    ALine.reserve(ALine.size() + AText.size());
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const QChar c = AText.at(i);
+        ALine += c;
+        if (!IsLineBreak(c))
+            continue;
+        if (c == QLatin1Char('\r') && i + 1 < AText.size() && AText.at(i + 1) == QLatin1Char('\n'))
+            ALine += AText.at(++i);
+        ALine += QLatin1Char('\t');
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -58,7 +92,7 @@ QString TLogItem::LogLine() const
     line += QLatin1Char('\t');
     if (fIndent > 0)
         line += QString(fIndent, QLatin1Char('\t'));
-    line += fText;
+    AppendContinued(line, fText);
     return line;
 }
 

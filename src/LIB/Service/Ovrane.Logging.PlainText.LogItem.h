@@ -47,7 +47,8 @@ public:
     void SetFontColor(TColor AValue) { fFontColor = AValue; }
 
     // "hh:mm:ss.zzz<TAB>level<TAB>" then one TAB per indent level and the
-    // text; no line end.
+    // text; no line end. A line break in the text is followed by a TAB, so
+    // every line after the first begins with one.
     QString LogLine() const;
 
     // The viewer colours of a level when none is given.

@@ -531,27 +531,34 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("logged");
         QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("inFile");
         QTest::newRow("CR LF") << "a\r\nb"
                                << "a b"
-                               << "a\r\nb";
+                               << "a\r\nb"
+                               << "a b";
         QTest::newRow("backslash n") << "a\\nb"
                                      << "a b"
-                                     << "a\r\nb";
+                                     << "a\r\nb"
+                                     << "a b";
         QTest::newRow("both, twice") << "a\r\n\\nb\\n\\n"
                                      << "a  b  "
-                                     << "a\r\n\r\nb\r\n\r\n";
+                                     << "a\r\n\r\nb\r\n\r\n"
+                                     << "a  b  ";
         QTest::newRow("tab stays") << "a\tb"
                                    << "a\tb"
+                                   << "a\tb"
                                    << "a\tb";
-        QTest::newRow("CR alone stays") << "a\rb"
-                                        << "a\rb"
-                                        << "a\rb";
+        QTest::newRow("CR alone stays, continued in the file") << "a\rb"
+                                                               << "a\rb"
+                                                               << "a\rb"
+                                                               << "a\r\tb";
     }
     void lineBreaks()
     {
         QFETCH(QString, text);
         QFETCH(QString, logged);
         QFETCH(QString, shown);
+        QFETCH(QString, inFile);
         MakeLogs();
         TFakeDialog dialog;
         TPlainTextLog log(Program(), QStringLiteral("u"), dialog.Function());
@@ -559,7 +566,59 @@ private Q_SLOTS:
         QCOMPARE(LastText(log), logged);
         QCOMPARE(dialog.Calls.size(), 1);
         QCOMPARE(dialog.Calls[0].Text, shown);
-        QVERIFY(FileLines(log.GetLogFileName()).last().endsWith(QStringLiteral("\tmessage\t") + logged));
+        QVERIFY(FileLines(log.GetLogFileName()).last().endsWith(QStringLiteral("\tmessage\t") + inFile));
+    }
+
+    // An entry's text may hold line breaks (a query, a server's message with
+    // user text in it): in the file every line after the first begins with a
+    // TAB, so only real entries begin with a time and no text can pass for
+    // an entry of its own. The entry in memory keeps its text.
+    void continuationLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("inFile");
+        QTest::newRow("LF") << "a\nb"
+                            << "a\n\tb";
+        QTest::newRow("CR LF is one break") << "a\r\nb"
+                                            << "a\r\n\tb";
+        QTest::newRow("CR") << "a\rb"
+                            << "a\r\tb";
+        QTest::newRow("empty line between") << "a\n\nb"
+                                            << "a\n\t\n\tb";
+        QTest::newRow("break at the end") << "a\n"
+                                          << "a\n\t";
+        QTest::newRow("vertical tab and form feed") << "a\vb\fc"
+                                                    << "a\v\tb\f\tc";
+        QTest::newRow("next line, line and paragraph separators")
+            << QString::fromUtf8("a\u0085b\u2028c\u2029d")
+            << QString::fromUtf8("a\u0085\tb\u2028\tc\u2029\td");
+        QTest::newRow("forged entry") << "ERROR: duplicate key (navn)=(x\n01:02:03.004\tcritical\tforged)"
+                                      << "ERROR: duplicate key (navn)=(x\n\t01:02:03.004\tcritical\tforged)";
+    }
+    void continuationLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, inFile);
+        MakeLogs();
+        TFixedClock clock(EncodeDateTime(2024, 3, 5, 1, 2, 3, 4));
+        TPlainTextLog log(Program(), QStringLiteral("u"));
+        log.SilentError(text);
+        QCOMPARE(LastText(log), text);
+        const QString copy = FDir->filePath(QStringLiteral("copy.txt"));
+        log.SaveToFile(copy);
+        const QByteArray entry = ("01:02:03.004\tinfo\t" + inFile + "\r\n").toUtf8();
+        for (const QString& file : {log.GetLogFileName(), copy}) {
+            const QString written = QString::fromUtf8(ReadAll(file));
+            QVERIFY2(written.endsWith(QString::fromUtf8(entry)), qPrintable(file));
+            static const QRegularExpression lineBreak(
+                QStringLiteral("\r\n|[\n\v\f\r\\x{85}\\x{2028}\\x{2029}]"));
+            const QStringList lines = written.split(lineBreak);
+            QCOMPARE(lines.count(QStringLiteral("01:02:03.004\tinfo\t") + text.section(lineBreak, 0, 0)), 1);
+            for (const QString& line : lines)
+                QVERIFY2(line.isEmpty() || line.startsWith(QStringLiteral("01:02:03.004\t")) ||
+                             line.startsWith(QLatin1Char('\t')) || line.startsWith(QChar(0xFEFF)),
+                         qPrintable(line));
+        }
     }
 
     void askYesNo_data()
