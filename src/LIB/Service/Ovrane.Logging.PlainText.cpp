@@ -14,6 +14,7 @@
 #include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <climits>
 #include <pwd.h>
 #include <unistd.h>
@@ -342,13 +343,27 @@ int TPlainTextLog::AddEntry(const QString& AText, TLogLevel ALevel, TDialogMode 
         std::lock_guard lock(FCriticalSection);
         if (ALevel < FLogLevel)
             return CNoDialog;
-        if (FEnabled) {
+        const bool dialogDue = ALevel >= FDialogThreshold && FOnDialog;
+        // Only the GUI thread can ask: elsewhere a question that would be
+        // asked is answered No, the answer that changes nothing, and logged
+        // as a warning.
+        const bool unasked = dialogDue && AMode == TDialogMode::dmYesNo && !IsMainThread();
+        if (FEnabled || unasked) {
             QString text = AText;
             text.replace(CCrLf, QStringLiteral(" "));
             text.replace(CBackslashN, QStringLiteral(" "));
-            AddItem(FIndentLevel, text, ALevel, clNone, clNone);
+            if (unasked)
+                AddItem(
+                    FIndentLevel,
+                    Format(QStringLiteral("%s.AskYesNo: not asked outside the GUI thread, answered No: %s"),
+                           {CClassName, text}),
+                    std::max(ALevel, TLogLevel::ltWarning), clNone, clNone);
+            else
+                AddItem(FIndentLevel, text, ALevel, clNone, clNone);
         }
-        if (ALevel < FDialogThreshold || !FOnDialog)
+        if (unasked)
+            return mrNo;
+        if (!dialogDue)
             return CNoDialog;
         dialog = FOnDialog;
     }

@@ -15,8 +15,9 @@
 // the lock is released before a dialog is shown. Only the GUI thread (the
 // thread of the QCoreApplication, or the thread that created the log when
 // there is none) shows dialogs; on any other thread the entry is recorded
-// and no dialog is shown, so a question asked there answers true and an
-// ignorable message counts as shown. Traces are recorded on that thread only.
+// and no dialog is shown: a question that would be asked answers false
+// (No) and is logged as a warning, and an ignorable message counts as
+// shown. Traces are recorded on that thread only.
 
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 #include "LIB/Service/Ovrane.Logging.PlainText.LogItem.h"

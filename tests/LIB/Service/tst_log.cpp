@@ -671,6 +671,52 @@ private Q_SLOTS:
         QCOMPARE(dialog.Calls.last().Buttons, TMsgDlgButtons(mbOK));
     }
 
+    // Only the GUI thread shows dialogs: on another thread a question that
+    // would be asked answers No (the answer that changes nothing) and is
+    // logged as a warning at least; one that would not be asked anywhere
+    // answers Yes as on the GUI thread.
+    void askYesNoOutsideGuiThread_data()
+    {
+        QTest::addColumn<TLogLevel>("level");
+        QTest::addColumn<bool>("withDialog");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("logged"); // "level<TAB>text"
+        const QString unasked = QStringLiteral(
+            "TPlainTextLog.AskYesNo: not asked outside the GUI thread, answered No: Slette? Ja");
+        QTest::newRow("message") << TLogLevel::ltMessage << true << false << "warning\t" + unasked;
+        QTest::newRow("warning") << TLogLevel::ltWarning << true << false << "warning\t" + unasked;
+        QTest::newRow("error stays an error") << TLogLevel::ltError << true << false << "error\t" + unasked;
+        QTest::newRow("below the dialog threshold")
+            << TLogLevel::ltInfo << true << true << "info\tSlette? Ja";
+        QTest::newRow("no dialog function") << TLogLevel::ltError << false << true << "error\tSlette? Ja";
+    }
+    void askYesNoOutsideGuiThread()
+    {
+        QFETCH(TLogLevel, level);
+        QFETCH(bool, withDialog);
+        QFETCH(bool, answer);
+        QFETCH(QString, logged);
+        MakeLogs();
+        TFakeDialog dialog;
+        dialog.Result = mrYes;
+        TPlainTextLog log(Program(), QStringLiteral("u"),
+                          withDialog ? dialog.Function() : TOnDialogFunction());
+        std::atomic<int> result{-1};
+        std::unique_ptr<QThread> thread(
+            QThread::create([&] { result = log.AskYesNo(QStringLiteral("Slette?\\nJa"), level) ? 1 : 0; }));
+        thread->start();
+        QVERIFY(thread->wait(10000));
+        QCOMPARE(result.load(), answer ? 1 : 0);
+        QCOMPARE(dialog.Calls.size(), 0);
+        QVERIFY2(FileLines(log.GetLogFileName()).last().endsWith(QLatin1Char('\t') + logged),
+                 qPrintable(FileLines(log.GetLogFileName()).last()));
+        // On the GUI thread the same question is asked.
+        if (withDialog && !answer) {
+            QVERIFY(log.AskYesNo(QStringLiteral("Slette?"), level));
+            QCOMPARE(dialog.Calls.size(), 1);
+        }
+    }
+
     void askYesNoCancelAborts()
     {
         TFakeDialog dialog;
@@ -907,13 +953,13 @@ private Q_SLOTS:
         for (auto& thread : threads)
             QVERIFY(thread->wait(60000));
         QCOMPARE(dialog.Calls.size(), 0);
-        QCOMPARE(answeredYes.load(), CThreads);
+        QCOMPARE(answeredYes.load(), 0);
         QCOMPARE(log.GetCount(), start + CThreads * (CLines + 1) + CLines);
         const QStringList lines = FileLines(log.GetLogFileName());
         QCOMPARE(lines.size(), log.GetCount());
         static const QRegularExpression line(QStringLiteral(
-            "^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\t(info|error)\\t(thread \\d line \\d+|main line \\d+|worker "
-            "question)$"));
+            "^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\t(info|error)\\t(thread \\d line \\d+|main line \\d+|"
+            "TPlainTextLog\\.AskYesNo: not asked outside the GUI thread, answered No: worker question)$"));
         QSet<QString> texts;
         for (int i = start; i < lines.size(); ++i) {
             const QRegularExpressionMatch m = line.match(lines[i]);
