@@ -1,6 +1,7 @@
 #include "EPR/Quenlar.Application.h"
 
 #include "EPR/Quenlar.Resources.h"
+#include "LIB/Service/Ovrane.Classes.Auditing.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 
@@ -8,6 +9,10 @@ TQuenlarApplication::TQuenlarApplication(int& argc, char** argv) : QApplication(
 {
     // Every window and the splash show the program's own icon.
     setWindowIcon(ProgramIcon());
+    // The class counter is made with the application object, whether or not
+    // anything is counted later: its leak report then ends the log of every
+    // run.
+    GlobalClassCounter();
 }
 
 bool TQuenlarApplication::notify(QObject* AReceiver, QEvent* AEvent)

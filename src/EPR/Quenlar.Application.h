@@ -1,7 +1,8 @@
 #pragma once
 // TQuenlarApplication: the application object. It gives every window the
-// program's icon. An exception that escapes an event handler is caught here
-// and handed to OnException instead of ending the process.
+// program's icon and makes the class counter, so every run's log ends with
+// the counter's leak report. An exception that escapes an event handler is
+// caught here and handed to OnException instead of ending the process.
 
 #include <QApplication>
 #include <exception>
