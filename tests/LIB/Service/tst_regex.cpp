@@ -282,7 +282,24 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EAssertionFailed, TPatternMatcher::Found("\\w", "abc", false));
         QVERIFY_THROWS_EXCEPTION(ERegExError, TPatternMatcher::Found("(", "abc", false));
         QCOMPARE(GlobalPatternMatcher()->RegEx()->RegEx(), QStringLiteral("("));
-        QVERIFY(GlobalRegEx() == GlobalRegEx());
+    }
+
+    // The process-wide engine keeps its expression and subject from one use
+    // to the next, and the pattern matcher's work never changes them.
+    void globalEngine()
+    {
+        QVERIFY(GlobalRegEx());
+        QVERIFY(GlobalRegEx() != GlobalPatternMatcher()->RegEx());
+        GlobalRegEx()->SetRegEx(QStringLiteral("kalium"));
+        GlobalRegEx()->SetSubject(QStringLiteral("S-Kalium 4,1; U-Kalium"));
+        QVERIFY(
+            TPatternMatcher::Found(QStringLiteral("natrium,kreatinin"), QStringLiteral("S-Natrium"), true));
+        QCOMPARE(GlobalRegEx()->RegEx(), QStringLiteral("kalium"));
+        QVERIFY(GlobalRegEx()->Match());
+        QCOMPARE(GlobalRegEx()->GetMatchedExpression(), QStringLiteral("Kalium"));
+        QVERIFY(GlobalRegEx()->MatchAgain());
+        QCOMPARE(GlobalRegEx()->MatchedExpressionOffset(), 16);
+        QVERIFY(!GlobalRegEx()->MatchAgain());
     }
 };
 
