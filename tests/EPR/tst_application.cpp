@@ -7,6 +7,7 @@
 
 #include "EPR/Quenlar.Application.h"
 #include "LIB/Service/Ovrane.Logging.PlainText.h"
+#include "common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,24 +19,7 @@
 #include <unistd.h>
 
 namespace {
-
 const char* const CRunSwitch = "--run-application-only";
-
-// The lines of a log file after its byte-order mark.
-QStringList FileLines(const QString& AFileName)
-{
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray data = file.readAll();
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    QStringList lines = QString::fromUtf8(data).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 } // namespace
 
 class TestApplication : public QObject
@@ -61,7 +45,7 @@ private Q_SLOTS:
         const QStringList logs =
             QDir(dir.filePath(QStringLiteral("LOGS"))).entryList({QStringLiteral("X-*.LOG")}, QDir::Files);
         QCOMPARE(logs.size(), 1);
-        QStringList lines = FileLines(dir.filePath(QStringLiteral("LOGS/")) + logs.first());
+        QStringList lines = LogFileLines(dir.filePath(QStringLiteral("LOGS/")) + logs.first());
         QVERIFY(lines.size() >= 3);
         lines = lines.mid(lines.size() - 2);
         for (QString& line : lines)

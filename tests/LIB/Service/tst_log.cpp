@@ -4,6 +4,7 @@
 
 #include "LIB/Service/Ovrane.DateTime.h"
 #include "LIB/Service/Ovrane.Logging.PlainText.h"
+#include "common/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,18 +64,6 @@ QByteArray ReadAll(const QString& AFileName)
     return file.readAll();
 }
 
-// The lines of a log file after its byte-order mark, split at CR LF.
-QStringList FileLines(const QString& AFileName)
-{
-    QByteArray data = ReadAll(AFileName);
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
-    QStringList lines = QString::fromUtf8(data).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 void WriteFile(const QString& AFileName, const QByteArray& AData)
 {
     QFile file(AFileName);
@@ -126,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(data.startsWith("\xEF\xBB\xBF"
                                 "13:04:05.067\tinfo\tInitializing Ovrane.Logging.PlainText: "));
         // The trace's duration depends on the machine's load.
-        QStringList lines = FileLines(LogFile(QStringLiteral("X-u-001.LOG")));
+        QStringList lines = LogFileLines(LogFile(QStringLiteral("X-u-001.LOG")));
         lines.replaceInStrings(QRegularExpression(QStringLiteral("\\( \\d+ ms \\)$")),
                                QStringLiteral("( N ms )"));
         QCOMPARE(lines,
@@ -188,7 +177,7 @@ private Q_SLOTS:
         WriteFile(LogFile(QStringLiteral("logging.ini")), "[u]\nFileNo=1\n");
         TPlainTextLog second(Program(), QStringLiteral("u"));
         QCOMPARE(second.GetLogFileName(), LogFile(QStringLiteral("X-u-002.01.LOG")));
-        QVERIFY(FileLines(LogFile(QStringLiteral("X-u-002.LOG")))
+        QVERIFY(LogFileLines(LogFile(QStringLiteral("X-u-002.LOG")))
                     .last()
                     .endsWith(QStringLiteral("\tfirst instance")));
     }
@@ -566,7 +555,7 @@ private Q_SLOTS:
         QCOMPARE(LastText(log), logged);
         QCOMPARE(dialog.Calls.size(), 1);
         QCOMPARE(dialog.Calls[0].Text, shown);
-        QVERIFY(FileLines(log.GetLogFileName()).last().endsWith(QStringLiteral("\tmessage\t") + inFile));
+        QVERIFY(LogFileLines(log.GetLogFileName()).last().endsWith(QStringLiteral("\tmessage\t") + inFile));
     }
 
     // An entry's text may hold line breaks (a query, a server's message with
@@ -708,8 +697,8 @@ private Q_SLOTS:
         QVERIFY(thread->wait(10000));
         QCOMPARE(result.load(), answer ? 1 : 0);
         QCOMPARE(dialog.Calls.size(), 0);
-        QVERIFY2(FileLines(log.GetLogFileName()).last().endsWith(QLatin1Char('\t') + logged),
-                 qPrintable(FileLines(log.GetLogFileName()).last()));
+        QVERIFY2(LogFileLines(log.GetLogFileName()).last().endsWith(QLatin1Char('\t') + logged),
+                 qPrintable(LogFileLines(log.GetLogFileName()).last()));
         // On the GUI thread the same question is asked.
         if (withDialog && !answer) {
             QVERIFY(log.AskYesNo(QStringLiteral("Slette?"), level));
@@ -856,7 +845,7 @@ private Q_SLOTS:
         log.LeaveMethod(QStringLiteral("TA"), QStringLiteral("B"));
         QCOMPARE(LastText(log), QStringLiteral("TA.B: Leave ( 0 ms )"));
         log.Add(QStringLiteral("flat"), TLogLevel::ltInfo);
-        QVERIFY(FileLines(log.GetLogFileName()).last().endsWith(QStringLiteral("\tinfo\tflat")));
+        QVERIFY(LogFileLines(log.GetLogFileName()).last().endsWith(QStringLiteral("\tinfo\tflat")));
         QVERIFY(!log.GetText().contains(QStringLiteral(" flat")));
         log.EnterMethod(QStringLiteral("TA"), QStringLiteral("B"));
         log.EnterMethod(QStringLiteral("TA"), QStringLiteral("B"));
@@ -868,7 +857,7 @@ private Q_SLOTS:
         ILogItem* item = nullptr;
         QVERIFY(log.TryGetItem(log.GetCount() - 1, item));
         QCOMPARE(item->GetIndent(), 256);
-        QVERIFY(FileLines(log.GetLogFileName()).last().endsWith(QString(256, QLatin1Char('\t')) + "deep"));
+        QVERIFY(LogFileLines(log.GetLogFileName()).last().endsWith(QString(256, QLatin1Char('\t')) + "deep"));
         log.LeaveMethod(QStringLiteral("TDeep"), QStringLiteral("In"));
         QCOMPARE(LastText(log), QStringLiteral("TDeep.In: Leave ( 0 ms )"));
         log.LeaveMethod(QStringLiteral("TDeep"), QStringLiteral("In"));
@@ -903,7 +892,7 @@ private Q_SLOTS:
         QCOMPARE(ReadAll(log.GetLogFileName()), file);
         log.Add(QStringLiteral("after clear"), TLogLevel::ltInfo);
         QCOMPARE(log.GetCount(), 1);
-        QVERIFY(FileLines(log.GetLogFileName()).last().endsWith(QStringLiteral("after clear")));
+        QVERIFY(LogFileLines(log.GetLogFileName()).last().endsWith(QStringLiteral("after clear")));
     }
 
     void saveToFileOnDestroy()
@@ -955,7 +944,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.Calls.size(), 0);
         QCOMPARE(answeredYes.load(), 0);
         QCOMPARE(log.GetCount(), start + CThreads * (CLines + 1) + CLines);
-        const QStringList lines = FileLines(log.GetLogFileName());
+        const QStringList lines = LogFileLines(log.GetLogFileName());
         QCOMPARE(lines.size(), log.GetCount());
         static const QRegularExpression line(QStringLiteral(
             "^\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\t(info|error)\\t(thread \\d line \\d+|main line \\d+|"
