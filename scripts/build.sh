@@ -7,6 +7,9 @@ dir="$1"; type="$2"; shift 2
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$here")}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# Debug builds hash the build folder by default, so two checkouts never share
+# a cached object; the folder only shows in debug info, so leave it out.
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"
 # Without these ccache refuses every compile that uses a precompiled header.
 export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 # Qt's moc step misses headers that appear after the build folder was
