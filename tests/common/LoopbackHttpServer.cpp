@@ -1,24 +1,60 @@
 #include "LoopbackHttpServer.h"
 
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 
-TLoopbackServer::TLoopbackServer()
+TLoopbackServer::TLoopbackServer() : FServer(std::make_unique<QTcpServer>())
 {
-    FServer.listen(QHostAddress::LocalHost);
-    QObject::connect(&FServer, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* socket = FServer.nextPendingConnection()) {
+    Listen();
+}
+
+TLoopbackServer::TLoopbackServer(const QByteArray& ACertificatePem, const QByteArray& AKeyPem)
+{
+    auto server = std::make_unique<QSslServer>();
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(ACertificatePem, QSsl::Pem));
+    config.setPrivateKey(QSslKey(AKeyPem, QSsl::Ec, QSsl::Pem));
+    config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    server->setSslConfiguration(config);
+    FServer = std::move(server);
+    Listen();
+}
+
+TLoopbackServer::~TLoopbackServer() = default;
+
+void TLoopbackServer::Listen()
+{
+    FServer->listen(QHostAddress::LocalHost);
+    const auto take = [this] {
+        while (QTcpSocket* socket = FServer->nextPendingConnection()) {
             auto* buffer = new QByteArray;
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             QObject::connect(socket, &QObject::destroyed, [buffer] { delete buffer; });
             QObject::connect(socket, &QTcpSocket::readyRead, socket,
                              [this, socket, buffer] { Read(socket, *buffer); });
+            // Bytes that came with the handshake are already waiting.
+            if (socket->bytesAvailable() > 0)
+                Read(socket, *buffer);
         }
-    });
+    };
+    // An https server hands a connection over once its handshake is done.
+    QObject::connect(FServer.get(), &QTcpServer::pendingConnectionAvailable, this, take);
 }
 
 QString TLoopbackServer::Url(const QString& APath) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(FServer.serverPort()).arg(APath);
+    const bool secure = qobject_cast<QSslServer*>(FServer.get()) != nullptr;
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(secure ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(FServer->serverPort())
+        .arg(APath);
+}
+
+QString TLoopbackServer::HostAndPort() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(FServer->serverPort());
 }
 
 void TLoopbackServer::Read(QTcpSocket* ASocket, QByteArray& ABuffer)
@@ -44,9 +80,25 @@ void TLoopbackServer::Read(QTcpSocket* ASocket, QByteArray& ABuffer)
     Headers = headers;
     Body = ABuffer.mid(end + 4, length);
     ++Requests;
+    Paths.append(Path);
     ABuffer.clear();
-    ASocket->write("HTTP/1.1 " + StatusLine +
-                   "\r\nContent-Type: text/plain\r\nContent-Length: 2\r\n"
-                   "Connection: close\r\n\r\nok");
+    TAnswer answer;
+    answer.StatusLine = StatusLine;
+    answer.Body = ResponseBody;
+    answer.Headers = ResponseHeaders;
+    answer.ContentLength = ContentLength;
+    answer.Silent = Silent;
+    answer = Answers.value(Path, answer);
+    if (answer.Silent)
+        return;
+    const qint64 sent = answer.ContentLength == -1 ? answer.Body.size() : answer.ContentLength;
+    QByteArray head = "HTTP/1.1 " + answer.StatusLine + "\r\nContent-Type: text/plain\r\n";
+    for (const QByteArray& line : answer.Headers)
+        head += line + "\r\n";
+    // A 204 or 304 answer has no body and no length.
+    const bool noBody = answer.StatusLine.startsWith("204") || answer.StatusLine.startsWith("304");
+    if (!noBody && sent >= 0)
+        head += "Content-Length: " + QByteArray::number(sent) + "\r\n";
+    ASocket->write(head + "Connection: close\r\n\r\n" + (noBody ? QByteArray() : answer.Body));
     ASocket->disconnectFromHost();
 }

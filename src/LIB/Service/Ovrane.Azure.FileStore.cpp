@@ -3,12 +3,12 @@
 #include "LIB/Service/Ovrane.FormatSettings.h"
 #include "LIB/Service/Ovrane.Hash.Crypt.h"
 #include "LIB/Service/Ovrane.Logging.PlainText.h"
+#include "LIB/Service/Ovrane.Net.Address.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -125,14 +125,9 @@ bool TFileUploader::IsAllowedAddress(const QString& AURL, QString& AReason)
                       .arg(url.toDisplayString(QUrl::RemoveUserInfo));
         return false;
     }
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https"))
+    if (IsHttpsOrLocalHttp(url))
         return true;
-    if (scheme == QLatin1String("http")) {
-        const QString host = url.host().toLower();
-        const QHostAddress address(host);
-        if (host == QLatin1String("localhost") || (!address.isNull() && address.isLoopback()))
-            return true;
+    if (url.scheme().toLower() == QLatin1String("http")) {
         AReason = QStringLiteral("The log-file store must be reached over https: %1")
                       .arg(url.toDisplayString(QUrl::RemoveUserInfo));
         return false;
