@@ -1,0 +1,48 @@
+#include "CRF/CRF.Meta.Item.Interfaces.h"
+
+QString ItemTypeName(TCRFItemType AItemType)
+{
+    switch (AItemType) {
+    case TCRFItemType::itUNDEF:
+        return QStringLiteral("itUNDEF");
+    case TCRFItemType::lsQN:
+        return QStringLiteral("QN");
+    case TCRFItemType::lsORD:
+        return QStringLiteral("ORD");
+    case TCRFItemType::lsNOM:
+        return QStringLiteral("NOM");
+    case TCRFItemType::lsNAR:
+        return QStringLiteral("NAR");
+    case TCRFItemType::itDATE:
+        return QStringLiteral("itDATE");
+    case TCRFItemType::itH1:
+        return QStringLiteral("itH1");
+    case TCRFItemType::itCHECKLIST:
+        return QStringLiteral("itCHECKLIST");
+    case TCRFItemType::itMSG:
+        return QStringLiteral("itMSG");
+    }
+    return QString::number(int(AItemType));
+}
+
+bool TryIntToItemType(int AValue, TCRFItemType& AItemType)
+{
+    if (AValue < int(TCRFItemType::itUNDEF) || AValue > int(TCRFItemType::itMSG))
+        return false;
+    AItemType = TCRFItemType(AValue);
+    return true;
+}
+
+QString UpperCaseAZ(const QString& AText)
+{
+    QString result = AText;
+    for (QChar& c : result)
+        if (c.unicode() >= 'a' && c.unicode() <= 'z')
+            c = QChar(c.unicode() - ('a' - 'A'));
+    return result;
+}
+
+bool SameTextAZ(const QString& A, const QString& B)
+{
+    return A.size() == B.size() && UpperCaseAZ(A) == UpperCaseAZ(B);
+}
