@@ -5,6 +5,7 @@
 
 #include "CRF/CRF.Meta.Enum.h"
 #include "CRF/CRF.Meta.EnumItem.h"
+#include "CRF/CRF.Meta.Item.Interfaces.h"
 
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "common/CannedSql.h"
