@@ -2,7 +2,9 @@
 """Draws the program's pictures and writes them as PNG files.
 
 The program icon (a white Q with a red cross in its ring on a blue rounded
-square) and the key of the login dialog are drawn here from simple shapes,
+square), the key of the login dialog and the person icons of the title bar
+(0000/<name>.ico beside the program: a patient by sex, a user by profession)
+are drawn here from simple shapes,
 each edge smoothed by sampling every pixel on a 4 by 4 grid. Only the
 standard library is used. Run it from the repository root after changing a
 shape; it rewrites the files in src/EPR/Resources/.
@@ -115,6 +117,54 @@ def key_picture(p):
     return KEY_FILL
 
 
+# Person icons: a head over shoulders, coloured by sex for patients and by
+# profession for users (a badge on the chest tells the profession).
+PERSON_EDGE = rgb("#26323b")
+PATIENTS = {"Mann": rgb("#3b7dd8"), "Kvinne": rgb("#d8456b"), "Ukjent": rgb("#8a939b")}
+PROFESSIONS = {
+    "Lege": (rgb("#f4f6f8"), rgb("#d8342c")),
+    "Sykepleier": (rgb("#e9f3fb"), rgb("#2f93c9")),
+    "Helsesekretær": (rgb("#f6efe1"), rgb("#7a5b1f")),
+    "Fysioterapeut": (rgb("#e6f4e7"), rgb("#2e8b3e")),
+}
+
+
+def person(body, badge=None):
+    def shape(p):
+        head = circle(p, (0.5, 0.30), 0.17)
+        shoulders = max(circle(p, (0.5, 1.02), 0.42), p[1] - 0.96)
+        d = min(head, shoulders)
+        if d >= 0:
+            return (0.0, 0.0, 0.0, 0.0)
+        if d > -0.035:
+            return PERSON_EDGE
+        if badge is not None and shoulders < 0:
+            sign = min(box(p, (0.5, 0.78), 0.10, 0.035), box(p, (0.5, 0.78), 0.035, 0.10))
+            if sign < 0:
+                return badge
+        return body
+
+    return shape
+
+
+def write_ico(path, size, data):
+    """One 32-bit picture in an icon file (BGRA rows bottom up, then the mask)."""
+    stride = size * 4 + 1
+    pixels = bytearray()
+    for y in reversed(range(size)):
+        row = data[y * stride + 1:(y + 1) * stride]
+        for x in range(size):
+            r, g, b, a = row[x * 4:x * 4 + 4]
+            pixels += bytes((b, g, r, a))
+    mask = bytes(((size + 31) // 32) * 4 * size)
+    dib = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(pixels) + len(mask), 0, 0, 0, 0)
+    body = dib + bytes(pixels) + mask
+    header = struct.pack("<HHH", 0, 1, 1)
+    entry = struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(body), 6 + 16)
+    with open(path, "wb") as f:
+        f.write(header + entry + body)
+
+
 def render(shape, size):
     rows = []
     for y in range(size):
@@ -156,6 +206,12 @@ def main():
         write_png(os.path.join(OUT, "quenlar-%d.png" % size), size, render(program_icon, size))
     for size in (32, 64):
         write_png(os.path.join(OUT, "key-%d.png" % size), size, render(key_picture, size))
+    icons = os.path.join(OUT, "0000")
+    os.makedirs(icons, exist_ok=True)
+    for name, colour in PATIENTS.items():
+        write_ico(os.path.join(icons, name + ".ico"), 32, render(person(colour), 32))
+    for name, (coat, badge) in PROFESSIONS.items():
+        write_ico(os.path.join(icons, name + ".ico"), 32, render(person(coat, badge), 32))
 
 
 if __name__ == "__main__":

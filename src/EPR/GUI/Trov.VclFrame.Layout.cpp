@@ -1,0 +1,672 @@
+#include "EPR/GUI/Trov.VclFrame.Layout.h"
+
+#include "EPR/GUI/EPR.GUI.Modules.Container.h"
+#include "LIB/GUI/Ovrane.VclUtil.Align.h"
+#include "LIB/GUI/Ovrane.VclUtil.ColorSet.h"
+#include "LIB/GUI/Ovrane.VclUtil.LinkLabel.h"
+#include "LIB/Service/Ovrane.Exceptions.h"
+#include "LIB/Service/Ovrane.Logging.Interfaces.h"
+#include "LIB/Service/Ovrane.Settings.Interfaces.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+TVersionCheckStarter& Starter()
+{
+    static TVersionCheckStarter Value;
+    return Value;
+}
+
+template <typename T> T* Named(T* AWidget, const char* AName)
+{
+    AWidget->setObjectName(QString::fromLatin1(AName));
+    return AWidget;
+}
+
+QWidget* Panel(const char* AName, QWidget* AParent = nullptr)
+{
+    return Named(new QWidget(AParent), AName);
+}
+
+QSplitter* Splitter(const char* AName, Qt::Orientation AOrientation)
+{
+    auto* Result = Named(new QSplitter(AOrientation), AName);
+    Result->setChildrenCollapsible(false);
+    Result->setHandleWidth(7);
+    return Result;
+}
+
+void SetTag(QWidget* AControl, int ATag)
+{
+    AControl->setProperty("Tag", ATag);
+}
+
+void SetPanelColor(QWidget* APanel, const QColor& AColor)
+{
+    APanel->setAutoFillBackground(true);
+    QPalette P = APanel->palette();
+    P.setColor(QPalette::Window, AColor);
+    APanel->setPalette(P);
+}
+
+// The darker grey of three-dimensional shadows.
+const QColor DarkShadow(105, 105, 105);
+
+} // namespace
+
+void TfrmTeskPages::SetVersionCheckStarter(TVersionCheckStarter AStarter)
+{
+    Starter() = std::move(AStarter);
+}
+
+bool TfrmTeskPages::Used(const QWidget* AControl)
+{
+    return AControl && AControl->property("Tag").toInt() == 1;
+}
+
+TfrmTeskPages::TfrmTeskPages(QWidget* AOwner, ILog* ALog, ISettings* ASettings,
+                             IStudySelector* AStudySelector)
+    : QWidget(AOwner), FLog(ALog ? ALog : GlobalLog()), FSettings(ASettings), FStudySelector(AStudySelector)
+{
+    setObjectName(QStringLiteral("frmTeskPages"));
+    auto* Outer = new QVBoxLayout(this);
+    Outer->setContentsMargins(0, 0, 0, 0);
+    Outer->setSpacing(0);
+
+    pgMain = Named(new QTabWidget, "pgMain");
+    Outer->addWidget(pgMain, 1);
+
+    // Population page.
+    tbsPopulation = Panel("tbsPopulation");
+    splPatientsAndNews = Splitter("splPatientsAndNews", Qt::Horizontal);
+    panFind = Panel("panFind");
+    panNews = Panel("panNews");
+    splPatientsAndNews->addWidget(panFind);
+    splPatientsAndNews->addWidget(panNews);
+    splPatientsAndNews->setStretchFactor(1, 1);
+    panMenuAndReports = Panel("panMenuAndReports");
+    splMenu = Splitter("splMenu", Qt::Vertical);
+    panMenu = Panel("panMenu");
+    hdrMainMenu = Named(new QLabel(QStringLiteral(" Hovedmeny"), panMenu), "hdrMainMenu");
+    SetParentAligned(hdrMainMenu, panMenu, TAlign::alTop);
+    panReports = Panel("panReports");
+    splMenu->addWidget(panMenu);
+    splMenu->addWidget(panReports);
+    (new QVBoxLayout(panMenuAndReports))->addWidget(splMenu);
+    panMenuAndReports->layout()->setContentsMargins(0, 0, 0, 0);
+    auto* PopLayout = new QHBoxLayout(tbsPopulation);
+    PopLayout->addWidget(splPatientsAndNews, 1);
+    PopLayout->addWidget(panMenuAndReports);
+
+    // Clinical-data page.
+    tbsData = Panel("tbsData");
+    splMain = Splitter("splMain", Qt::Horizontal);
+    splEventsAndAlerts = Splitter("splEventsAndAlerts", Qt::Vertical);
+    panEvents = Panel("panEvents");
+    panAlerts = Panel("panAlerts");
+    splEventsAndAlerts->addWidget(panEvents);
+    splEventsAndAlerts->addWidget(panAlerts);
+    panViews = Panel("panViews");
+    pgViews = Named(new QTabWidget, "pgViews");
+    pgViews->setTabPosition(QTabWidget::South);
+    tbsFormInput = Panel("tbsFormInput");
+    tbsOverview = Panel("tbsOverview");
+    tbsChronology = Panel("tbsChronology");
+    tbsNote = Panel("tbsNote");
+    pgViews->addTab(tbsFormInput, QStringLiteral("Skjema"));
+    pgViews->addTab(tbsOverview, QStringLiteral("Oversikt"));
+    pgViews->addTab(tbsChronology, QStringLiteral("Kronologi"));
+    pgViews->addTab(tbsNote, QStringLiteral("Eksport"));
+    pgViews->setTabVisible(pgViews->indexOf(tbsNote), false);
+    auto* ViewsLayout = new QVBoxLayout(panViews);
+    ViewsLayout->setContentsMargins(0, 0, 0, 0);
+    ViewsLayout->addWidget(pgViews);
+    splMain->addWidget(splEventsAndAlerts);
+    splMain->addWidget(panViews);
+    splMain->setStretchFactor(1, 1);
+    panRight = Panel("panRight");
+    splProblemsAndDrugs = Splitter("splProblemsAndDrugs", Qt::Vertical);
+    panDiagnose = Panel("panDiagnose");
+    pgDrugs = Named(new QTabWidget, "pgDrugs");
+    tbsDrug = Panel("tbsDrug");
+    tbsRx = Panel("tbsRx");
+    tbsADR = Panel("tbsADR");
+    pgDrugs->addTab(tbsDrug, QStringLiteral("I bruk"));
+    pgDrugs->addTab(tbsRx, QStringLiteral("Resept"));
+    pgDrugs->addTab(tbsADR, QStringLiteral("Bivirkning"));
+    splProblemsAndDrugs->addWidget(panDiagnose);
+    splProblemsAndDrugs->addWidget(pgDrugs);
+    panCaveSizer = Panel("panCaveSizer");
+    auto* RightLayout = new QVBoxLayout(panRight);
+    RightLayout->setContentsMargins(0, 0, 0, 0);
+    RightLayout->addWidget(splProblemsAndDrugs, 1);
+    RightLayout->addWidget(panCaveSizer);
+    auto* DataLayout = new QHBoxLayout(tbsData);
+    DataLayout->addWidget(splMain, 1);
+    DataLayout->addWidget(panRight);
+
+    tbsLab = Panel("tbsLab");
+    tbsMessages = Panel("tbsMessages");
+    tbsQA = Panel("tbsQA");
+    panQa = Panel("panQa");
+    (new QVBoxLayout(tbsQA))->addWidget(panQa);
+
+    pgMain->addTab(tbsPopulation, QStringLiteral("Populasjon"));
+    pgMain->addTab(tbsData, QStringLiteral("Kliniske data"));
+    pgMain->addTab(tbsLab, QStringLiteral("Labdata"));
+    pgMain->addTab(tbsMessages, QStringLiteral("Meldinger"));
+    pgMain->addTab(tbsQA, QStringLiteral("Nøkkeltall"));
+
+    // Bottom bar.
+    panBottom = Panel("panBottom");
+    auto* BottomLayout = new QHBoxLayout(panBottom);
+    BottomLayout->setContentsMargins(0, 0, 0, 0);
+    BottomLayout->setSpacing(0);
+    panBottomLeft = Panel("panBottomLeft");
+    lblProjectName = Named(new QLabel(QStringLiteral("Fagjournal: (ikke valgt)")), "lblProjectName");
+    lblProjectName->setCursor(Qt::PointingHandCursor);
+    btnSetColors = Named(new QToolButton, "btnSetColors");
+    btnSetColors->setText(QStringLiteral("Farger"));
+    btnSetFont = Named(new QToolButton, "btnSetFont");
+    btnSetFont->setText(QStringLiteral("Skrift"));
+    auto* LeftLayout = new QHBoxLayout(panBottomLeft);
+    LeftLayout->setContentsMargins(4, 1, 4, 1);
+    LeftLayout->addWidget(lblProjectName, 1);
+    LeftLayout->addWidget(btnSetColors);
+    LeftLayout->addWidget(btnSetFont);
+    panMiddleBottom = Panel("panMiddleBottom");
+    lblStatus = Named(new QLabel, "lblStatus");
+    cbHideSidepanels = Named(new QCheckBox(QStringLiteral("Skjul sidepaneler")), "cbHideSidepanels");
+    auto* MiddleLayout = new QHBoxLayout(panMiddleBottom);
+    MiddleLayout->setContentsMargins(4, 1, 4, 1);
+    MiddleLayout->addWidget(lblStatus, 1);
+    MiddleLayout->addWidget(cbHideSidepanels);
+    panBottomRight = Panel("panBottomRight");
+    lblVersionInfo = Named(new QLabel(QStringLiteral("Version info")), "lblVersionInfo");
+    btnShowLog = Named(new QToolButton, "btnShowLog");
+    btnShowLog->setText(QStringLiteral("Logg"));
+    panUpdateColor = Panel("panUpdateColor");
+    panUpdateColor->setFixedSize(12, 12);
+    auto* RightBottomLayout = new QHBoxLayout(panBottomRight);
+    RightBottomLayout->setContentsMargins(4, 1, 4, 1);
+    RightBottomLayout->addWidget(lblVersionInfo, 1);
+    RightBottomLayout->addWidget(btnShowLog);
+    RightBottomLayout->addWidget(panUpdateColor);
+    BottomLayout->addWidget(panBottomLeft);
+    BottomLayout->addWidget(panMiddleBottom, 1);
+    BottomLayout->addWidget(panBottomRight);
+    Outer->addWidget(panBottom);
+
+    for (QWidget* Site :
+         {panFind,      panNews,     panMenu,       panReports,   panEvents,   panAlerts,
+          tbsFormInput, tbsOverview, tbsChronology, tbsNote,      panDiagnose, static_cast<QWidget*>(pgDrugs),
+          tbsDrug,      tbsRx,       tbsADR,        panCaveSizer, tbsLab,      tbsMessages,
+          tbsQA,        panQa})
+        SetTag(Site, 0);
+
+    // Construction steps of the design.
+    FSplitterWidth = splPatientsAndNews->handleWidth();
+    panFind->resize(240, panFind->height());
+    panRight->setFixedWidth(240);
+    splMain->setSizes({240, 760});
+    splPatientsAndNews->setSizes({240, 760});
+    for (QWidget* Page : {tbsPopulation, tbsData, tbsLab, tbsMessages, tbsQA}) {
+        if (!Page->layout())
+            new TAlignLayout(Page);
+        Page->layout()->setContentsMargins(FSplitterWidth, FSplitterWidth, FSplitterWidth, FSplitterWidth);
+    }
+    SetInnerTabVisible(pgDrugs, tbsRx, false);
+    SetInnerTabVisible(pgDrugs, tbsDrug, false);
+    SetInnerTabVisible(pgDrugs, tbsADR, false);
+    for (QWidget* Watched : {panFind, panEvents, panMenu, panRight})
+        Watched->installEventFilter(this);
+    lblProjectName->installEventFilter(this);
+    panBottomRight->installEventFilter(this);
+
+    connect(pgMain, &QTabWidget::currentChanged, this, &TfrmTeskPages::tabSetChange);
+    connect(pgMain, &QTabWidget::tabCloseRequested, this, [this](int) { pgMainClose(); });
+    connect(btnSetColors, &QToolButton::clicked, this, &TfrmTeskPages::btnSetColorsClick);
+    connect(btnSetFont, &QToolButton::clicked, this, &TfrmTeskPages::btnSetFontClick);
+    connect(btnShowLog, &QToolButton::clicked, this, &TfrmTeskPages::panBottomRightDblClick);
+    connect(cbHideSidepanels, &QCheckBox::clicked, this, &TfrmTeskPages::cbHideSidepanelsClick);
+    connect(splMain, &QSplitter::splitterMoved, this, [this] { LeftColChanged(); });
+    connect(splPatientsAndNews, &QSplitter::splitterMoved, this, [this] { LeftColChanged(); });
+
+    LeftColChanged();
+    RightColChanged();
+    LinkLabelHandler()->Attach(lblProjectName);
+    AfterStudyChange(nullptr);
+}
+
+TfrmTeskPages::~TfrmTeskPages()
+{
+    for (QWidget* Watched : {panFind, panEvents, panMenu, panRight})
+        Watched->removeEventFilter(this);
+    LinkLabelHandler()->Detach(lblProjectName);
+}
+
+void TfrmTeskPages::Prepare(QWidget* AParent, TAlign)
+{
+    if (AParent) {
+        setPalette(AParent->palette());
+        SetParentAligned(this, AParent, TAlign::alClient);
+    }
+    AfterPersonOpen(nullptr);
+    const QString Section = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const bool Check = FSettings ? FSettings->ReadBool(TSettingsScope::ssInstall, Section,
+                                                       QStringLiteral("VersionCheck"), true)
+                                 : true;
+    if (Check) {
+        lblVersionInfo->setText(QStringLiteral("Versjon ?"));
+        SetPanelColor(panUpdateColor, Qt::white);
+        StartVersionCheck();
+    } else {
+        lblVersionInfo->setText(
+            QStringLiteral("Versjon %1 (lokal)").arg(QString::fromLatin1(QUENLAR_VERSION)));
+        QPalette P = lblVersionInfo->palette();
+        P.setColor(QPalette::WindowText, DarkShadow);
+        lblVersionInfo->setPalette(P);
+        SetPanelColor(panUpdateColor, DarkShadow);
+    }
+}
+
+void TfrmTeskPages::StartVersionCheck()
+{
+    if (!Starter())
+        return;
+    const QString Source =
+        FSettings ? FSettings->ReadString(TSettingsScope::ssInstall, QStringLiteral("Update"),
+                                          QStringLiteral("SourceExeName"), QStringLiteral("QuenlarSkorm.exe"))
+                  : QStringLiteral("QuenlarSkorm.exe");
+    const int AccessType = FSettings
+                               ? FSettings->ReadInteger(TSettingsScope::ssInstall, QStringLiteral("WinInet"),
+                                                        QStringLiteral("AccessType"), 0)
+                               : 0;
+    // The outcome reaches the layout only through the event loop, and only
+    // while the layout lives.
+    QPointer<TfrmTeskPages> Self(this);
+    Starter()(AccessType, QCoreApplication::applicationFilePath(), Source,
+              [Self](TVersionCheckResult AResult, const QString& AVersion) {
+                  QMetaObject::invokeMethod(
+                      qApp,
+                      [Self, AResult, AVersion] {
+                          if (Self)
+                              Self->ApplyVersionResult(AResult, AVersion);
+                      },
+                      Qt::QueuedConnection);
+              });
+}
+
+void TfrmTeskPages::ApplyVersionResult(TVersionCheckResult AResult, const QString& ALocalVersion)
+{
+    QString Text;
+    QColor Patch;
+    switch (AResult) {
+    case TVersionCheckResult::vcMatchingVersions:
+        Text = QStringLiteral("Versjon %1 (oppdatert)");
+        Patch = QColor(0xC7, 0xF2, 0x79);
+        break;
+    case TVersionCheckResult::vcRemoteIsNewer:
+        Text = QStringLiteral("Versjon %1 (foreldet)");
+        Patch = QColor(0xFF, 0xC0, 0x80);
+        break;
+    case TVersionCheckResult::vcLocalIsNewer:
+        Text = QStringLiteral("Versjon %1 (pilot)");
+        Patch = QColor(0x76, 0x9A, 0xEB);
+        break;
+    case TVersionCheckResult::vcError:
+        Text = QStringLiteral("Versjon %1 (frakoblet)");
+        Patch = QColor(0xFF, 0x80, 0x84);
+        break;
+    case TVersionCheckResult::vcUnknown:
+        return;
+    }
+    lblVersionInfo->setText(Text.arg(ALocalVersion));
+    SetPanelColor(panUpdateColor, Patch);
+}
+
+QWidget* TfrmTeskPages::GetSite(TEprViewerClass AViewer, QWidget*)
+{
+    QWidget* Site = nullptr;
+    switch (AViewer) {
+    case TEprViewerClass::cvCaseList:
+        Site = panFind;
+        break;
+    case TEprViewerClass::cvProblem:
+        Site = panDiagnose;
+        break;
+    case TEprViewerClass::cvDrug:
+        Site = tbsDrug;
+        break;
+    case TEprViewerClass::cvAllergy:
+        Site = tbsADR;
+        break;
+    case TEprViewerClass::cvCAVE:
+        Site = panCaveSizer;
+        break;
+    case TEprViewerClass::cvPrescribe:
+        Site = tbsRx;
+        break;
+    case TEprViewerClass::cvAlert:
+        Site = panAlerts;
+        break;
+    case TEprViewerClass::cvEvent:
+        Site = panEvents;
+        break;
+    case TEprViewerClass::cvLab:
+        Site = tbsLab;
+        break;
+    case TEprViewerClass::cvHomepage:
+        Site = tbsOverview;
+        break;
+    case TEprViewerClass::cvReports:
+        Site = panReports;
+        break;
+    case TEprViewerClass::cvChronology:
+        Site = tbsChronology;
+        break;
+    case TEprViewerClass::cvCRF:
+        Site = tbsFormInput;
+        break;
+    case TEprViewerClass::cvMenu:
+        Site = panMenu;
+        break;
+    case TEprViewerClass::cvNews:
+        Site = panNews;
+        break;
+    case TEprViewerClass::cvInbox:
+        Site = tbsMessages;
+        SetTabVisible(tbsMessages, true);
+        break;
+    case TEprViewerClass::cvQA:
+        Site = panQa;
+        SetTabVisible(tbsQA, true);
+        break;
+    case TEprViewerClass::cvExport:
+        Site = tbsNote;
+        SetInnerTabVisible(pgViews, tbsNote, true);
+        break;
+    case TEprViewerClass::cvNone:
+        break;
+    }
+    if (!Site)
+        throw EInvalidOperation(QStringLiteral("%1.GetSite: Sorry, no site available for this viewer class")
+                                    .arg(QStringLiteral("TfrmTeskPages")));
+    if (Site == tbsDrug || Site == tbsADR || Site == tbsRx) {
+        SetInnerTabVisible(pgDrugs, Site, true);
+        SetTag(pgDrugs, 1);
+    }
+    SetTag(Site, 1);
+    return Site;
+}
+
+void TfrmTeskPages::SetTabVisible(QWidget* ATab, bool AVisible)
+{
+    pgMain->setTabVisible(pgMain->indexOf(ATab), AVisible);
+}
+
+void TfrmTeskPages::SetInnerTabVisible(QTabWidget* APages, QWidget* ATab, bool AVisible)
+{
+    APages->setTabVisible(APages->indexOf(ATab), AVisible);
+}
+
+bool TfrmTeskPages::PatientOpen() const
+{
+    return FPatientOpen;
+}
+
+void TfrmTeskPages::FocusFrame(TEprViewerClass AClass, bool& ADone)
+{
+    if (ADone)
+        return;
+    QWidget* Frame = GlobalModuleCatalog().GetViewer(AClass);
+    if (!Frame)
+        return;
+    auto* PatientFrame = dynamic_cast<IEprPatientFrame*>(Frame);
+    if (!PatientFrame)
+        throw EInvalidOperation(QStringLiteral("GetPatientFrame failed for %1").arg(ClassName(Frame)));
+    PatientFrame->FocusHere();
+    ADone = true;
+}
+
+void TfrmTeskPages::AfterPersonOpen(IPersonId* APatient)
+{
+    FPatient = APatient;
+    FPatientOpen = APatient && APatient->PersonId() > 0;
+    panCaveSizer->setVisible(Used(panCaveSizer));
+    // Show the new page before hiding the old, so that a tab stays current.
+    SetTabVisible(FPatientOpen ? tbsData : tbsPopulation, true);
+    SetTabVisible(FPatientOpen ? tbsPopulation : tbsData, false);
+    SetTabVisible(tbsMessages, FPatientOpen && Used(tbsMessages));
+    SetTabVisible(tbsLab, FPatientOpen && Used(tbsLab));
+    pgMain->setTabsClosable(FPatientOpen);
+    if (FPatientOpen) {
+        pgMain->setCurrentWidget(tbsData);
+        bool Done = false;
+        FocusFrame(TEprViewerClass::cvCRF, Done);
+        FocusFrame(TEprViewerClass::cvEvent, Done);
+        ArrangeSidePanels();
+    } else if (!QCoreApplication::closingDown()) {
+        pgMain->setCurrentWidget(tbsPopulation);
+        bool Done = false;
+        FocusFrame(TEprViewerClass::cvCaseList, Done);
+    }
+    LeftColChanged();
+    RightColChanged();
+}
+
+void TfrmTeskPages::ArrangeSidePanels()
+{
+    splEventsAndAlerts->widget(1)->setVisible(Used(panAlerts));
+    splMenu->widget(1)->setVisible(Used(panReports));
+    const bool Right = Used(panDiagnose) || Used(pgDrugs);
+    panRight->setVisible(Right && !cbHideSidepanels->isChecked());
+    if (Right) {
+        panDiagnose->setVisible(Used(panDiagnose));
+        pgDrugs->setVisible(Used(pgDrugs));
+    }
+}
+
+void TfrmTeskPages::tabSetChange(int AIndex)
+{
+    if (pgMain->widget(AIndex) == tbsData) {
+        bool Done = false;
+        FocusFrame(TEprViewerClass::cvEvent, Done);
+    }
+    UpdateBottomBar();
+}
+
+void TfrmTeskPages::pgMainClose()
+{
+    FLog->Add(QStringLiteral("TfrmTeskPages.imgCloseClick(): StudyCase.Select(0)"), TLogLevel::ltInfo);
+    if (!(FCaseCloser && FPatient && FCaseCloser(FPatient))) {
+        FLog->Add(QStringLiteral("TfrmTeskPages.imgCloseClick(): Return to tbsPopulation"),
+                  TLogLevel::ltInfo);
+        SetTabVisible(tbsPopulation, true);
+        pgMain->setCurrentWidget(tbsPopulation);
+        SetTabVisible(tbsData, false);
+    }
+    UpdateBottomBar();
+}
+
+void TfrmTeskPages::UpdateBottomBar()
+{
+    const int Index = pgMain->currentIndex();
+    const bool OnData = pgMain->currentWidget() == tbsData;
+    cbHideSidepanels->setVisible(OnData);
+    if (OnData)
+        SetPanelColor(panMiddleBottom, palette().color(QPalette::ToolTipBase));
+    else
+        SetPanelColor(panMiddleBottom, palette().color(QPalette::Window));
+    pgMain->setTabsClosable(Index > 0);
+    panBottomLeft->setFixedWidth((OnData ? splEventsAndAlerts->width() : panFind->width()) + FSplitterWidth +
+                                 1);
+    lblProjectName->setEnabled(Index == 0);
+    if (Index == 0)
+        panBottomRight->setFixedWidth(FSplitterWidth + panMenu->width() + 2);
+    else if (OnData)
+        panBottomRight->setFixedWidth(panRight->width() + 1);
+}
+
+void TfrmTeskPages::LeftColChanged()
+{
+    if (!cbHideSidepanels->isChecked())
+        UpdateBottomBar();
+}
+
+void TfrmTeskPages::RightColChanged()
+{
+    if (!cbHideSidepanels->isChecked())
+        UpdateBottomBar();
+}
+
+void TfrmTeskPages::cbHideSidepanelsClick()
+{
+    const bool Hide = cbHideSidepanels->isChecked();
+    splMain->widget(0)->setVisible(!Hide);
+    if (Hide)
+        panRight->setVisible(false);
+    else
+        ArrangeSidePanels();
+}
+
+void TfrmTeskPages::FrameResize()
+{
+    // The least share of the left column: 180 pixels of the splitter.
+    const int Width = splMain->width();
+    if (Width <= 0)
+        return;
+    const int Percent = int(std::lround(180.0 * 100.0 / Width));
+    splEventsAndAlerts->setMinimumWidth(Width * Percent / 100);
+}
+
+void TfrmTeskPages::resizeEvent(QResizeEvent* AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    FrameResize();
+}
+
+bool TfrmTeskPages::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AEvent->type() == QEvent::Resize) {
+        if (AWatched == panFind || AWatched == panEvents)
+            LeftColChanged();
+        else if (AWatched == panMenu || AWatched == panRight)
+            RightColChanged();
+    } else if (AEvent->type() == QEvent::MouseButtonRelease && AWatched == lblProjectName) {
+        lblProjectNameClick();
+    } else if (AEvent->type() == QEvent::MouseButtonDblClick && AWatched == panBottomRight) {
+        panBottomRightDblClick();
+    }
+    return QWidget::eventFilter(AWatched, AEvent);
+}
+
+void TfrmTeskPages::AfterStudyChange(IStudyId* Sender)
+{
+    FStudyId = Sender;
+    const QString Name = Sender ? Sender->StudyName() : QString();
+    lblProjectName->setText(
+        QStringLiteral("Fagjournal: %1").arg(Name.isEmpty() ? QStringLiteral("Ikke valgt") : Name));
+}
+
+void TfrmTeskPages::lblProjectNameClick()
+{
+    if (FStudySelector && lblProjectName->isEnabled())
+        FStudySelector->SelectStudy(this);
+}
+
+void TfrmTeskPages::SelectForm(QObject*)
+{
+    QWidget* Current = pgViews->currentWidget();
+    if (Current == tbsOverview || Current == tbsChronology || Current == tbsNote)
+        pgViews->setCurrentWidget(tbsFormInput);
+}
+
+void TfrmTeskPages::btnSetColorsClick()
+{
+    if (!FStyle)
+        return;
+    const QColor Chosen = QColorDialog::getColor(Qt::white, this);
+    if (Chosen.isValid())
+        if (auto* Colors = dynamic_cast<TGuiColorSet*>(FStyle))
+            Colors->SetBaseColor(QColorToColor(Chosen));
+}
+
+void TfrmTeskPages::btnSetFontClick()
+{
+    if (!FStyle)
+        return;
+    QFontDialog Dialog(QFont(FStyle->GetFontName(), FStyle->GetFontSize()), this);
+    Dialog.setObjectName(QStringLiteral("FontDialog1"));
+    Dialog.setOption(QFontDialog::DontUseNativeDialog);
+    const auto Apply = [this](const QFont& AFont) {
+        const int Size = qBound(8, AFont.pointSize(), 15);
+        FStyle->SetFontName(AFont.family());
+        FStyle->SetFontSize(Size);
+    };
+    connect(&Dialog, &QFontDialog::currentFontChanged, this, Apply);
+    if (Dialog.exec() == QDialog::Accepted)
+        Apply(Dialog.selectedFont());
+}
+
+void TfrmTeskPages::panBottomRightDblClick()
+{
+    if (FOnShowLog)
+        FOnShowLog();
+}
+
+void TfrmTeskPages::UpdateStyle(IGuiStyle* AStyle)
+{
+    if (!AStyle)
+        return;
+    FStyle = AStyle;
+    AStyle->StyleFrame(this);
+    for (QWidget* Panel : {panMenu, panEvents, panAlerts, panRight, panMenuAndReports, panCaveSizer})
+        AStyle->StylePanel(Panel);
+    AStyle->StyleHeaderPanel(hdrMainMenu);
+    QFont Small(AStyle->GetFontName(), qMax(1, AStyle->GetFontSize() - 1));
+    for (QWidget* Control : {static_cast<QWidget*>(lblVersionInfo), static_cast<QWidget*>(lblProjectName),
+                             static_cast<QWidget*>(cbHideSidepanels)})
+        Control->setFont(Small);
+}
+
+void TfrmTeskPages::RestoreState(IGuiSettings* AGuiSettings)
+{
+    FGuiSettings = AGuiSettings;
+    if (!AGuiSettings)
+        return;
+    AGuiSettings->RestorePosition(splMain);
+    AGuiSettings->RestoreWidth(panMenuAndReports);
+    AGuiSettings->RestorePosition(splMenu);
+    AGuiSettings->RestorePosition(splPatientsAndNews);
+    AGuiSettings->RestoreWidth(panRight);
+    AGuiSettings->RestoreWidth(panFind);
+    AGuiSettings->RestorePosition(splEventsAndAlerts);
+}
+
+void TfrmTeskPages::SaveState(IGuiSettings* ASettings)
+{
+    if (!ASettings)
+        return;
+    ASettings->SavePosition(splEventsAndAlerts);
+    ASettings->SaveWidth(panFind);
+    ASettings->SaveWidth(panRight);
+    ASettings->SavePosition(splPatientsAndNews);
+    ASettings->SavePosition(splMenu);
+    ASettings->SaveWidth(panMenuAndReports);
+    ASettings->SavePosition(splMain);
+}
