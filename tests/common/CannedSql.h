@@ -32,5 +32,15 @@ private:
     TMemoryDataSet FData;
 };
 
+// A connection that offers no ISQL.
+class TBareConnection : public IDatabaseConnection
+{
+public:
+    QString GetConnectionString() const override { return QString(); }
+    bool GetConnected() const override { return true; }
+    void Connect() override {}
+    void Disconnect() override {}
+};
+
 // Makes AData a result of these columns and rows.
 void Rows(TMemoryDataSet& AData, const TColumns& AColumns, const QList<QVariantList>& ARows);

@@ -4,6 +4,7 @@
 
 #include "LIB/Service/Ovrane.Database.Info.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
+#include "common/CannedSql.h"
 #include "common/MacrosTestLog.h"
 #include "common/TestDatabase.h"
 
@@ -17,16 +18,6 @@ public:
     void AfterLogin(IDatabaseConnection*) override { ++Calls; }
     QString GetNamePath() const override { return QStringLiteral("Recorder"); }
     QString GetDisplayName() const override { return QStringLiteral("Recorder"); }
-};
-
-// A connection that offers no ISQL.
-class TBareConnection : public IDatabaseConnection
-{
-public:
-    QString GetConnectionString() const override { return QString(); }
-    bool GetConnected() const override { return true; }
-    void Connect() override {}
-    void Disconnect() override {}
 };
 
 void SetSchemaVersion(const QString& AValue)
