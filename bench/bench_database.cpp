@@ -14,17 +14,12 @@
 // scripts/pgtest.sh started (it reads pgtest.env there). The benchmark adds
 // and drops one function, dbo.BenchEcho.
 
+#include "BenchCluster.h"
 #include "BenchRounds.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTextStream>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <memory>
@@ -37,38 +32,6 @@ constexpr int kRounds = 5;
 const char* const kRowQuery = "SELECT g AS \"Id\", 'Navn nummer ' || g AS \"Name\", "
                               "CAST(localtimestamp AS timestamp(3)) AS \"Stamp\", g * 0.5 AS \"Value\" "
                               "FROM generate_series(1, %1) g";
-
-QString ScriptPath()
-{
-    return QFileInfo(QStringLiteral(__FILE__))
-        .absoluteDir()
-        .absoluteFilePath(QStringLiteral("../scripts/pgtest.sh"));
-}
-
-bool RunScript(const QString& ACommand, const QString& ADir)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral("bash"), {ScriptPath(), ACommand, ADir});
-    p.waitForFinished(300000);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-QMap<QString, QString> ReadEnv(const QString& ADir)
-{
-    QMap<QString, QString> result;
-    QFile f(ADir + QStringLiteral("/pgtest.env"));
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&f);
-        while (!in.atEnd()) {
-            const QString line = in.readLine();
-            const int eq = line.indexOf(QLatin1Char('='));
-            if (eq > 0)
-                result.insert(line.left(eq), line.mid(eq + 1));
-        }
-    }
-    return result;
-}
 
 double PerSecond(int ACount, double ANanoseconds)
 {
@@ -83,12 +46,8 @@ void Report(const char* AWhat, const char* AUnit, double AOurs, double ABare)
 
 int RunBenchmark(const QMap<QString, QString>& AEnv)
 {
-    const QString host = AEnv.value(QStringLiteral("PGHOST")),
-                  database = AEnv.value(QStringLiteral("PGDATABASE"));
-    const QString connInfo = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4'")
-                                 .arg(host, AEnv.value(QStringLiteral("PGPORT"), QStringLiteral("5432")),
-                                      database, AEnv.value(QStringLiteral("PGUSER")));
-    std::unique_ptr<PGconn, decltype(&PQfinish)> bare(PQconnectdb(connInfo.toUtf8().constData()), &PQfinish);
+    std::unique_ptr<PGconn, decltype(&PQfinish)> bare(PQconnectdb(BenchLibpqConnInfo(AEnv).constData()),
+                                                      &PQfinish);
     if (PQstatus(bare.get()) != CONNECTION_OK) {
         std::fprintf(stderr, "bench_database: %s\n", PQerrorMessage(bare.get()));
         return 1;
@@ -98,8 +57,7 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
          "RETURNS TABLE (\"Id\" int, \"Name\" text) LANGUAGE sql AS $$ SELECT p_id, p_name $$");
 
     TSimpleDatabase db(GlobalLog());
-    db.SetConnectionString(
-        QStringLiteral("Data Source=%1;Initial Catalog=%2;Integrated Security=SSPI").arg(host, database));
+    db.SetConnectionString(BenchConnectionString(AEnv));
     db.Connect();
 
     std::printf("bench_database: %d procedure calls, a read of %d rows (4 columns); "
@@ -178,15 +136,5 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     GlobalLog()->SetEnabled(false);
-    const QString given = qEnvironmentVariable("QUENLAR_PGTEST_DIR");
-    if (!given.isEmpty())
-        return RunBenchmark(ReadEnv(given));
-    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qbench-XXXXXX"));
-    if (!dir.isValid() || !RunScript(QStringLiteral("start"), dir.path())) {
-        std::fprintf(stderr, "bench_database: could not start a cluster with %s\n", qPrintable(ScriptPath()));
-        return 1;
-    }
-    const int result = RunBenchmark(ReadEnv(dir.path()));
-    RunScript(QStringLiteral("stop"), dir.path());
-    return result;
+    return WithBenchCluster("bench_database", RunBenchmark);
 }

@@ -3,6 +3,8 @@
 #include "LIB/Service/Ovrane.Database.Simple.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTextStream>
 #include <libpq-fe.h>
 #include <memory>
@@ -102,4 +104,32 @@ std::unique_ptr<TSimpleDatabase> TestConnectAs(ILog* ALog, const QString& AUser,
     db->ConnectionParameters().SetLogin(AUser, APassword);
     db->Connect();
     return db;
+}
+
+TDemoCheck CheckDemoDatabase(const QString& ADatabase, const QString& AChecks)
+{
+    const TTestDatabaseParams p = TestDatabaseParams();
+    const QString script = QStringLiteral(
+        "set -e; . scripts/pg-common.sh; "
+        "bash scripts/db-apply.sh \"$DB\" >/dev/null; register_os_user \"$DB\"; "
+        "for pass in 1 2; do for f in db/demo/*.sql; do "
+        "\"$(pg_bindir)/psql\" -X -q -v ON_ERROR_STOP=1 -d \"$DB\" -f \"$f\"; done; done; "
+        "printf '%s' \"$CHECKS\" | \"$(pg_bindir)/psql\" -X -q -At -v ON_ERROR_STOP=1 -d \"$DB\"");
+    QProcess bash;
+    bash.setWorkingDirectory(QStringLiteral(QUENLAR_SOURCE_DIR));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PGHOST", p.Host);
+    env.insert("PGPORT", QString::number(p.Port));
+    env.insert("PGUSER", p.User);
+    env.insert("DB", ADatabase);
+    env.insert("CHECKS", AChecks);
+    bash.setProcessEnvironment(env);
+    bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), script});
+    TDemoCheck result;
+    if (bash.waitForFinished(240000) && bash.exitStatus() == QProcess::NormalExit)
+        result.ExitCode = bash.exitCode();
+    result.Output = QString::fromUtf8(bash.readAllStandardOutput()).trimmed();
+    result.Errors = QString::fromUtf8(bash.readAllStandardError());
+    TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(ADatabase));
+    return result;
 }

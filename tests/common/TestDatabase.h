@@ -35,3 +35,15 @@ QString TestDatabaseValue(const QString& ASql);
 // A connection of the program logged in to the test database as AUser with
 // APassword (a role with a password; SCRAM over the socket).
 std::unique_ptr<TSimpleDatabase> TestConnectAs(ILog* ALog, const QString& AUser, const QString& APassword);
+
+// The demo study loaded twice (every start of ./run.sh loads it again) into
+// a new database of that name, then AChecks (SQL statements) run through
+// "psql -At" as the fixture's user, who is the demo user; the database is
+// dropped afterwards. ExitCode is 0 when every step ran.
+struct TDemoCheck
+{
+    int ExitCode = -1;
+    QString Output; // psql's output, trimmed
+    QString Errors;
+};
+TDemoCheck CheckDemoDatabase(const QString& ADatabase, const QString& AChecks);

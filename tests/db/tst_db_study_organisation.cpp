@@ -6,7 +6,6 @@
 
 #include "common/TestDatabase.h"
 
-#include <QProcess>
 #include <QtTest>
 #include <libpq-fe.h>
 #include <memory>
@@ -368,35 +367,17 @@ private Q_SLOTS:
     // profession or work place.
     void demoLoadsTwice()
     {
-        const TTestDatabaseParams p = TestDatabaseParams();
-        const QString db = QStringLiteral("quenlar_democheck");
-        const QString script = QStringLiteral(
-            "set -e; . scripts/pg-common.sh; "
-            "bash scripts/db-apply.sh \"$DB\" >/dev/null; register_os_user \"$DB\"; "
-            "for pass in 1 2; do for f in db/demo/*.sql; do "
-            "\"$(pg_bindir)/psql\" -X -q -v ON_ERROR_STOP=1 -d \"$DB\" -f \"$f\"; done; done; "
-            "\"$(pg_bindir)/psql\" -X -At -d \"$DB\" -c \"SELECT concat_ws('|', \\\"ProfName\\\" <> '', "
-            "\\\"CenterName\\\" <> '', \\\"GroupName\\\" <> '', \\\"FstName\\\" <> '', \\\"StudyId\\\" > 0) "
-            "FROM "
-            "dbo.GetStudyAndUser('Skorm')\" "
-            "-c \"SELECT count(*) FROM dbo.StudCase c JOIN dbo.StudyGroup g USING (StudyId, GroupId) "
-            "JOIN dbo.UserList u ON u.CenterId = g.CenterId AND u.UserName = CAST(session_user AS text)\" "
-            "-c \"SELECT count(*) FROM dbo.StudyGroup\"");
-        QProcess bash;
-        bash.setWorkingDirectory(QStringLiteral(QUENLAR_SOURCE_DIR));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PGHOST", p.Host);
-        env.insert("PGPORT", QString::number(p.Port));
-        env.insert("PGUSER", p.User);
-        env.insert("DB", db);
-        bash.setProcessEnvironment(env);
-        bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), script});
-        QVERIFY(bash.waitForFinished(240000));
-        const QString out = QString::fromUtf8(bash.readAllStandardOutput()).trimmed();
-        const QString err = QString::fromUtf8(bash.readAllStandardError());
-        TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(db));
-        QVERIFY2(bash.exitCode() == 0, qPrintable(err));
-        QCOMPARE(out, QStringLiteral("t|t|t|t|t\n5\n4"));
+        const TDemoCheck demo = CheckDemoDatabase(
+            QStringLiteral("quenlar_democheck"),
+            QStringLiteral(
+                "SELECT concat_ws('|', \"ProfName\" <> '', \"CenterName\" <> '', \"GroupName\" <> '', "
+                "\"FstName\" <> '', \"StudyId\" > 0) FROM dbo.GetStudyAndUser('Skorm');\n"
+                "SELECT count(*) FROM dbo.StudCase c JOIN dbo.StudyGroup g USING (StudyId, GroupId) "
+                "JOIN dbo.UserList u ON u.CenterId = g.CenterId AND u.UserName = CAST(session_user AS "
+                "text);\n"
+                "SELECT count(*) FROM dbo.StudyGroup;\n"));
+        QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
+        QCOMPARE(demo.Output, QStringLiteral("t|t|t|t|t\n5\n4"));
     }
 };
 
