@@ -2,8 +2,11 @@
 // ICRFStudyCase: a person enrolled in a study as a case, with the group and
 // status of the case and the logged-in user's relation to the patient, and
 // the operations that find, add and change persons and cases.
+// IActiveStudyCase: the case that is open in the program.
 
 #include "VMR/VMR.Patient.Interfaces.h"
+
+class QObject;
 
 class ICRFStudyCase : public IPatient
 {
@@ -39,4 +42,26 @@ public:
     // Saves the person data of APerson under the key (0: this person).
     virtual void Update(IPersonReadOnly* APerson, int APersonId) = 0;
     virtual void UpdateNationalId(const QString& ANationalId, int APersonId) = 0;
+};
+
+class IActiveStudyCase : public virtual ICRFStudyCase
+{
+public:
+    // Opens the person's case (0 closes the open one); false when the case
+    // did not open as asked.
+    virtual bool Select(int APatId) = 0;
+    // The pick list of the relation types the user may take; the chosen
+    // relation id, 0 or less for none.
+    virtual int GetUserRelations() = 0;
+    // Objects told about the open case, in registration order; not owned.
+    virtual void AddObserver(QObject* AObject) = 0;
+    virtual void RemoveObserver(QObject* AObject) = 0;
+    // Edits of the patient's data: edit observers are told once, at the
+    // outermost EndEdit.
+    virtual void BeginEdit() = 0;
+    virtual void EndEdit() = 0;
+    // Records that the user opened the case (failures are ignored).
+    virtual void TouchStudyCase() = 0;
+    // Asks for a relation type and adds the user's relation to the patient.
+    virtual void UpdateRelation() = 0;
 };

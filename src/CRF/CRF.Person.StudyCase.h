@@ -6,7 +6,7 @@
 #include "CRF/CRF.Person.StudyCase.Interfaces.h"
 #include "CRF/CRF.Person.h"
 
-class TStudyCase : public TCustomStudyPerson, public ICRFStudyCase
+class TStudyCase : public TCustomStudyPerson, public virtual ICRFStudyCase
 {
     Q_OBJECT
     Q_CLASSINFO("Unit", "CRF.Person.StudyCase")

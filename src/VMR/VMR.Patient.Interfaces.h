@@ -1,6 +1,6 @@
 #pragma once
 // IPatient: the person a record is about, with its published values by
-// name.
+// name; IPatientEditObserver: told after the patient's data were edited.
 
 #include "LIB/Service/Ovrane.Person.Interfaces.h"
 
@@ -13,4 +13,13 @@ public:
     virtual void Refresh() = 0;
     // A published property by name, letter case ignored; false when none.
     virtual bool GetPropertyValue(const QString& AName, QVariant& AValue) = 0;
+};
+
+// Told once after the outermost edit of the open patient's data ended; the
+// sender is the open case.
+class IPatientEditObserver
+{
+public:
+    virtual ~IPatientEditObserver() = default;
+    virtual void AfterEdit(IPersonId* Sender) = 0;
 };
