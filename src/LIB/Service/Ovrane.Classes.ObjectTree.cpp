@@ -12,17 +12,37 @@ bool TObjectTree::TryGetObject(const QString& AName, QObject*& AObject)
 
 void TObjectTree::GetObjectNames(QStringList& AStrings)
 {
-    AStrings << FDictionary.keys();
+    AStrings << FOrder;
+}
+
+QList<QObject*> TObjectTree::RegisteredObjects() const
+{
+    QList<QObject*> result;
+    result.reserve(FOrder.size());
+    for (const QString& name : FOrder)
+        result.append(FDictionary.value(name));
+    return result;
+}
+
+void TObjectTree::UnregisterAll()
+{
+    FDictionary.clear();
+    FOrder.clear();
 }
 
 void TObjectTree::RegisterObject(const QString& AName, QObject* AObject)
 {
-    FDictionary.insert(AName.toUpper(), AObject);
+    const QString name = AName.toUpper();
+    if (!FDictionary.contains(name))
+        FOrder.append(name);
+    FDictionary.insert(name, AObject);
 }
 
 void TObjectTree::UnregisterObject(const QString& AName)
 {
-    FDictionary.remove(AName.toUpper());
+    const QString name = AName.toUpper();
+    if (FDictionary.remove(name) > 0)
+        FOrder.removeOne(name);
 }
 
 bool TObjectTree::TryGetObjectByPath(const QString& APath, QObject*& AObject)

@@ -5,7 +5,8 @@
 // their own (a form with its items) answer IObjectTree too, so a path walks
 // from the root down to a child and ends at a published property.
 //
-// The tree does not own the objects it names.
+// The tree does not own the objects it names. It keeps the order in which
+// names were first registered: a name registered again keeps its place.
 
 #include "LIB/Service/Ovrane.Classes.Business.h"
 
@@ -48,8 +49,13 @@ public:
     int Count() const { return int(FDictionary.size()); }
 
     bool TryGetObject(const QString& AName, QObject*& AObject) override;
-    // The names in capitals.
+    // The names in capitals, in the order of registration.
     void GetObjectNames(QStringList& AStrings) override;
+    // The object of every name, in the order of registration (an object
+    // under two names appears twice).
+    QList<QObject*> RegisteredObjects() const;
+    // Forgets every name.
+    void UnregisterAll();
     bool TryGetObjectByPath(const QString& APath, QObject*& AObject) override;
     // As above, with the property name the path ends in (empty when none).
     bool TryGetObjectByPath(const QString& APath, QObject*& AObject, QString& APropertyName);
@@ -58,4 +64,5 @@ public:
 
 private:
     QHash<QString, QObject*> FDictionary; // not owned
+    QStringList FOrder;                   // the names, first registered first
 };

@@ -71,6 +71,30 @@ private Q_SLOTS:
         QCOMPARE(FTree->Count(), 1);
     }
 
+    // Names keep the order of their first registration; a name registered
+    // again keeps its place, one unregistered and registered anew goes last.
+    void registrationOrderIsKept()
+    {
+        TMacrosPatient a, b, c;
+        FTree->RegisterObject(QStringLiteral("Zeta"), &a);
+        FTree->RegisterObject(QStringLiteral("Alfa"), &b);
+        FTree->RegisterObject(QStringLiteral("patient"), &c);
+        QStringList names;
+        FTree->GetObjectNames(names);
+        QCOMPARE(names, (QStringList{"PATIENT", "FORM", "ZETA", "ALFA"}));
+        QCOMPARE(FTree->RegisteredObjects(), (QList<QObject*>{&c, &FForm, &a, &b}));
+        FTree->UnregisterObject(QStringLiteral("form"));
+        FTree->RegisterObject(QStringLiteral("Form"), &FForm);
+        names.clear();
+        FTree->GetObjectNames(names);
+        QCOMPARE(names, (QStringList{"PATIENT", "ZETA", "ALFA", "FORM"}));
+        FTree->UnregisterAll();
+        QCOMPARE(FTree->Count(), 0);
+        QVERIFY(FTree->RegisteredObjects().isEmpty());
+        QObject* found = nullptr;
+        QVERIFY(!FTree->TryGetObject(QStringLiteral("Zeta"), found));
+    }
+
     void namesInCapitalsBeyondAscii()
     {
         TMacrosPatient other;
