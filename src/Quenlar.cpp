@@ -73,6 +73,7 @@ int main(int argc, char** argv)
     }
     env.Splash = SplashScreen();
     env.AutoLogin = GlobalExeParams().Values(QStringLiteral("AutoLogin"));
+    env.Dir = GlobalExeParams().Values(QStringLiteral("Dir"));
 
     std::unique_ptr<TfrmMainQuenlar> mainForm;
     try {

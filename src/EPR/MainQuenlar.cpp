@@ -1,5 +1,9 @@
 #include "EPR/MainQuenlar.h"
 
+#include "CRF/CRF.Context.ActiveCase.h"
+#include "CRF/CRF.Context.ActiveUser.h"
+#include "CRF/CRF.Context.Facade.h"
+#include "CRF/CRF.Context.Session.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/Quenlar.Config.h"
 #include "EPR/Quenlar.Startup.h"
@@ -17,8 +21,13 @@
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.Progress.Interfaces.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
+#include "LIB/Service/Ovrane.Win.VersionInfo.h"
+#include "VMR/VMR.Common.Entries.h"
+#include "VMR/VMR.Container.h"
+#include "VMR/VMR.User.Signatures.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
@@ -66,8 +75,9 @@ QString TfrmMainQuenlar::ConnectionFileName() const
 {
     const QFileInfo program(fEnv.ProgramFile);
     const QString suffix = program.suffix();
-    const QString base = suffix.isEmpty() ? program.filePath()
-                                          : program.filePath().left(program.filePath().size() - suffix.size() - 1);
+    const QString base = suffix.isEmpty()
+                             ? program.filePath()
+                             : program.filePath().left(program.filePath().size() - suffix.size() - 1);
     return base + QStringLiteral(".UDL");
 }
 
@@ -88,16 +98,36 @@ void TfrmMainQuenlar::AfterConstruction()
     Trace(QStringLiteral("AfterConstruction"), false);
 }
 
+TSimpleDatabase* TfrmMainQuenlar::Database() const
+{
+    return fCrfContext ? fCrfContext->Database() : nullptr;
+}
+
+TDatabaseInfo* TfrmMainQuenlar::DatabaseInfo() const
+{
+    return fCrfContext ? fCrfContext->DatabaseInfo() : nullptr;
+}
+
 void TfrmMainQuenlar::CreateBusinessObjects()
 {
+    Trace(QStringLiteral("CreateBusinessObjects"), true);
     fQuenlarStartupSequence->EnterStage(S::asCreateBusinessObjects);
     fStageLog << QStringLiteral("CreateBusinessObjects");
-    // The connection and its first login observer: the session settings and
-    // the version gate come before anything else reads the database.
-    fDatabase = std::make_unique<TSimpleDatabase>(fLog);
-    fDatabaseInfo = std::make_unique<TDatabaseInfo>(fDatabase.get(), fLog);
-    fDatabase->AddLoginObserver(fDatabaseInfo.get());
+    // The context first: the connection, the database information (the
+    // session settings and the version gate), the event map, the study
+    // session, the logged-in user and the open case, with their login
+    // observers in that order.
+    fCrfContext = MakeOwned<TCRFSimpleContext>(fLog);
+    // The signatures of the stored record entries; rebuilt after each login.
+    fUserSignatures = std::make_unique<TSignatureList>(static_cast<ISQL*>(fCrfContext.get()), fLog);
+    TVmrStoredFragment::SetSignatures(fUserSignatures.get());
+    fCrfContext->Database()->AddLoginObserver(fUserSignatures.get());
+    TFileVersionInfo versionInfo;
+    fCrfContext->Session()->SetAppVersion(versionInfo.FullInfo(fEnv.ProgramFile));
+    if (!fEnv.Dir.isEmpty() && QDir(fEnv.Dir).exists())
+        fCrfContext->Session()->SetRoot(fEnv.Dir);
     fQuenlarStartupSequence->StageCompleted(S::asCreateBusinessObjects);
+    Trace(QStringLiteral("CreateBusinessObjects"), false);
     PrepareConnection();
 }
 
@@ -113,10 +143,10 @@ void TfrmMainQuenlar::PrepareConnection()
         frmLogin->SetUserName(fSettings ? fSettings->ReadString(TSettingsScope::ssLocalPrivate, SectionLogin,
                                                                 KeyLastUser, QString())
                                         : QString());
-        fDatabase->SetLoginDialog(frmLogin);
+        fCrfContext->Database()->SetLoginDialog(frmLogin);
         const QString file = ConnectionFileName();
         if (QFileInfo::exists(file))
-            fDatabase->ConnectionParameters().LoadFromUdl(file);
+            fCrfContext->Database()->ConnectionParameters().LoadFromUdl(file);
         else
             fQuenlarStartupSequence->AddProblem(
                 TStartupProblem::spConnectionMissing,
@@ -140,7 +170,8 @@ void TfrmMainQuenlar::showEvent(QShowEvent* AEvent)
     fShowHandled = true;
     // The stages run once the window is on the screen; the login dialog is
     // modal over it.
-    QMetaObject::invokeMethod(this, [this] { FormShow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { FormShow(); }, Qt::QueuedConnection);
 }
 
 void TfrmMainQuenlar::FormShow()
@@ -189,9 +220,9 @@ void TfrmMainQuenlar::CreateGuiModules()
     fQuenlarStartupSequence->ShowProgress(QStringLiteral("Bygger brukergrensesnittmoduler ..."));
     // The shared dialogs: single instances reused for every patient. Each
     // registers itself with the application style.
-    frmSelect = new TfrmSelect(this, fDatabase.get(), fLog);
+    frmSelect = new TfrmSelect(this, fCrfContext.get(), fLog);
     SetGlobalPickList(frmSelect);
-    frmAddUser = new TfrmAddUser(this, fDatabase.get(), fLog);
+    frmAddUser = new TfrmAddUser(this, fCrfContext->Database(), fLog);
     EditPersonForm();
     DateTimeInputForm();
     DateInputForm();
@@ -240,13 +271,16 @@ void TfrmMainQuenlar::ConnectToDatabase()
     fQuenlarStartupSequence->ShowProgress(QStringLiteral("Kobler til databasen ..."));
     try {
         fLog->AddFmt(QStringLiteral("%s.%s: study %s"),
-                     {ClassName(this), QStringLiteral("ConnectToDatabase"), fCrfDefaultStudyName}, TLogLevel::ltInfo);
-        fDatabase->Connect();
+                     {ClassName(this), QStringLiteral("ConnectToDatabase"), fCrfDefaultStudyName},
+                     TLogLevel::ltInfo);
+        fCrfContext->Connect(fCrfDefaultStudyName, QString());
         if (fSettings)
-            fSettings->WriteString(TSettingsScope::ssLocalPrivate, SectionLogin, KeyLastUser, frmLogin->Username());
+            fSettings->WriteString(TSettingsScope::ssLocalPrivate, SectionLogin, KeyLastUser,
+                                   frmLogin->Username());
     } catch (const ELoginCancelled&) {
-        fLog->SilentWarningFmt(QStringLiteral("%s.%s: %s"),
-                               {ClassName(this), QStringLiteral("ConnectToDatabase"), QStringLiteral("Login cancelled")});
+        fLog->SilentWarningFmt(
+            QStringLiteral("%s.%s: %s"),
+            {ClassName(this), QStringLiteral("ConnectToDatabase"), QStringLiteral("Login cancelled")});
         timLoginCanceled->start();
     }
     fQuenlarStartupSequence->StageCompleted(S::asConnectToDatabase);
@@ -286,13 +320,18 @@ void TfrmMainQuenlar::GracefulClose()
 void TfrmMainQuenlar::Disconnect()
 {
     Trace(QStringLiteral("Disconnect"), true);
-    if (fDatabase) {
-        fDatabase->RemoveAllLoginObservers();
-        if (fDatabase->GetConnected()) {
+    if (fCrfContext) {
+        // The modules let go of the patient before the connection closes.
+        fCrfContext->ActiveCase()->Select(0);
+        fCrfContext->ActiveCase()->RemoveAllObservers();
+        fCrfContext->User()->DetachAll();
+        fCrfContext->Database()->RemoveAllLoginObservers();
+        if (fCrfContext->Connected()) {
             fQuenlarStartupSequence->EnterStage(S::asDisconnectFromDatabase);
             fStageLog << QStringLiteral("Disconnect");
             try {
-                fDatabase->Disconnect();
+                // The session row is closed first, then the connection.
+                fCrfContext->Disconnect();
             } catch (const std::exception& e) {
                 fLog->SilentErrorFmt(QStringLiteral("%s.%s: %s"),
                                      {ClassName(this), QStringLiteral("Disconnect"), ExceptionMessage(e)});
@@ -345,14 +384,19 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
     fQuenlarStartupSequence->EnterStage(S::asDestroyBusinessObjects);
     fStageLog << QStringLiteral("DestroyBusinessObjects");
     try {
-        if (fDatabase)
-            fDatabase->SetLoginDialog(nullptr);
-        fDatabaseInfo.reset();
-        fDatabase.reset();
+        if (fCrfContext) {
+            fCrfContext->ActiveCase()->Vmr()->RemoveAllObjectLists();
+            fCrfContext->Database()->SetLoginDialog(nullptr);
+        }
+        // No stored entry may reach the list once it is gone.
+        TVmrStoredFragment::SetSignatures(nullptr);
+        fUserSignatures.reset();
+        fCrfContext.reset();
         fQuenlarStartupSequence->StageCompleted(S::asDestroyBusinessObjects);
     } catch (const std::exception& e) {
-        fLog->SilentErrorFmt(QStringLiteral("%s.%s: %s"),
-                             {ClassName(this), QStringLiteral("DestroyBusinessObjects"), ExceptionMessage(e)});
+        fLog->SilentErrorFmt(
+            QStringLiteral("%s.%s: %s"),
+            {ClassName(this), QStringLiteral("DestroyBusinessObjects"), ExceptionMessage(e)});
     }
 }
 

@@ -8,6 +8,7 @@
 // which turns the window into the failure screen when a problem stops the
 // start. Business objects are created here and live for the whole run.
 
+#include "LIB/Service/Ovrane.Classes.Auditing.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 
 #include <QMainWindow>
@@ -24,7 +25,9 @@ class TfrmContextLogin;
 class TfrmSelect;
 class TQuenlarConfig;
 class TQuenlarStartupSequence;
+class TCRFSimpleContext;
 class TDatabaseInfo;
+class TSignatureList;
 class TSimpleDatabase;
 
 class TfrmMainQuenlar : public QMainWindow
@@ -40,6 +43,7 @@ public:
         std::shared_ptr<ISettings> Settings; // the three settings files
         IProgress* Splash = nullptr;         // the splash window, or none
         QString AutoLogin;                   // study named on the command line, or empty
+        QString Dir;                         // root of the study folders on the command line, or empty
         ILog* Log = nullptr;                 // GlobalLog() when none
     };
 
@@ -49,8 +53,11 @@ public:
 
     TQuenlarStartupSequence* StartupSequence() const { return fQuenlarStartupSequence; }
     TQuenlarConfig* Config() const { return fQuenlarConfig; }
-    TSimpleDatabase* Database() const { return fDatabase.get(); }
-    TDatabaseInfo* DatabaseInfo() const { return fDatabaseInfo.get(); }
+    // The study context; null once the business objects are gone.
+    TCRFSimpleContext* Context() const { return fCrfContext.get(); }
+    TSimpleDatabase* Database() const;
+    TDatabaseInfo* DatabaseInfo() const;
+    TSignatureList* Signatures() const { return fUserSignatures.get(); }
     TfrmContextLogin* LoginDialog() const { return frmLogin; }
     TfrmSelect* PickList() const { return frmSelect; }
     QString StudyName() const { return fCrfDefaultStudyName; }
@@ -100,8 +107,8 @@ private:
     QString fCrfDefaultStudyName;
     std::shared_ptr<ISettings> fSettings;
     std::unique_ptr<IGuiSettings> fGuiSettings;
-    std::unique_ptr<TSimpleDatabase> fDatabase;
-    std::unique_ptr<TDatabaseInfo> fDatabaseInfo;
+    TOwned<TCRFSimpleContext> fCrfContext;
+    std::unique_ptr<TSignatureList> fUserSignatures;
     TfrmContextLogin* frmLogin = nullptr; // owned by this window
     TfrmSelect* frmSelect = nullptr;      // owned by this window; the process-wide pick list
     TfrmAddUser* frmAddUser = nullptr;    // owned by this window

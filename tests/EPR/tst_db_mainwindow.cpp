@@ -2,6 +2,8 @@
 // clean shutdown, a missing connection file, a cancelled login, the version
 // gate; and the real program started as its own process.
 
+#include "CRF/CRF.Context.ActiveUser.h"
+#include "CRF/CRF.Context.Facade.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/MainQuenlar.h"
 #include "EPR/Quenlar.Startup.h"
@@ -9,16 +11,18 @@
 #include "LIB/Service/Ovrane.Database.Info.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Settings.IniFile.h"
+#include "VMR/VMR.Common.Entries.h"
+#include "VMR/VMR.User.Signatures.h"
 #include "common/ProgramFolder.h"
 #include "common/TestDatabase.h"
 #include "common/TestSupport.h"
 
 #include <QComboBox>
 #include <QDirIterator>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -70,12 +74,54 @@ struct TProgramProcess
 };
 
 using S = TApplicationStage;
+
+// The profile's study, and a profession and a work place for the login's
+// user row (the cluster's fixture makes the row bare), so that the login
+// asks nothing. Taken away again after the tests.
+const char* const kSeed[] = {
+    "INSERT INTO dbo.Study (StudName) VALUES ('Skorm')",
+    "INSERT INTO dbo.Profession (ProfName) VALUES ('Hovedvindutest')",
+    "INSERT INTO dbo.StudyCenter (CenterName) VALUES ('Hovedvindutest')",
+    "UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession WHERE ProfName = 'Hovedvindutest'), "
+    "CenterId = (SELECT CenterId FROM dbo.StudyCenter WHERE CenterName = 'Hovedvindutest') "
+    "WHERE UserName = CAST(CAST(session_user AS text) AS citext)",
+};
+const char* const kUnseed[] = {
+    "UPDATE dbo.UserList SET ProfId = NULL, CenterId = NULL WHERE UserName = CAST(CAST(session_user AS text) "
+    "AS "
+    "citext)",
+    "DELETE FROM dbo.StudySession WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
+    "DELETE FROM dbo.Study WHERE StudName = 'Skorm'",
+    "DELETE FROM dbo.Profession WHERE ProfName = 'Hovedvindutest'",
+    "DELETE FROM dbo.StudyCenter WHERE CenterName = 'Hovedvindutest'",
+};
+
+int SessionRows(const QString& ACondition)
+{
+    return TestDatabaseValue(QStringLiteral("SELECT count(*) FROM dbo.StudySession s JOIN dbo.Study t USING "
+                                            "(StudyId) WHERE t.StudName = 'Skorm' AND ") +
+                             ACondition)
+        .toInt();
+}
 } // namespace
 
 class TestMainWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char* s : kUnseed)
+            TestDatabaseExec(QString::fromUtf8(s));
+        for (const char* s : kSeed)
+            TestDatabaseExec(QString::fromUtf8(s));
+    }
+    void cleanupTestCase()
+    {
+        for (const char* s : kUnseed)
+            TestDatabaseExec(QString::fromUtf8(s));
+    }
+
     void normalStartAndCleanShutdown()
     {
         TProgramFolder folder;
@@ -89,6 +135,21 @@ private Q_SLOTS:
         QVERIFY(!form->StartupSequence()->ProblemsFound());
         QVERIFY(form->Database()->GetConnected());
         QVERIFY(form->DatabaseInfo()->DbVersion() >= 510);
+        // Logged in through the context: the study, the user, a session
+        // row, the signatures of every database user.
+        TCRFSimpleContext* context = form->Context();
+        QCOMPARE(context->StudyName(), QStringLiteral("Skorm"));
+        QVERIFY(context->StudyId() > 0);
+        QVERIFY(context->UserId() > 0);
+        QCOMPARE(context->User()->CenterName(), QStringLiteral("Hovedvindutest"));
+        QVERIFY(context->EventMap()->GetEventScale() > 0);
+        QVERIFY(context->SessId() > 0);
+        QCOMPARE(SessionRows(QStringLiteral("s.SessId = %1 AND s.ClosedAt IS NULL").arg(context->SessId())),
+                 1);
+        const int session = context->SessId();
+        QVERIFY(form->Signatures()->Count() >= 1);
+        QVERIFY(TVmrStoredFragment::Signatures() == form->Signatures());
+        QVERIFY(GlobalEventMap() == static_cast<ICRFEventMap*>(context->EventMap()));
         // The pick list is the process-wide one while the modules exist.
         QVERIFY(GlobalPickList() != nullptr);
         TQuenlarStartupSequence* seq = form->StartupSequence();
@@ -99,6 +160,11 @@ private Q_SLOTS:
         QVERIFY(!form->isVisible());
         form.reset();
         QVERIFY(GlobalPickList() == nullptr);
+        // The session row is closed, and nothing is left pointing at freed
+        // objects.
+        QCOMPARE(SessionRows(QStringLiteral("s.SessId = %1 AND s.ClosedAt IS NOT NULL").arg(session)), 1);
+        QVERIFY(TVmrStoredFragment::Signatures() == nullptr);
+        QVERIFY(GlobalEventMap() == nullptr);
     }
 
     void shutdownStagesRunInOrder()
@@ -115,9 +181,9 @@ private Q_SLOTS:
         QObject::connect(form, &TfrmMainQuenlar::ShutdownCompleted, [&](const QStringList& s) { after = s; });
         delete form;
         QCOMPARE(after, (QStringList{"CreateBusinessObjects", "PrepareConnection", "CreateGuiModules",
-                                     "RestoreGuiSettings", "ConnectToDatabase", "RunningSmoothly", "Disconnect",
-                                     "SaveGuiState", "DestroyGuiModules", "DestroyBusinessObjects",
-                                     "ShutdownComplete"}));
+                                     "RestoreGuiSettings", "ConnectToDatabase", "RunningSmoothly",
+                                     "Disconnect", "SaveGuiState", "DestroyGuiModules",
+                                     "DestroyBusinessObjects", "ShutdownComplete"}));
     }
 
     void missingConnectionFileShowsFailureScreen()
@@ -133,12 +199,14 @@ private Q_SLOTS:
         QVERIFY2(label->text().startsWith(QStringLiteral("Tilkoblingsfilen quenlar.UDL mangler.\n")),
                  qPrintable(label->text()));
         // The contact lines come once, at the end, whatever failed later.
-        QVERIFY2(label->text().count(QStringLiteral("Kontakt systemansvarlig")) == 1, qPrintable(label->text()));
+        QVERIFY2(label->text().count(QStringLiteral("Kontakt systemansvarlig")) == 1,
+                 qPrintable(label->text()));
         QVERIFY(label->text().endsWith(TQuenlarStartupSequence::SupportPhone()));
         QCOMPARE(form->size(), QSize(480, 240));
         // Closing the failure screen skips saving the GUI state.
         QStringList after;
-        QObject::connect(form.get(), &TfrmMainQuenlar::ShutdownCompleted, [&](const QStringList& s) { after = s; });
+        QObject::connect(form.get(), &TfrmMainQuenlar::ShutdownCompleted,
+                         [&](const QStringList& s) { after = s; });
         form.reset();
         QVERIFY(!after.contains(QStringLiteral("SaveGuiState")));
         QVERIFY(after.contains(QStringLiteral("DestroyBusinessObjects")));
@@ -191,6 +259,9 @@ private Q_SLOTS:
         QFETCH(bool, connected);
         const QString password = QStringLiteral("Passord-Test.51");
         auto dropLogin = [] {
+            TestDatabaseExec(
+                QStringLiteral("DELETE FROM dbo.StudySession WHERE UserId IN (SELECT UserId FROM "
+                               "dbo.UserList WHERE UserName = 'qt_pwlogin')"));
             TestDatabaseExec(QStringLiteral("DELETE FROM dbo.UserList WHERE UserName = 'qt_pwlogin'"));
             TestDatabaseExec(QStringLiteral("DROP ROLE IF EXISTS qt_pwlogin"));
         };
@@ -201,6 +272,12 @@ private Q_SLOTS:
             admin.Connect();
             admin.AddUser(QStringLiteral("QT_PwLogin"), password);
         }
+        // A profession and a work place, so that the login asks nothing.
+        TestDatabaseExec(
+            QStringLiteral("UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession WHERE "
+                           "ProfName = 'Hovedvindutest'), CenterId = (SELECT CenterId FROM "
+                           "dbo.StudyCenter WHERE CenterName = 'Hovedvindutest') WHERE UserName = "
+                           "'qt_pwlogin'"));
 
         TProgramFolder folder;
         const TTestDatabaseParams db = TestDatabaseParams();
@@ -275,10 +352,12 @@ private Q_SLOTS:
     {
         TProgramFolder folder;
         WriteUdl(folder.UdlFile(), TestConnectionString());
-        TestDatabaseExec(QStringLiteral("UPDATE dbo.DatabaseSetting SET Value = '509' WHERE Name = 'DatabaseVersion'"));
+        TestDatabaseExec(
+            QStringLiteral("UPDATE dbo.DatabaseSetting SET Value = '509' WHERE Name = 'DatabaseVersion'"));
         std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(folder.Environment()));
         ShowAndWait(form.get());
-        TestDatabaseExec(QStringLiteral("UPDATE dbo.DatabaseSetting SET Value = '510' WHERE Name = 'DatabaseVersion'"));
+        TestDatabaseExec(
+            QStringLiteral("UPDATE dbo.DatabaseSetting SET Value = '510' WHERE Name = 'DatabaseVersion'"));
         QVERIFY(!form->Database()->GetConnected());
         QCOMPARE(form->StartupSequence()->StartupResult(), TStartupProblem::spConnectionFailed);
         // The failure screen stays on the screen.
