@@ -82,7 +82,9 @@ void TCRFSimpleContext::BeforeDestruction()
             fDb->RemoveAllLoginObservers();
         if (fSession)
             fSession->RemoveAllStudyObservers();
-        SetGlobalEventMap(nullptr);
+        // Another context made later holds the map now: it stays.
+        if (GlobalEventMap() == fEventMap.get())
+            SetGlobalEventMap(nullptr);
         fActiveCase.reset();
         fActiveUser.reset();
         fDbInfo.reset();

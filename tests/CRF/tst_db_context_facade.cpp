@@ -209,6 +209,19 @@ private Q_SLOTS:
         QVERIFY(FLog.Contains(QStringLiteral("BeforeDestruction"), QStringLiteral("Leave")));
     }
 
+    // The map of the run is the one of the context made last, until that
+    // one goes.
+    void theEventMapOfALaterContextStays()
+    {
+        auto first = Make();
+        auto second = Make();
+        QVERIFY(GlobalEventMap() == static_cast<ICRFEventMap*>(second->EventMap()));
+        first.reset();
+        QVERIFY(GlobalEventMap() == static_cast<ICRFEventMap*>(second->EventMap()));
+        second.reset();
+        QVERIFY(GlobalEventMap() == nullptr);
+    }
+
     void aNameRegisteredAgainReplacesTheObjectAndKeepsItsPlace()
     {
         auto context = Make();
