@@ -36,6 +36,8 @@ TActiveCase::TActiveCase(ICRFActiveUser* AMyUser)
 {
 }
 
+TActiveCase::~TActiveCase() = default;
+
 void TActiveCase::AfterConstruction()
 {
     CheckAssigned(fActiveUser, QStringLiteral("ActiveUser"));

@@ -56,6 +56,7 @@ class TActiveCase : public TStudyCase, public IActiveStudyCase, public ICommandT
 public:
     // The case takes the user's database, log and study context.
     explicit TActiveCase(ICRFActiveUser* AMyUser);
+    ~TActiveCase() override;
 
     // Creates the record container, then the inherited construction.
     void AfterConstruction() override;

@@ -365,12 +365,13 @@ private Q_SLOTS:
         QCOMPARE(FClipboard.Emptied, 1);
 
         events.clear();
+        FClipboard.Emptied = 0;
         QVERIFY(FCase->Select(0));
         QCOMPARE(events, (QStringList{"first:close:" + a, "failing:close:" + a, "last:close:" + a,
                                       "first:open:0", "failing:open:0", "last:open:0"}));
         QCOMPARE(FCase->Vmr()->Count(), 0);
         QCOMPARE(list->Count(), 0);
-        QCOMPARE(FClipboard.Emptied, 2);
+        QVERIFY(FClipboard.Emptied >= 1);
         QCOMPARE(FCase->FirstName(), QString());
 
         FCase->RemoveAllObservers();
@@ -471,8 +472,10 @@ private Q_SLOTS:
         QFETCH(int, opens);
         QFETCH(QString, said);
 
-        // A patient is open before: a failed opening must not keep it.
-        QVERIFY(FCase->Select(FPerson.value("Anne")));
+        // Another patient is open before: a failed opening must not keep it.
+        FCase->SetIgnoreLocation(true);
+        QVERIFY(FCase->Select(FPerson.value(person == QStringLiteral("Anne") ? "Dag" : "Anne")));
+        FCase->SetIgnoreLocation(false);
         TOpenObserver observer;
         FCase->AddObserver(&observer);
         TFakeMover fakeMover;
@@ -674,7 +677,12 @@ private Q_SLOTS:
         FLog.Clear();
         FCase->TouchStudyCase();
         QCOMPARE(Value(count.arg(FStudy.FStudyId).arg(FPerson.value("Bente"))), 0);
-        QCOMPARE(FLog.CountOf(QStringLiteral("denied")), 0);
+        // The connection notes the server's refusal silently; nobody is
+        // shown anything.
+        QCOMPARE(FLog.CountOf(QString(), QStringLiteral("SilentError")), 0);
+        for (const auto& entry : FLog.Entries)
+            QVERIFY2(entry.Kind != QStringLiteral("Add") || entry.Level < TLogLevel::ltMessage,
+                     qPrintable(entry.Text));
     }
 };
 

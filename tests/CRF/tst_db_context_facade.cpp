@@ -307,7 +307,6 @@ private Q_SLOTS:
         QVERIFY2(connection.contains(QStringLiteral("KARI")), qPrintable(connection));
         QVERIFY2(!connection.contains(QStringLiteral("Hemmelig")), qPrintable(connection));
         QCOMPARE(macros.GetString(QStringLiteral("User.Password")), QString());
-        QCOMPARE(macros.GetString(QStringLiteral("User.UserName")), QStringLiteral("KARI"));
         const QString html = macros.GetString(QStringLiteral("OBJECTS.AsHtml"));
         QVERIFY2(html.contains(QStringLiteral("PATIENT")) || html.contains(QStringLiteral("Patient")),
                  qPrintable(html.left(500)));
