@@ -135,7 +135,13 @@ TfrmTeskHeader::TfrmTeskHeader(QWidget* AOwner, ILog* ALog, ICRFActiveUser* AMyU
     imgApp->setPixmap(QApplication::windowIcon().pixmap(48, 48));
     imgBirthday = Image("imgBirthday");
     imgBirthday->setText(QStringLiteral("🎂"));
-    imgBirthday->setFont(QFont(font().family(), 28));
+    // A colour emoji font's line is far taller than its glyph: the cake keeps
+    // the program icon's size so the bar does not grow on a birthday.
+    QFont Cake = imgBirthday->font();
+    Cake.setPixelSize(32);
+    imgBirthday->setFont(Cake);
+    imgBirthday->setAlignment(Qt::AlignCenter);
+    imgBirthday->setFixedSize(48, 48);
     panButtons = new QWidget;
     panButtons->setObjectName(QStringLiteral("panButtons"));
     btnPrevious = new QToolButton;
