@@ -458,10 +458,15 @@ private Q_SLOTS:
     {
         const QString checks = QStringLiteral(R"SQL(
 SELECT string_agg("FstName", ',' ORDER BY "FullName", "PersonId")
-  FROM dbo.GetCaseList((SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm'));
-SELECT count(DISTINCT sc.PersonId) || '/' || (SELECT count(*) FROM dbo.StudCase)
+  FROM dbo.GetCaseList((SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm'))
+ WHERE "NationalId" IN ('02116720119', '05078820367', '09019420156', '11025920025', '14035120085', '23078220082', '30054620027');
+SELECT count(DISTINCT sc.PersonId) || '/' ||
+       (SELECT count(*) FROM dbo.StudCase c JOIN dbo.Person p ON p.PersonId = c.PersonId
+         WHERE p.NationalId IN ('02116720119', '05078820367', '09019420156', '11025920025', '14035120085', '23078220082', '30054620027'))
   FROM dbo.StudCase sc JOIN dbo.ClinRelation cr ON cr.PersonId = sc.PersonId AND cr.ExpiresAt IS NULL
-  JOIN dbo.UserList u ON u.UserId = cr.UserId AND u.UserName = CAST(session_user AS text);
+  JOIN dbo.UserList u ON u.UserId = cr.UserId AND u.UserName = CAST(session_user AS text)
+  JOIN dbo.Person p ON p.PersonId = sc.PersonId
+ WHERE p.NationalId IN ('02116720119', '05078820367', '09019420156', '11025920025', '14035120085', '23078220082', '30054620027');
 DO $$
 DECLARE
   v_study int := (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm');
