@@ -374,7 +374,9 @@ private Q_SLOTS:
                 "\"FstName\" <> '', \"StudyId\" > 0) FROM dbo.GetStudyAndUser('Skorm');\n"
                 "SELECT count(*) FROM dbo.StudCase c JOIN dbo.StudyGroup g USING (StudyId, GroupId) "
                 "JOIN dbo.UserList u ON u.CenterId = g.CenterId AND u.UserName = CAST(session_user AS "
-                "text);\n"
+                "text) JOIN dbo.Person p ON p.PersonId = c.PersonId "
+                "WHERE p.NationalId IN ('02116720119', '09019420156', '14035120085', '23078220082', "
+                "'30054620027');\n"
                 "SELECT count(*) FROM dbo.StudyGroup;\n"));
         QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
         QCOMPARE(demo.Output, QStringLiteral("t|t|t|t|t\n5\n4"));

@@ -145,7 +145,7 @@ private Q_SLOTS:
             FDoctor->FastQuery(QStringLiteral("EXEC dbo.GetPopulations :StudyId"), {FStudy}),
             {QStringLiteral("ProcId"), QStringLiteral("ProcDesc"), QStringLiteral("SqlText"),
              QStringLiteral("HelpText"), QStringLiteral("InfoCaption"), QStringLiteral("ProcSourceCode")});
-        QCOMPARE(rows, QStringLiteral("9002|B uten gruppe|PopB :StudyId||||\n"
+        QCOMPARE(rows, QStringLiteral("9002|B uten gruppe|PopB :StudyId|||\n"
                                       "9001|Gruppe: A|dbo.PopA :StudyId|hjelp A|Info A|"));
         QVERIFY(!Rows(FDoctor->FastQuery(QStringLiteral("EXEC dbo.GetPopulations :StudyId"), {FOther}),
                       {QStringLiteral("ProcId")})
