@@ -310,6 +310,16 @@ void TXMLNode::SetText(const QString& AText)
 
 // -------------------------------------------------------------- TXMLDocument
 
+namespace {
+// The whole tree, or an exception with nothing kept.
+TXMLNodePtr ReadDocument(QXmlStreamReader& AReader, bool APreserveWhiteSpace)
+{
+    auto document = std::make_shared<TXMLNode>(TXMLNodeType::ntDocument, QString());
+    ReadTree(AReader, document, APreserveWhiteSpace);
+    return document;
+}
+} // namespace
+
 TXMLDocument::TXMLDocument() = default;
 
 void TXMLDocument::LoadFromXML(const QByteArray& AXml)
@@ -319,9 +329,7 @@ void TXMLDocument::LoadFromXML(const QByteArray& AXml)
                                .arg(AXml.size())
                                .arg(FMaxSize));
     QXmlStreamReader reader(AXml);
-    auto document = std::make_shared<TXMLNode>(TXMLNodeType::ntDocument, QString());
-    ReadTree(reader, document, FPreserveWhiteSpace);
-    FDocument = document;
+    FDocument = ReadDocument(reader, FPreserveWhiteSpace);
     FActive = true;
 }
 
@@ -333,9 +341,7 @@ void TXMLDocument::LoadFromXML(const QString& AXml)
                                .arg(AXml.size())
                                .arg(FMaxSize));
     QXmlStreamReader reader(AXml);
-    auto document = std::make_shared<TXMLNode>(TXMLNodeType::ntDocument, QString());
-    ReadTree(reader, document, FPreserveWhiteSpace);
-    FDocument = document;
+    FDocument = ReadDocument(reader, FPreserveWhiteSpace);
     FActive = true;
 }
 
