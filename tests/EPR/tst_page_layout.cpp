@@ -5,7 +5,10 @@
 
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
+#include "common/CannedSql.h"
+#include "common/FakeActiveCase.h"
 #include "common/FakeSettings.h"
+#include "common/FakeStudy.h"
 #include "common/GuiTestSupport.h"
 #include "common/RecordingLog.h"
 
@@ -256,27 +259,25 @@ private Q_SLOTS:
     void closeTabWithAnOpenCaseSelectsNoPatient()
     {
         TRecordingLog Log;
+        TFakeStudyContext Study;
+        TCannedSql Sql;
         TfrmTeskPages Pages(nullptr, &Log, nullptr, nullptr);
-        TPatient Open(7), Other(8);
-        QList<int> Closed;
-        Pages.SetCaseCloser([&](IPersonId* APatient) {
-            if (APatient != &Open)
-                return false;
-            Closed << APatient->PersonId();
-            Pages.AfterPersonOpen(nullptr); // as the observers would
-            return true;
-        });
-        Pages.AfterPersonOpen(&Open);
+        auto Open = MakeOwned<TFakeActiveCase>(&Study, &Sql, &Log);
+        Open->FPersonId = 7;
+        Open->OnSelect = [&](int) { Pages.AfterPersonOpen(Open.get()); }; // as the observers would
+        Pages.AfterPersonOpen(Open.get());
+        QCOMPARE(Pages.pgMain->currentWidget(), Pages.tbsData);
         Pages.pgMainClose();
-        QCOMPARE(Closed, QList<int>{7});
+        QCOMPARE(Open->Selected, QList<int>{0});
         QVERIFY(Log.Contains(QStringLiteral("TfrmTeskPages.imgCloseClick(): StudyCase.Select(0)")));
         QVERIFY(!Log.Contains(QStringLiteral("Return to tbsPopulation")));
         QCOMPARE(Pages.pgMain->currentWidget(), Pages.tbsPopulation);
 
         // A patient that is not the open case: back to the population page.
+        TPatient Other(8);
         Pages.AfterPersonOpen(&Other);
         Pages.pgMainClose();
-        QCOMPARE(Closed, QList<int>{7});
+        QCOMPARE(Open->Selected, QList<int>{0});
         QVERIFY(Log.Contains(QStringLiteral("TfrmTeskPages.imgCloseClick(): Return to tbsPopulation")));
         QCOMPARE(Pages.pgMain->currentWidget(), Pages.tbsPopulation);
         QVERIFY(!TabShown(Pages.pgMain, Pages.tbsData));

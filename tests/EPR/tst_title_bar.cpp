@@ -7,6 +7,7 @@
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
 #include "common/CannedSql.h"
+#include "common/FakeActiveCase.h"
 #include "common/FakeStudy.h"
 #include "common/GuiTestSupport.h"
 #include "common/RecordingLog.h"
@@ -246,13 +247,20 @@ private Q_SLOTS:
                  label == "lblHeader" && !open);
     }
 
+    // The role label asks the open case for the user's relation; a case
+    // that is not the open one is not asked.
     void roleLabelAsksForTheRelation()
     {
         TfrmTeskHeader Header(nullptr, &FLog, nullptr, nullptr);
-        int Asked = 0;
-        Header.OnUpdateRelation = [&] { ++Asked; };
         Header.LabelClick(Header.lblRole);
-        QCOMPARE(Asked, 1);
+        auto Other = Case(QStringLiteral("14035120085"), QDate(1951, 3, 14));
+        Header.AfterPersonOpen(Other.get());
+        Header.LabelClick(Header.lblRole);
+        auto Open = MakeOwned<TFakeActiveCase>(&FStudy, &FSql, &FLog);
+        Open->FPersonId = 7;
+        Header.AfterPersonOpen(Open.get());
+        Header.LabelClick(Header.lblRole);
+        QCOMPARE(Open->RelationUpdates, 1);
         QVERIFY(!Header.ShowButtons());
         Header.SetShowButtons(true);
         QVERIFY(Header.ShowButtons());

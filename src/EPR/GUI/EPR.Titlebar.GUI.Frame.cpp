@@ -367,8 +367,9 @@ void TfrmTeskHeader::LabelClick(QLabel* ALabel)
         return;
     }
     if (ALabel == lblRole) {
-        if (OnUpdateRelation)
-            OnUpdateRelation();
+        // Only the open case can add the user's relation to its patient.
+        if (auto* OpenCase = dynamic_cast<IActiveStudyCase*>(FActiveCase))
+            OpenCase->UpdateRelation();
         return;
     }
     IEprPatientList* List = nullptr;

@@ -46,9 +46,6 @@ public:
 
     std::function<void()> OnNext;
     std::function<void()> OnPrevious;
-    // Runs for a click on the role label (the open case updates the user's
-    // relation to the patient).
-    std::function<void()> OnUpdateRelation;
     bool ShowButtons() const;
     void SetShowButtons(bool AValue);
 

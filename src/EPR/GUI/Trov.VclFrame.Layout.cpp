@@ -1,5 +1,6 @@
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
 
+#include "CRF/CRF.Person.StudyCase.Interfaces.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "LIB/GUI/Ovrane.VclUtil.Align.h"
 #include "LIB/GUI/Ovrane.VclUtil.ColorSet.h"
@@ -493,7 +494,11 @@ void TfrmTeskPages::tabSetChange(int AIndex)
 void TfrmTeskPages::pgMainClose()
 {
     FLog->Add(QStringLiteral("TfrmTeskPages.imgCloseClick(): StudyCase.Select(0)"), TLogLevel::ltInfo);
-    if (!(FCaseCloser && FPatient && FCaseCloser(FPatient))) {
+    // The open case closes itself; its observers bring back the population
+    // page. Any other patient only leaves the clinical-data page.
+    if (auto* OpenCase = dynamic_cast<IActiveStudyCase*>(FPatient)) {
+        OpenCase->Select(0);
+    } else {
         FLog->Add(QStringLiteral("TfrmTeskPages.imgCloseClick(): Return to tbsPopulation"),
                   TLogLevel::ltInfo);
         SetTabVisible(tbsPopulation, true);

@@ -56,9 +56,6 @@ public:
     // The process's version-check starter; none until one is set (then
     // Prepare shows "Versjon ?" and nothing follows).
     static void SetVersionCheckStarter(TVersionCheckStarter AStarter);
-    // Closes the open case when APatient is it (selects person id 0) and
-    // answers true; false when APatient is not the open case.
-    void SetCaseCloser(std::function<bool(IPersonId* APatient)> ACloser) { FCaseCloser = std::move(ACloser); }
     // The style the colour and font buttons change.
     void SetStyle(IGuiStyle* AStyle) { FStyle = AStyle; }
     // Runs when the log button or the version panel asks for the log.
@@ -162,7 +159,6 @@ private:
     IGuiStyle* FStyle = nullptr;
     IPersonId* FPatient = nullptr;
     IStudyId* FStudyId = nullptr;
-    std::function<bool(IPersonId*)> FCaseCloser;
     std::function<void()> FOnShowLog;
     int FSplitterWidth = 7;
     bool FPatientOpen = false;
