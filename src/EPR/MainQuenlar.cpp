@@ -4,6 +4,8 @@
 #include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Context.Facade.h"
 #include "CRF/CRF.Context.Session.h"
+#include "CRF/CRF.Patient.List.h"
+#include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/Quenlar.Config.h"
 #include "EPR/Quenlar.Startup.h"
@@ -16,9 +18,17 @@
 #include "LIB/GUI/Ovrane.VclUtil.Settings.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Application.h"
+#include "LIB/Service/Ovrane.Classes.Command.h"
+#include "LIB/Service/Ovrane.Classes.MacroHandler.h"
+#include "LIB/Service/Ovrane.Classes.ObjectTree.Description.h"
+#include "LIB/Service/Ovrane.Classes.Published.h"
 #include "LIB/Service/Ovrane.Database.Info.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
+#include "LIB/Service/Ovrane.DateTime.h"
+#include "LIB/Service/Ovrane.Expressions.Parser.h"
 #include "LIB/Service/Ovrane.Format.h"
+#include "LIB/Service/Ovrane.Macro.Application.h"
+#include "LIB/Service/Ovrane.Macro.Synonyms.h"
 #include "LIB/Service/Ovrane.Progress.Interfaces.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
 #include "LIB/Service/Ovrane.Win.VersionInfo.h"
@@ -27,17 +37,51 @@
 #include "VMR/VMR.User.Signatures.h"
 
 #include <QAbstractEventDispatcher>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 using S = TApplicationStage;
 
 namespace {
 const QString SectionLogin = QStringLiteral("Login");
 const QString KeyLastUser = QStringLiteral("LastUser");
+
+struct TMacroSynonym
+{
+    const char* Alias;
+    const char* Path;
+};
+
+// Short macro names and the object-tree paths they stand for, registered
+// in this order.
+const TMacroSynonym SynonymTable[] = {
+    {"UserId", "User.UserId"},
+    {"StudyId", "Session.StudyId"},
+    {"StudyName", "Session.StudyName"},
+    {"PersonId", "Patient.PersonId"},
+    {"Sex", "Patient.GenderId"},
+    {"Age", "MainForm.AgeOnForm"},
+    {"AgeNow", "Patient.Age"},
+    {"DOB", "Patient.DOB"},
+    {"DOB_YYYY", "Patient.YOB"},
+    {"FORM_DATE", "ClinForm.FormDate"},
+    {"FORMDATE", "ClinForm.FormDate"},
+    {"DATE", "Time.Date"},
+    {"NOW", "Time.Now"},
+    {"NOW_YYYY", "Time.CurrentYear"},
+    {"VMR.LAB.HBA1C", "LabData.HbA1c"},
+    {"VMR.LAB.CHOL", "LabData.CHOL"},
+    {"VMR.LAB.LDL", "LabData.LDL"},
+    {"VMR.LAB.TRIG", "LabData.TRIG"},
+    {"VMR.LAB.CREAT", "LabData.CREAT"},
+    {"VMR.LAB.GFR_ESTIMATED", "LabData.GFR_ESTIMATED"},
+    {"VMR.LAB.UACR", "LabData.UACR"},
+};
 } // namespace
 
 TfrmMainQuenlar* TfrmMainQuenlar::Create(TEnvironment AEnvironment)
@@ -113,10 +157,11 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     Trace(QStringLiteral("CreateBusinessObjects"), true);
     fQuenlarStartupSequence->EnterStage(S::asCreateBusinessObjects);
     fStageLog << QStringLiteral("CreateBusinessObjects");
-    // The context first: the connection, the database information (the
-    // session settings and the version gate), the event map, the study
-    // session, the logged-in user and the open case, with their login
-    // observers in that order.
+    fObjectTreeSelfDocument = std::make_unique<TObjectTreeDescriber>();
+    // The context: the connection, the database information (the session
+    // settings and the version gate), the event map, the study session, the
+    // logged-in user and the open case, with their login observers in that
+    // order.
     fCrfContext = MakeOwned<TCRFSimpleContext>(fLog);
     // The signatures of the stored record entries; rebuilt after each login.
     fUserSignatures = std::make_unique<TSignatureList>(static_cast<ISQL*>(fCrfContext.get()), fLog);
@@ -124,8 +169,37 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     fCrfContext->Database()->AddLoginObserver(fUserSignatures.get());
     TFileVersionInfo versionInfo;
     fCrfContext->Session()->SetAppVersion(versionInfo.FullInfo(fEnv.ProgramFile));
+    fCrfContext->RegisterObject(QStringLiteral("OBJECTS"), fObjectTreeSelfDocument.get());
+    fObjectTreeSelfDocument->SetTree(fCrfContext.get());
+    fCrfContext->Session()->AddStudyObserver(this);
     if (!fEnv.Dir.isEmpty() && QDir(fEnv.Dir).exists())
         fCrfContext->Session()->SetRoot(fEnv.Dir);
+    fMacroSynonyms = std::make_unique<TMacroSynonyms>();
+    for (const TMacroSynonym& synonym : SynonymTable)
+        fMacroSynonyms->AddSynonym(QString::fromLatin1(synonym.Alias), QString::fromLatin1(synonym.Path));
+    fMacroMediator = std::make_unique<TMacroMediator>(fCrfContext.get(), fMacroSynonyms.get(), fLog);
+    fCrfInputFormExpressionParser = std::make_unique<TExpressionParser>(fMacroMediator.get(), fLog);
+    fScreen = std::make_unique<TPublishedScreen>();
+    fApp = std::make_unique<TPublishedApp>();
+    fTime = std::make_unique<TPublishedTime>();
+    fCrfContext->RegisterObject(QStringLiteral("Screen"), fScreen.get());
+    fCrfContext->RegisterObject(QStringLiteral("App"), fApp.get());
+    fCrfContext->RegisterObject(QStringLiteral("Application"), fApp.get());
+    fCrfContext->RegisterObject(QStringLiteral("Time"), fTime.get());
+    fCrfContext->Database()->SetLogSql(true);
+    // The case list (what the case list frame shows) and the find list (the
+    // persons a search finds).
+    fCaseList = MakeOwned<TPatientList>(static_cast<IStudyContext*>(fCrfContext.get()), fMacroMediator.get(),
+                                        static_cast<ISQL*>(fCrfContext.get()), fLog);
+    fFindList = MakeOwned<TPatientList>(static_cast<IStudyContext*>(fCrfContext.get()), fMacroMediator.get(),
+                                        static_cast<ISQL*>(fCrfContext.get()), fLog);
+    fCrfContext->RegisterObject(QStringLiteral("CaseList"), fCaseList.get());
+    fCrfContext->Session()->AddStudyObserver(fCaseList.get());
+    fCrfContext->User()->Attach(fCaseList.get());
+    fCrfContext->RegisterObject(QStringLiteral("ColorScheme"), GuiStyle());
+    fCrfContext->RegisterObject(QStringLiteral("MainForm"), this);
+    fCrfContext->ActiveCase()->AddObserver(this);
+    fCommandMediator = MakeOwned<TCommandMediator>(fLog);
     fQuenlarStartupSequence->StageCompleted(S::asCreateBusinessObjects);
     Trace(QStringLiteral("CreateBusinessObjects"), false);
     PrepareConnection();
@@ -238,6 +312,17 @@ void TfrmMainQuenlar::CreateGuiModules()
 void TfrmMainQuenlar::RegisterObjects()
 {
     fQuenlarStartupSequence->ShowProgress(QStringLiteral("Kobler datalesere på lister ..."));
+    try {
+        // The tree hands the objects out in the order they were registered,
+        // so the readers and targets are attached in a fixed order.
+        for (ICommandTarget* target : fCrfContext->GetAllImplementors<ICommandTarget>()) {
+            target->RegisterCommands(fCommandMediator.get());
+            fLog->SilentSuccessFmt(QStringLiteral("CommandTarget %s attached"), {ClassName(target)});
+        }
+    } catch (const std::exception& e) {
+        fLog->SilentErrorFmt(QStringLiteral("%s.RegisterObjects: %s"),
+                             {ClassName(this), ExceptionMessage(e)});
+    }
 }
 
 void TfrmMainQuenlar::RestoreGuiSettings()
@@ -387,11 +472,27 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         if (fCrfContext) {
             fCrfContext->ActiveCase()->Vmr()->RemoveAllObjectLists();
             fCrfContext->Database()->SetLoginDialog(nullptr);
+            // Nothing reaches the objects below through the tree once they are gone.
+            fCrfContext->UnregisterAll();
         }
+        fCommandMediator.reset();
+        fTime.reset();
+        fApp.reset();
+        fScreen.reset();
+        if (fCrfContext) {
+            fCrfContext->Session()->RemoveAllStudyObservers();
+            fCrfContext->User()->DetachAll();
+        }
+        fCaseList.reset();
+        fFindList.reset();
+        fCrfInputFormExpressionParser.reset();
+        fMacroMediator.reset();
+        fMacroSynonyms.reset();
         // No stored entry may reach the list once it is gone.
         TVmrStoredFragment::SetSignatures(nullptr);
         fUserSignatures.reset();
         fCrfContext.reset();
+        fObjectTreeSelfDocument.reset();
         fQuenlarStartupSequence->StageCompleted(S::asDestroyBusinessObjects);
     } catch (const std::exception& e) {
         fLog->SilentErrorFmt(
@@ -409,6 +510,69 @@ void TfrmMainQuenlar::BeforeDestruction()
     fStageLog << QStringLiteral("ShutdownComplete");
     Trace(QStringLiteral("BeforeDestruction"), false);
     Q_EMIT ShutdownCompleted(fStageLog);
+}
+
+void TfrmMainQuenlar::AfterStudyChange(IStudyId*)
+{
+    // The home page frame follows the study's patient home page once it exists.
+}
+
+void TfrmMainQuenlar::AfterPersonOpen(IPersonId* APerson)
+{
+    const int personId = APerson ? APerson->PersonId() : 0;
+    if (personId >= 1)
+        setWindowTitle(Format(QStringLiteral("%s | PID=%d"), {ApplicationTitle(), personId}));
+    else
+        setWindowTitle(ApplicationTitle());
+}
+
+double TfrmMainQuenlar::AgeOnForm() const
+{
+    if (!fCrfContext || fCrfContext->PersonId() <= 0)
+        return 0;
+    const TDateTime dob = fCrfContext->ActiveCase()->DOB();
+    return std::abs(Now().Value - dob.Value) / 365.25;
+}
+
+bool TfrmMainQuenlar::PrintFile(const QString& AFileName)
+{
+    fLog->AddFmt(QStringLiteral("%s.PrintFile( %s ): Called"), {ClassName(this), AFileName},
+                 TLogLevel::ltInfo);
+    const QString extension = QFileInfo(AFileName).suffix().toUpper();
+    if (extension == QLatin1String("PDF"))
+        return OpenUrl(QFileInfo(AFileName).absoluteFilePath()) == BrowserOpened;
+    if (extension == QLatin1String("FR3")) {
+        IReportEngine* engine = nullptr;
+        if (!GlobalModuleCatalog().Get(TEprReportEngineClass::coPrintReports, engine))
+            throw Exception(QStringLiteral("No report printing engine found"));
+        if (!engine->ReportExists(AFileName))
+            throw Exception(Format(QStringLiteral("Rapportfilen mangler: %s"), {AFileName}));
+        return engine->ShowReport(AFileName);
+    }
+    return false;
+}
+
+QString TfrmMainQuenlar::ProcessText(const QString& AText)
+{
+    TMacroTextProcessor processor(fMacroMediator.get(), fLog, false);
+    return processor.ProcessText(AText);
+}
+
+int TfrmMainQuenlar::OpenUrl(const QString& AText)
+{
+    QUrl url;
+    QString reason;
+    if (!TryMakeBrowserUrl(AText, url, reason)) {
+        fLog->SilentWarningFmt(QStringLiteral("%s.OpenUrl: refused %s (%s)"),
+                               {ClassName(this), MaskConnectionStringPassword(AText), reason});
+        return BrowserRefused;
+    }
+    if (!QDesktopServices::openUrl(url)) {
+        fLog->SilentWarningFmt(QStringLiteral("%s.OpenUrl: the system could not open %s"),
+                               {ClassName(this), MaskConnectionStringPassword(AText)});
+        return BrowserRefused;
+    }
+    return BrowserOpened;
 }
 
 void TfrmMainQuenlar::appEventsException(QObject* ASender, const std::exception& E)

@@ -8,8 +8,13 @@
 // which turns the window into the failure screen when a problem stops the
 // start. Business objects are created here and live for the whole run.
 
+#include "CRF/CRF.Context.Session.Interfaces.h"
+#include "LIB/Service/Ovrane.Browser.h"
 #include "LIB/Service/Ovrane.Classes.Auditing.h"
+#include "LIB/Service/Ovrane.Classes.PrintHandler.h"
+#include "LIB/Service/Ovrane.Classes.TextExpand.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
+#include "LIB/Service/Ovrane.Person.Interfaces.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -20,6 +25,15 @@ class IGuiSettings;
 class IProgress;
 class ISettings;
 class QTimer;
+class TCommandMediator;
+class TExpressionParser;
+class TMacroMediator;
+class TMacroSynonyms;
+class TObjectTreeDescriber;
+class TPatientList;
+class TPublishedApp;
+class TPublishedScreen;
+class TPublishedTime;
 class TfrmAddUser;
 class TfrmContextLogin;
 class TfrmSelect;
@@ -30,9 +44,15 @@ class TDatabaseInfo;
 class TSignatureList;
 class TSimpleDatabase;
 
-class TfrmMainQuenlar : public QMainWindow
+class TfrmMainQuenlar : public QMainWindow,
+                        public IStudyObserver,
+                        public IAfterPersonChange,
+                        public IPrintHandler,
+                        public ITextProcessor,
+                        public IBrowser
 {
     Q_OBJECT
+    Q_PROPERTY(double AgeOnForm READ AgeOnForm)
 public:
     // What the main window takes from its surroundings. The program passes
     // its own file, the settings of its root folder, the splash window and
@@ -67,6 +87,34 @@ public:
     void appEventsException(QObject* ASender, const std::exception& E);
     // The stages logged in the order they ran (tests and the log).
     const QStringList& StageLog() const { return fStageLog; }
+
+    // Business objects; null when not made (or already freed).
+    TMacroMediator* MacroMediator() const { return fMacroMediator.get(); }
+    TMacroSynonyms* MacroSynonyms() const { return fMacroSynonyms.get(); }
+    TCommandMediator* CommandMediator() const { return fCommandMediator.get(); }
+    TPatientList* CaseList() const { return fCaseList.get(); }
+    TPatientList* FindList() const { return fFindList.get(); }
+
+    // IStudyObserver
+    QString GetNamePath() const override { return QStringLiteral("TfrmMainQuenlar"); }
+    void AfterStudyChange(IStudyId* Sender) override;
+    // IAfterPersonChange: the caption "<title> | PID=<id>" while a person
+    // is open, the title alone otherwise.
+    void AfterPersonOpen(IPersonId* APerson) override;
+    // IPrintHandler: a ".pdf" file opens in the system's viewer; a ".fr3"
+    // report runs through the report engine of the module catalog (raises
+    // when there is none or it has no such report); anything else is false.
+    bool PrintFile(const QString& AFileName) override;
+    // ITextProcessor: the macros of the text expanded through the macro
+    // mediator.
+    QString ProcessText(const QString& AText) override;
+    // IBrowser: web pages, mail addresses and existing local files that are
+    // not programs go to the system's handler; anything else is refused
+    // with a log line (see TryMakeBrowserUrl).
+    int OpenUrl(const QString& AText) override;
+    // The open patient's age in years of 365.25 days on the shown form;
+    // against now while no input form exists; 0 without an open patient.
+    double AgeOnForm() const;
 
 Q_SIGNALS:
     // The first showing has run its stages (successfully or onto the failure screen).
@@ -107,8 +155,20 @@ private:
     QString fCrfDefaultStudyName;
     std::shared_ptr<ISettings> fSettings;
     std::unique_ptr<IGuiSettings> fGuiSettings;
+    // Business objects, in the order of the design's fields: members left
+    // after a failed shutdown go in the reverse order, the context last.
     TOwned<TCRFSimpleContext> fCrfContext;
+    std::unique_ptr<TExpressionParser> fCrfInputFormExpressionParser;
+    TOwned<TPatientList> fCaseList;
+    TOwned<TPatientList> fFindList;
+    std::unique_ptr<TObjectTreeDescriber> fObjectTreeSelfDocument;
+    TOwned<TCommandMediator> fCommandMediator;
+    std::unique_ptr<TMacroMediator> fMacroMediator;
+    std::unique_ptr<TMacroSynonyms> fMacroSynonyms;
     std::unique_ptr<TSignatureList> fUserSignatures;
+    std::unique_ptr<TPublishedScreen> fScreen;
+    std::unique_ptr<TPublishedApp> fApp;
+    std::unique_ptr<TPublishedTime> fTime;
     TfrmContextLogin* frmLogin = nullptr; // owned by this window
     TfrmSelect* frmSelect = nullptr;      // owned by this window; the process-wide pick list
     TfrmAddUser* frmAddUser = nullptr;    // owned by this window

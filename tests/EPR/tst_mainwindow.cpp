@@ -1,28 +1,342 @@
-// The main window's start where no database answers: a start-up problem
-// found before the connect stage stops the start there, and the splash
-// closes at the first idle pass whatever the stage.
+// The main window where no database answers: a start-up problem found
+// before the connect stage stops the start there, and the splash closes at
+// the first idle pass whatever the stage. The services it offers the
+// business objects (caption, macros, opening addresses, printing files) and
+// the objects it publishes, which need no login.
 
+#include "CRF/CRF.Context.Facade.h"
+#include "CRF/CRF.Patient.List.h"
+#include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/MainQuenlar.h"
 #include "EPR/Quenlar.Startup.h"
 #include "LIB/GUI/Ovrane.VclForm.Splash.h"
+#include "LIB/GUI/Ovrane.VclUtil.Style.h"
+#include "LIB/Service/Ovrane.Application.h"
+#include "LIB/Service/Ovrane.Classes.Command.h"
+#include "LIB/Service/Ovrane.Classes.ObjectTree.Description.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
+#include "LIB/Service/Ovrane.DateTime.h"
+#include "LIB/Service/Ovrane.Macro.Synonyms.h"
 #include "common/ProgramFolder.h"
+#include "common/RecordingLog.h"
 
+#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 namespace {
 using S = TApplicationStage;
+
+class TPerson : public IPersonId
+{
+public:
+    explicit TPerson(int AId) : FId(AId) {}
+    int PersonId() const override { return FId; }
+
+private:
+    int FId;
+};
+
+class TReportEngine : public QObject, public IReportEngine
+{
+public:
+    QStringList Reports;
+    QStringList Shown;
+    bool ReportExists(const QString& AReportName) override { return Reports.contains(AReportName); }
+    bool ShowReport(const QString& AReportName) override
+    {
+        Shown << AReportName;
+        return true;
+    }
+};
+
+// A command target in the object tree; "Boom" fails to register.
+class TTarget : public QObject, public ICommandTarget
+{
+public:
+    explicit TTarget(const QString& ACommand) : FCommand(ACommand) {}
+    void RegisterCommands(ICommandMediator* AMediator) override
+    {
+        if (FCommand == QLatin1String("Boom"))
+            throw Exception(QStringLiteral("boom"));
+        AMediator->RegisterHandler(FCommand, this);
+    }
+
+private:
+    QString FCommand;
+};
 } // namespace
+
+// Takes what the system would be asked to open.
+class TUrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> Opened;
+public Q_SLOTS:
+    void Open(const QUrl& AUrl) { Opened << AUrl; }
+};
 
 class TestMainWindowStart : public QObject
 {
     Q_OBJECT
+
+    // Every scheme a link may name goes to the catcher, so nothing reaches
+    // the system, and a refused address shows as one that never arrived.
+    const QStringList FSchemes{"http", "https", "mailto", "file", "ftp", "javascript", "smb", "c"};
+    TUrlCatcher FCatcher;
+    QTemporaryDir FFiles;
+    TProgramFolder FFolder;
+    TRecordingLog FLog;
+    std::unique_ptr<TfrmMainQuenlar> FForm;
+
+    QString File(const QString& AName) const { return FFiles.filePath(AName); }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const QString& scheme : FSchemes)
+            QDesktopServices::setUrlHandler(scheme, &FCatcher, "Open");
+        for (const char* name : {"notat.txt", "rapport.pdf", "PLAN.PDF", "program.sh"}) {
+            QFile file(File(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("innhold\n");
+        }
+        QVERIFY(QFile::setPermissions(File("program.sh"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QDir(FFiles.path()).mkdir("mappe"));
+        QVERIFY(QFile::link(File("notat.txt"), File("lenke.txt")));
+        QVERIFY(QFile::link(File("program.sh"), File("lenke.txt.sh")));
+        auto env = FFolder.Environment();
+        env.Log = &FLog;
+        FForm.reset(TfrmMainQuenlar::Create(env));
+    }
+
+    void cleanupTestCase()
+    {
+        FForm.reset();
+        for (const QString& scheme : FSchemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    void init()
+    {
+        FCatcher.Opened.clear();
+        FLog.Clear();
+    }
+
+    void cleanup() { GlobalModuleCatalog().Clear(); }
+
+    // The objects macros and reports find by name, and the short macro names.
+    void publishedObjects()
+    {
+        TCRFSimpleContext* tree = FForm->Context();
+        const QList<QPair<QString, QObject*>> expected = {
+            {"OBJECTS", nullptr},        {"Screen", nullptr},       {"App", nullptr},
+            {"Application", nullptr},    {"Time", nullptr},         {"CaseList", FForm->CaseList()},
+            {"ColorScheme", GuiStyle()}, {"MainForm", FForm.get()},
+        };
+        for (const auto& [name, object] : expected) {
+            QObject* found = nullptr;
+            QVERIFY2(tree->TryGetObject(name, found) && found, qPrintable(name));
+            if (object)
+                QCOMPARE(found, object);
+        }
+        QObject* app = nullptr;
+        QObject* application = nullptr;
+        tree->TryGetObject("App", app);
+        tree->TryGetObject("Application", application);
+        QCOMPARE(app, application);
+        QObject* describer = nullptr;
+        tree->TryGetObject("OBJECTS", describer);
+        QCOMPARE(qobject_cast<TObjectTreeDescriber*>(describer)->Tree(), static_cast<TObjectTree*>(tree));
+        QCOMPARE(FForm->MacroSynonyms()->Count(), 21);
+        QCOMPARE(FForm->MacroSynonyms()->GetSynonym("age"), QStringLiteral("MAINFORM.AGEONFORM"));
+        QCOMPARE(FForm->MacroSynonyms()->GetSynonym("VMR.LAB.UACR"), QStringLiteral("LABDATA.UACR"));
+        QVERIFY(FForm->Database()->LogSql());
+    }
+
+    void captionFollowsTheOpenPerson_data()
+    {
+        QTest::addColumn<int>("personId"); // -1: no person
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("no person") << -1 << QString();
+        QTest::newRow("closed case") << 0 << QString();
+        QTest::newRow("first person") << 1 << QStringLiteral(" | PID=1");
+        QTest::newRow("open person") << 4711 << QStringLiteral(" | PID=4711");
+    }
+
+    void captionFollowsTheOpenPerson()
+    {
+        QFETCH(int, personId);
+        QFETCH(QString, suffix);
+        TPerson person(personId);
+        FForm->AfterPersonOpen(personId < 0 ? nullptr : &person);
+        QCOMPARE(FForm->windowTitle(), ApplicationTitle() + suffix);
+    }
+
+    // Macros of a text go through the published objects and the short names.
+    void processTextExpandsMacros()
+    {
+        TFixedClock clock(EncodeDate(2025, 3, 14));
+        QCOMPARE(FForm->ProcessText(QStringLiteral("År [NOW_YYYY], alder [Age], [App.Title]")),
+                 QStringLiteral("År 2025, alder 0, ") + ApplicationTitle());
+    }
+
+    void openUrlHandsOnOnlySafeTargets_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("opened"); // what reaches the system; empty: refused
+        QTest::newRow("https") << "https://example.org/side?x=1"
+                               << "https://example.org/side?x=1";
+        QTest::newRow("http") << "http://example.org"
+                              << "http://example.org";
+        QTest::newRow("capital scheme") << "HTTPS://example.org/a"
+                                        << "https://example.org/a";
+        QTest::newRow("blanks around") << "  https://example.org/  "
+                                       << "https://example.org/";
+        QTest::newRow("mail") << "mailto:kari@example.org"
+                              << "mailto:kari@example.org";
+        const QString plain = QUrl::fromLocalFile(File("notat.txt")).toString();
+        QTest::newRow("local file") << File("notat.txt") << plain;
+        QTest::newRow("file address") << plain << plain;
+        QTest::newRow("link to a file") << File("lenke.txt") << plain;
+        QTest::newRow("program") << File("program.sh") << "";
+        QTest::newRow("link to a program") << File("lenke.txt.sh") << "";
+        QTest::newRow("program as file address") << QUrl::fromLocalFile(File("program.sh")).toString() << "";
+        QTest::newRow("folder") << File("mappe") << "";
+        QTest::newRow("missing file") << File("borte.pdf") << "";
+        QTest::newRow("relative path") << "notat.txt"
+                                       << "";
+        QTest::newRow("parent steps") << File("mappe/../program.sh") << "";
+        QTest::newRow("file on a server") << "file://server/share/notat.txt"
+                                          << "";
+        QTest::newRow("web address without host") << "http:///sti"
+                                                  << "";
+        QTest::newRow("ftp") << "ftp://example.org/fil"
+                             << "";
+        QTest::newRow("script") << "javascript:alert(1)"
+                                << "";
+        QTest::newRow("share") << "smb://server/share"
+                               << "";
+        QTest::newRow("windows program") << "C:\\Windows\\notepad.exe"
+                                         << "";
+        QTest::newRow("bare program name") << "calc.exe"
+                                           << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void openUrlHandsOnOnlySafeTargets()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, opened);
+        const int result = FForm->OpenUrl(text);
+        if (opened.isEmpty()) {
+            QCOMPARE(result, BrowserRefused);
+            QVERIFY(FCatcher.Opened.isEmpty());
+            QVERIFY2(FLog.Contains(QStringLiteral("TfrmMainQuenlar.OpenUrl: refused"), "SilentWarning"),
+                     qPrintable(FLog.Lines().join('\n')));
+        } else {
+            QCOMPARE(result, BrowserOpened);
+            QCOMPARE(FCatcher.Opened, QList<QUrl>{QUrl(opened)});
+        }
+    }
+
+    // A refused address is logged without the password it may carry.
+    void refusedAddressLogsNoPassword()
+    {
+        QCOMPARE(FForm->OpenUrl("ftp://kari:Hemmelig.1@example.org/fil"), BrowserRefused);
+        QVERIFY(FLog.Contains("refused"));
+        QVERIFY(!FLog.Lines().join('\n').contains("Hemmelig.1"));
+    }
+
+    void printFile_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("engine");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("error");  // the exception's message, or empty
+        QTest::addColumn<QString>("opened"); // file handed to the system, or empty
+        QTest::addColumn<QString>("shown");  // report run by the engine, or empty
+        const QString pdf = QUrl::fromLocalFile(File("rapport.pdf")).toString();
+        QTest::newRow("text file") << "x.txt" << true << false << ""
+                                   << ""
+                                   << "";
+        QTest::newRow("pdf") << File("rapport.pdf") << false << true << "" << pdf << "";
+        QTest::newRow("pdf in capitals") << File("PLAN.PDF") << false << true << ""
+                                         << QUrl::fromLocalFile(File("PLAN.PDF")).toString() << "";
+        QTest::newRow("missing pdf") << File("borte.pdf") << false << false << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("report") << "report.FR3" << true << true << ""
+                                << ""
+                                << "report.FR3";
+        QTest::newRow("unknown report") << "annen.fr3" << true << false << "Rapportfilen mangler: annen.fr3"
+                                        << ""
+                                        << "";
+        QTest::newRow("no engine") << "report.fr3" << false << false << "No report printing engine found"
+                                   << ""
+                                   << "";
+    }
+
+    void printFile()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, engine);
+        QFETCH(bool, result);
+        QFETCH(QString, error);
+        QFETCH(QString, opened);
+        QFETCH(QString, shown);
+        TReportEngine reports;
+        reports.Reports = QStringList{"report.FR3"};
+        if (engine)
+            GlobalModuleCatalog().Add(&reports, TEprReportEngineClass::coPrintReports);
+        QString message;
+        bool answer = false;
+        try {
+            answer = FForm->PrintFile(file);
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        QCOMPARE(message, error);
+        QCOMPARE(answer, result);
+        QCOMPARE(FCatcher.Opened, opened.isEmpty() ? QList<QUrl>{} : QList<QUrl>{QUrl(opened)});
+        QCOMPARE(reports.Shown, shown.isEmpty() ? QStringList{} : QStringList{shown});
+        QVERIFY(FLog.Contains(QStringLiteral("TfrmMainQuenlar.PrintFile( %1 ): Called").arg(file)));
+    }
+
+    // The command targets of the tree register in the tree's order; one that
+    // fails stops the rest, is logged, and the start goes on.
+    void registerObjectsLogsAFailureAndGoesOn()
+    {
+        TProgramFolder folder;
+        TRecordingLog log;
+        auto env = folder.Environment();
+        env.Log = &log;
+        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(env));
+        TTarget good("GoodCmd"), boom("Boom"), late("LateCmd");
+        form->Context()->RegisterObject("Good", &good);
+        form->Context()->RegisterObject("Boom", &boom);
+        form->Context()->RegisterObject("Late", &late);
+        ShowAndWait(form.get());
+        TCommandMediator* commands = form->CommandMediator();
+        QVERIFY(commands->IsRegistered("ActiveCase"));
+        QVERIFY(commands->IsRegistered("GoodCmd"));
+        QVERIFY(!commands->IsRegistered("LateCmd"));
+        QVERIFY(log.Contains("TActiveCase attached", "SilentSuccess"));
+        QVERIFY(log.Contains("TTarget attached", "SilentSuccess"));
+        QVERIFY2(log.Contains("TfrmMainQuenlar.RegisterObjects: boom", "SilentError"),
+                 qPrintable(log.Lines().join('\n')));
+        QVERIFY(form->StartupSequence()->StageWasSuccessful(S::asRestoreGuiSettings));
+    }
+
     // Without a connection string there is nothing to connect with: a
     // connect with the built-in default would only add the message of a
     // server nobody asked for to the failure screen.
