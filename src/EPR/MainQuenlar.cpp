@@ -6,7 +6,10 @@
 #include "CRF/CRF.Context.Session.h"
 #include "CRF/CRF.Patient.List.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
+#include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
+#include "EPR/GUI/Quenlar.GuiContainer.h"
+#include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/Quenlar.Config.h"
 #include "EPR/Quenlar.Startup.h"
 #include "LIB/GUI/Ovrane.VclForm.AddUser.h"
@@ -34,9 +37,11 @@
 #include "LIB/Service/Ovrane.Win.VersionInfo.h"
 #include "VMR/VMR.Common.Entries.h"
 #include "VMR/VMR.Container.h"
+#include "VMR/VMR.Patient.Interfaces.h"
 #include "VMR/VMR.User.Signatures.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -100,6 +105,12 @@ TfrmMainQuenlar::TfrmMainQuenlar(TEnvironment AEnvironment)
     timLoginCanceled->setInterval(50);
     timLoginCanceled->setSingleShot(true);
     connect(timLoginCanceled, &QTimer::timeout, this, [this] { timLoginCanceledTimer(); });
+    actClosePatientFrame = new QAction(this);
+    actClosePatientFrame->setObjectName(QStringLiteral("actClosePatientFrame"));
+    actClosePatientFrame->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    actClosePatientFrame->setShortcutContext(Qt::WindowShortcut);
+    addAction(actClosePatientFrame);
+    connect(actClosePatientFrame, &QAction::triggered, this, [this] { actClosePatientFrameExecute(); });
 }
 
 TfrmMainQuenlar::~TfrmMainQuenlar()
@@ -291,22 +302,85 @@ void TfrmMainQuenlar::CreateGuiModules()
     Trace(QStringLiteral("CreateGuiModules"), true);
     fQuenlarStartupSequence->EnterStage(S::asCreateGuiModules);
     fStageLog << QStringLiteral("CreateGuiModules");
+    OVRANE_ASSERT(!frmLayout, QStringLiteral("The page layout exists already"));
+    fGuiElements = std::make_unique<TGuiContainer>(fLog);
+    // The page layout fills the window; every module frame is placed in it.
+    frmLayout = new TfrmTeskPages(nullptr, fLog, fSettings.get(), fCrfContext.get());
+    frmLayout->setObjectName(QStringLiteral("frmLayout"));
+    frmLayout->SetStyle(GuiStyle());
+    frmLayout->Prepare(nullptr, TAlign::alClient);
+    setCentralWidget(frmLayout);
+    fQuenlarStartupSequence->AddMainContainerFrame(frmLayout);
+    GuiStyle()->RegisterClient(frmLayout);
     fQuenlarStartupSequence->ShowProgress(QStringLiteral("Bygger brukergrensesnittmoduler ..."));
     // The shared dialogs: single instances reused for every patient. Each
     // registers itself with the application style.
-    frmSelect = new TfrmSelect(this, fCrfContext.get(), fLog);
+    frmSelect = fGuiElements->Add(new TfrmSelect(this, fCrfContext.get(), fLog));
     SetGlobalPickList(frmSelect);
-    frmAddUser = new TfrmAddUser(this, fCrfContext->Database(), fLog);
+    frmAddUser = fGuiElements->Add(new TfrmAddUser(this, fCrfContext->Database(), fLog));
     EditPersonForm();
     DateTimeInputForm();
     DateInputForm();
-    // The page layout: the client area that the record modules are placed in.
-    auto* layout = new QWidget(this);
-    layout->setObjectName(QStringLiteral("frmLayout"));
-    setCentralWidget(layout);
-    fQuenlarStartupSequence->AddMainContainerFrame(layout);
+    if (fQuenlarConfig->IncludeHeader()) {
+        // The title bar across the top, above the layout.
+        frmHeader =
+            fGuiElements->Add(new TfrmTeskHeader(this, fLog, fCrfContext->User(), fCrfContext->ActiveCase()));
+        frmHeader->Prepare(nullptr, TAlign::alTop);
+        setMenuWidget(frmHeader);
+        GuiStyle()->RegisterClient(frmHeader);
+        fQuenlarStartupSequence->AddMainContainerFrame(frmHeader);
+        fCrfContext->User()->Attach(frmHeader);
+        fCrfContext->ActiveCase()->AddObserver(frmHeader);
+        frmHeader->OnNext = [this] { actForwardExecute(); };
+        frmHeader->OnPrevious = [this] { actBackExecute(); };
+    }
+    fCrfContext->Session()->AddStudyObserver(frmLayout);
+    fCrfContext->ActiveCase()->AddObserver(frmLayout);
     fQuenlarStartupSequence->StageCompleted(S::asCreateGuiModules);
     Trace(QStringLiteral("CreateGuiModules"), false);
+}
+
+void TfrmMainQuenlar::PrepareGuiModule(QWidget* AFrame, TEprViewerClass AViewer, const QString& AName)
+{
+    const QString trace =
+        Format(QStringLiteral("%s: %s"), {QStringLiteral("PrepareGuiModule"), ClassName(AFrame)});
+    Trace(trace, true);
+    if (auto* module = dynamic_cast<IGuiModule*>(AFrame); module && AViewer != TEprViewerClass::cvNone) {
+        fQuenlarStartupSequence->ShowProgress(
+            Format(QStringLiteral("Bygger %s ..."), {module->FriendlyName().toLower()}));
+        module->Prepare(frmLayout->GetSite(AViewer), TAlign::alClient);
+    }
+    if (auto* target = dynamic_cast<ICommandTarget*>(AFrame))
+        target->RegisterCommands(fCommandMediator.get());
+    if (dynamic_cast<IAfterPersonChange*>(AFrame) || dynamic_cast<IPatientEditObserver*>(AFrame))
+        fCrfContext->ActiveCase()->AddObserver(AFrame);
+    if (auto* observer = dynamic_cast<ILoginObserver*>(AFrame))
+        fCrfContext->Database()->AddLoginObserver(observer);
+    if (auto* observer = dynamic_cast<IStudyObserver*>(AFrame))
+        fCrfContext->Session()->AddStudyObserver(observer);
+    if (!AName.isEmpty())
+        fCrfContext->RegisterObject(AName, AFrame);
+    if (auto* client = dynamic_cast<IGuiStyleObserver*>(AFrame))
+        GuiStyle()->RegisterClient(client);
+    Trace(trace, false);
+}
+
+void TfrmMainQuenlar::actClosePatientFrameExecute()
+{
+    if (frmLayout)
+        frmLayout->pgMainClose();
+}
+
+void TfrmMainQuenlar::actBackExecute()
+{
+    if (fCaseList && fCaseList->CanMovePrevious() && fCaseList->MovePrevious() && fCaseList->Current())
+        fCrfContext->ActiveCase()->Select(fCaseList->Current()->PersonId());
+}
+
+void TfrmMainQuenlar::actForwardExecute()
+{
+    if (fCaseList && fCaseList->CanMoveNext() && fCaseList->MoveNext() && fCaseList->Current())
+        fCrfContext->ActiveCase()->Select(fCaseList->Current()->PersonId());
 }
 
 void TfrmMainQuenlar::RegisterObjects()
@@ -335,6 +409,10 @@ void TfrmMainQuenlar::RestoreGuiSettings()
     int fontSize = 9;
     if (fGuiSettings) {
         fGuiSettings->RestoreMainForm();
+        if (fGuiElements)
+            for (QObject* component : fGuiElements->Components())
+                if (auto* saved = dynamic_cast<IGuiSaveRestoreSettings*>(component))
+                    saved->RestoreState(fGuiSettings.get());
         QString name;
         int size = 0;
         if (fGuiSettings->TryReadFont(name, size)) {
@@ -344,6 +422,8 @@ void TfrmMainQuenlar::RestoreGuiSettings()
     }
     GuiStyle()->SetFontSize(fontSize);
     GuiStyle()->SetFontName(fontName);
+    if (fGuiSettings && frmLayout)
+        frmLayout->RestoreState(fGuiSettings.get());
     fQuenlarStartupSequence->StageCompleted(S::asRestoreGuiSettings);
     Trace(QStringLiteral("RestoreGuiSettings"), false);
 }
@@ -436,8 +516,14 @@ void TfrmMainQuenlar::SaveGuiState()
     fQuenlarStartupSequence->EnterStage(S::asSaveGuiSettings);
     fStageLog << QStringLiteral("SaveGuiState");
     if (fGuiSettings) {
+        if (fGuiElements)
+            for (QObject* component : fGuiElements->Components())
+                if (auto* saved = dynamic_cast<IGuiSaveRestoreSettings*>(component))
+                    saved->SaveState(fGuiSettings.get());
         fGuiSettings->SaveMainForm();
         fGuiSettings->WriteFont(GuiStyle()->GetFontName(), GuiStyle()->GetFontSize());
+        if (frmLayout)
+            frmLayout->SaveState(fGuiSettings.get());
     }
     fQuenlarStartupSequence->StageCompleted(S::asSaveGuiSettings);
     Trace(QStringLiteral("SaveGuiState"), false);
@@ -451,8 +537,20 @@ void TfrmMainQuenlar::DestroyGuiModules()
     fQuenlarStartupSequence->EnterStage(S::asDestroyGuiModules);
     fStageLog << QStringLiteral("DestroyGuiModules");
     try {
+        if (fCrfContext)
+            fCrfContext->Session()->RemoveAllStudyObservers();
         GuiStyle()->UnregisterAll();
-        delete takeCentralWidget();
+        if (fGuiElements) {
+            fGuiElements->Clear();
+            fGuiElements.reset();
+        }
+        frmHeader = nullptr;
+        frmSelect = nullptr;
+        frmAddUser = nullptr;
+        if (frmLayout) {
+            delete takeCentralWidget();
+            frmLayout = nullptr;
+        }
         SetGlobalPickList(nullptr);
         fQuenlarStartupSequence->StageCompleted(S::asDestroyGuiModules);
     } catch (const std::exception& e) {

@@ -9,6 +9,7 @@
 // start. Business objects are created here and live for the whole run.
 
 #include "CRF/CRF.Context.Session.Interfaces.h"
+#include "EPR/GUI/EPR.GUI.Modules.Interfaces.h"
 #include "LIB/Service/Ovrane.Browser.h"
 #include "LIB/Service/Ovrane.Classes.Auditing.h"
 #include "LIB/Service/Ovrane.Classes.PrintHandler.h"
@@ -24,7 +25,11 @@
 class IGuiSettings;
 class IProgress;
 class ISettings;
+class QAction;
 class QTimer;
+class TGuiContainer;
+class TfrmTeskHeader;
+class TfrmTeskPages;
 class TCommandMediator;
 class TExpressionParser;
 class TMacroMediator;
@@ -79,6 +84,15 @@ public:
     TDatabaseInfo* DatabaseInfo() const;
     TSignatureList* Signatures() const { return fUserSignatures.get(); }
     TfrmContextLogin* LoginDialog() const { return frmLogin; }
+    // The GUI modules; null before the first showing and after the shutdown.
+    TfrmTeskPages* Layout() const { return frmLayout; }
+    TfrmTeskHeader* Header() const { return frmHeader; }
+    TGuiContainer* GuiElements() const { return fGuiElements.get(); }
+    // Ctrl+F4: closes the clinical-data page (the open patient).
+    QAction* ClosePatientFrameAction() const { return actClosePatientFrame; }
+    // Opens the previous (next) case of the case list.
+    void actBackExecute();
+    void actForwardExecute();
     TfrmSelect* PickList() const { return frmSelect; }
     QString StudyName() const { return fCrfDefaultStudyName; }
     QString ConnectionFileName() const;
@@ -135,6 +149,10 @@ private:
     void PrepareConnection();
     void FormShow();
     void CreateGuiModules();
+    // Places a module frame by its viewer class (none: not placed) and wires
+    // it by the interfaces it answers; AName publishes it in the object tree.
+    void PrepareGuiModule(QWidget* AFrame, TEprViewerClass AViewer, const QString& AName = QString());
+    void actClosePatientFrameExecute();
     void RegisterObjects();
     void RestoreGuiSettings();
     void ConnectToDatabase();
@@ -169,9 +187,13 @@ private:
     std::unique_ptr<TPublishedScreen> fScreen;
     std::unique_ptr<TPublishedApp> fApp;
     std::unique_ptr<TPublishedTime> fTime;
-    TfrmContextLogin* frmLogin = nullptr; // owned by this window
-    TfrmSelect* frmSelect = nullptr;      // owned by this window; the process-wide pick list
-    TfrmAddUser* frmAddUser = nullptr;    // owned by this window
-    QTimer* timLoginCanceled = nullptr;   // owned by this window
+    TfrmContextLogin* frmLogin = nullptr;        // owned by this window
+    std::unique_ptr<TGuiContainer> fGuiElements; // owns the module frames and shared dialogs
+    TfrmTeskPages* frmLayout = nullptr;          // the central widget; freed by DestroyGuiModules
+    TfrmTeskHeader* frmHeader = nullptr;         // owned by fGuiElements
+    TfrmSelect* frmSelect = nullptr;             // owned by fGuiElements; the process-wide pick list
+    TfrmAddUser* frmAddUser = nullptr;           // owned by fGuiElements
+    QAction* actClosePatientFrame = nullptr;     // owned by this window
+    QTimer* timLoginCanceled = nullptr;          // owned by this window
     QStringList fStageLog;
 };

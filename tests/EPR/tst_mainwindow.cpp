@@ -7,7 +7,10 @@
 #include "CRF/CRF.Context.Facade.h"
 #include "CRF/CRF.Patient.List.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
+#include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
+#include "EPR/GUI/Quenlar.GuiContainer.h"
+#include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/MainQuenlar.h"
 #include "EPR/Quenlar.Startup.h"
 #include "LIB/GUI/Ovrane.VclForm.Splash.h"
@@ -21,6 +24,7 @@
 #include "common/ProgramFolder.h"
 #include "common/RecordingLog.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -377,6 +381,27 @@ private Q_SLOTS:
         QVERIFY(label->isVisible());
         QVERIFY(form->centralWidget() && !form->centralWidget()->isVisible());
         QCOMPARE(form->size(), QSize(480, 240));
+    }
+
+    // The page layout fills the window below the title bar; both, and the
+    // shared dialogs, go with the GUI modules at the shutdown.
+    void guiModulesAreBuiltAndFreed()
+    {
+        TProgramFolder folder;
+        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(folder.Environment()));
+        ShowAndWait(form.get());
+        QPointer<QWidget> layout = form->Layout();
+        QPointer<QWidget> header = form->Header();
+        QVERIFY(layout && header);
+        QCOMPARE(form->centralWidget(), layout.data());
+        QCOMPARE(form->menuWidget(), header.data());
+        QVERIFY(form->GuiElements()->Components().contains(header.data()));
+        QVERIFY(GlobalPickList() != nullptr);
+        QCOMPARE(form->ClosePatientFrameAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
+        QVERIFY(form->actions().contains(form->ClosePatientFrameAction()));
+        form.reset();
+        QVERIFY(!layout && !header);
+        QVERIFY(GlobalPickList() == nullptr);
     }
 
     // The login dialog's modal loop is the first idle pass of a start
