@@ -54,9 +54,16 @@ QColor Qc(TColor AColor)
     return SysColorToQColor(AColor);
 }
 
-QListWidget* AsListBox(QWidget* AControl)
+// A list box is a QListWidget or a QListView over a model of its own.
+QListView* AsListBox(QWidget* AControl)
 {
-    return qobject_cast<QListWidget*>(AControl);
+    return qobject_cast<QListView*>(AControl);
+}
+
+QModelIndex ListIndex(QListView* AList, int AItemIndex)
+{
+    QAbstractItemModel* model = AList->model();
+    return model ? model->index(AItemIndex, 0) : QModelIndex();
 }
 QComboBox* AsComboBox(QWidget* AControl)
 {
@@ -65,7 +72,7 @@ QComboBox* AsComboBox(QWidget* AControl)
 
 QAbstractItemView* ViewOf(QWidget* AControl)
 {
-    if (QListWidget* list = AsListBox(AControl))
+    if (QListView* list = AsListBox(AControl))
         return list;
     if (QComboBox* combo = AsComboBox(AControl))
         return combo->view();
@@ -175,8 +182,8 @@ QFont TListControlSettings::GetFont() const
 
 int TListControlSettings::ItemCount() const
 {
-    if (QListWidget* list = AsListBox(FControl))
-        return list->count();
+    if (QListView* list = AsListBox(FControl))
+        return list->model() ? list->model()->rowCount() : 0;
     if (QComboBox* combo = AsComboBox(FControl))
         return combo->count();
     return 0;
@@ -184,10 +191,8 @@ int TListControlSettings::ItemCount() const
 
 QString TListControlSettings::GetItemText(int AItemIndex) const
 {
-    if (QListWidget* list = AsListBox(FControl)) {
-        QListWidgetItem* item = list->item(AItemIndex);
-        return item ? item->text() : QString();
-    }
+    if (QListView* list = AsListBox(FControl))
+        return ListIndex(list, AItemIndex).data(Qt::DisplayRole).toString();
     if (QComboBox* combo = AsComboBox(FControl))
         return combo->itemText(AItemIndex);
     throw EArgumentException(
@@ -197,10 +202,8 @@ QString TListControlSettings::GetItemText(int AItemIndex) const
 
 QObject* TListControlSettings::GetItemObject(int AItemIndex) const
 {
-    if (QListWidget* list = AsListBox(FControl)) {
-        QListWidgetItem* item = list->item(AItemIndex);
-        return item ? item->data(Qt::UserRole).value<QObject*>() : nullptr;
-    }
+    if (QListView* list = AsListBox(FControl))
+        return ListIndex(list, AItemIndex).data(Qt::UserRole).value<QObject*>();
     if (QComboBox* combo = AsComboBox(FControl))
         return combo->itemData(AItemIndex, Qt::UserRole).value<QObject*>();
     throw EArgumentException(
@@ -312,7 +315,7 @@ void TCustomListControlPainter::Attach(QWidget* AControl, bool ADrawCode, bool A
     auto* delegate = new TListPainterDelegate(this, AControl);
     AControl->setFont(QFont()); // the parent's font
     AControl->setAttribute(Qt::WA_SetFont, false);
-    if (QListWidget* list = AsListBox(AControl)) {
+    if (QListView* list = AsListBox(AControl)) {
         settings->FOriginalDelegate = list->itemDelegate();
         list->setItemDelegate(delegate);
         list->setUniformItemSizes(false);
@@ -338,7 +341,7 @@ void TCustomListControlPainter::Detach(QWidget* AControl)
     FControls.erase(it);
     disconnect(AControl, &QObject::destroyed, this, nullptr);
     QAbstractItemDelegate* ours = nullptr;
-    if (QListWidget* list = AsListBox(AControl)) {
+    if (QListView* list = AsListBox(AControl)) {
         ours = list->itemDelegate();
         list->setItemDelegate(settings->FOriginalDelegate);
         list->setResizeMode(QListView::Fixed);
@@ -361,7 +364,7 @@ void TCustomListControlPainter::ClearHeights(QWidget* AControl)
 void TCustomListControlPainter::SetFixedHeight(QWidget* AControl)
 {
     TListControlSettings* settings = FindSettings(AControl);
-    QListWidget* list = AsListBox(AControl);
+    QListView* list = AsListBox(AControl);
     if (!settings || !list)
         return;
     settings->FFixedHeight = true;
@@ -372,10 +375,10 @@ void TCustomListControlPainter::SetFixedHeight(QWidget* AControl)
 QRect TCustomListControlPainter::MeasureRect(TListControlSettings* ASettings) const
 {
     QWidget* control = ASettings->Control();
-    if (QListWidget* list = AsListBox(control)) {
+    if (QListView* list = AsListBox(control)) {
         QRect r = list->viewport()->rect().adjusted(2, 1, -2, -1);
         // A check list box draws its check boxes left of the item.
-        if (list->count() > 0 && IsCheckItem(list->model()->index(0, 0)))
+        if (const QModelIndex first = ListIndex(list, 0); first.isValid() && IsCheckItem(first))
             r.setLeft(r.left() + list->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8);
         return r;
     }

@@ -15,7 +15,9 @@
 // kept in the items' Qt::UserRole as QObject*.
 //
 // Qt counterparts: a list box or check list box is a QListWidget (checkable
-// items make it a check list box), a combo box a QComboBox.
+// items make it a check list box), or a QListView over a model whose
+// Qt::DisplayRole is the item text and Qt::UserRole the object (for long
+// lists that keep no item per line); a combo box is a QComboBox.
 
 #include "LIB/Service/Ovrane.Classes.Tokenizer.h"
 #include "LIB/Service/Ovrane.Graphics.Color.h"
@@ -48,7 +50,7 @@ class TListControlSettings
 public:
     static constexpr int DefaultItemHeight = 19;
 
-    // AControl must be a QListWidget or a QComboBox (EArgumentException
+    // AControl must be a QListView or a QComboBox (EArgumentException
     // "%s.Create(%s): Class not supported." otherwise).
     TListControlSettings(QWidget* AControl, bool AShowCodes, bool AShowDividers);
 

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QtTest>
 
 namespace {
@@ -207,6 +208,42 @@ private Q_SLOTS:
         QVERIFY(list.uniformItemSizes());
     }
 
+    // A list view over a model of its own (no item per line) is painted from
+    // the model's text and object, as a list widget with the same lines is.
+    void listViewOverAModel()
+    {
+        TCustomListControlPainter painter;
+        TItem plain(QStringLiteral("K1\tHode\tInfo som er lang nok til to linjer i en smal liste\tAktiv")),
+            colored(QStringLiteral("K2\tTo"), true, RGB(0x10, 0x20, 0x30));
+        QStandardItemModel model;
+        QListWidget widget;
+        for (TItem* item : {&plain, &colored}) {
+            auto* line = new QStandardItem(item->FText);
+            line->setData(QVariant::fromValue<QObject*>(item), Qt::UserRole);
+            model.appendRow(line);
+            auto* widgetLine = new QListWidgetItem(item->FText, &widget);
+            widgetLine->setData(Qt::UserRole, QVariant::fromValue<QObject*>(item));
+        }
+        QListView view;
+        view.setModel(&model);
+        view.resize(160, 200);
+        widget.resize(160, 200);
+        painter.Attach(&view, true, false);
+        painter.Attach(&widget, true, false);
+        TListControlSettings* settings = painter.Settings(&view);
+        QCOMPARE(settings->ItemCount(), 2);
+        QCOMPARE(settings->GetItemText(1), QStringLiteral("K2\tTo"));
+        QCOMPARE(settings->GetItemObject(1), &colored);
+        QCOMPARE(settings->GetItemObject(2), nullptr);
+        QString code, header, info, red, blue, green;
+        settings->ExtractDataElements(0, code, header, info, red, blue, green);
+        QCOMPARE((QStringList{code, header, red}), (QStringList{"K1", "Hode", "Aktiv"}));
+        QCOMPARE(painter.MeasureItem(&view, 0), painter.MeasureItem(&widget, 0));
+        QCOMPARE(PaintedPixel(painter, &view, 1, false, false), QColor("#102030"));
+        painter.Detach(&view);
+        QVERIFY(!painter.IsAttached(&view));
+    }
+
     void backgrounds_data()
     {
         QTest::addColumn<bool>("ownColors");
@@ -360,7 +397,8 @@ private Q_SLOTS:
         opt.initFrom(checks.viewport());
         opt.rect = r;
         opt.features |= QStyleOptionViewItem::HasCheckIndicator;
-        const QRect box = checks.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, &checks);
+        const QRect box =
+            checks.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, &checks);
         QTest::mouseClick(checks.viewport(), Qt::LeftButton, {}, box.center());
         QCOMPARE(item->checkState(), Qt::Checked);
     }
