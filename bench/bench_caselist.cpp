@@ -7,6 +7,15 @@
 // are set against the 50 ms budget of a keystroke, and the plan of each
 // search shows which index it used.
 //
+// Then the case list frame: the 100,000 cases loaded (untimed) into the
+// real TfrmCaseList offscreen, and a sequence of filter keystrokes, typing
+// and deleting, each timed from the change of the filter edit to a finished
+// synchronous repaint of the list. The baseline in the same run is the same
+// texts in a QStringList filtered with a case-insensitive contains into a
+// QStringListModel on a plain QListView of the same size (one row height,
+// as the frame's list), repainted the same way. It prints the median and
+// the worst keystroke of each (against the 50 ms budget) and the ratio.
+//
 // Run (Release build):
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENLAR_BENCH=ON -DQUENLAR_TESTS=OFF
 //   cmake --build build/bench --target bench_caselist && build/bench/bench/bench_caselist
@@ -19,10 +28,16 @@
 #include "BenchRounds.h"
 #include "CRF/CRF.Patient.List.h"
 #include "CRF/CRF.Person.StudyCase.h"
+#include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
+#include "EPR/CaseList/EPR.CaseList.GUI.Model.h"
+#include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QStringListModel>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <memory>
@@ -119,6 +134,107 @@ const char* const kCleanUp[] = {
     "DELETE FROM dbo.StudyCenter WHERE CenterName LIKE 'Benchkase%'",
     "DELETE FROM dbo.Person WHERE Initials = 'BK'",
 };
+
+// The keystrokes: each entry is the filter text after one key, typing and
+// deleting.
+QStringList Keystrokes()
+{
+    QStringList result;
+    for (const QString& word : {QStringLiteral("sæther12"), QStringLiteral("ola"), QStringLiteral("1951")}) {
+        for (int i = 1; i <= word.size(); ++i)
+            result << word.left(i);
+        for (int i = word.size() - 1; i >= 0; --i)
+            result << word.left(i);
+    }
+    return result;
+}
+
+double Worst(const std::vector<qint64>& ATimes)
+{
+    return ATimes.empty() ? 0 : double(*std::max_element(ATimes.begin(), ATimes.end()));
+}
+
+// The filter of the case list frame against a plain string list, keystroke
+// by keystroke; the list is loaded before, untimed.
+void RunFilterBenchmark(TPatientList& AList, ISQL& ADatabase)
+{
+    TfrmCaseList frame(nullptr, &AList, nullptr, nullptr, &ADatabase, nullptr, nullptr, GlobalLog());
+    GuiStyle()->RegisterClient(&frame);
+    frame.resize(420, 800);
+    frame.show();
+    AList.Update(QStringLiteral("EXEC dbo.GetCaseList :StudyId"));
+    QApplication::processEvents();
+
+    QStringList texts;
+    texts.reserve(frame.PatientModel()->rowCount());
+    for (int i = 0; i < frame.PatientModel()->rowCount(); ++i)
+        texts << frame.PatientModel()->TextAt(i);
+    QStringListModel plainModel;
+    QListView plain;
+    plain.setUniformItemSizes(true);
+    plain.setModel(&plainModel);
+    plain.resize(frame.lbPatients->size());
+    plain.show();
+    QApplication::processEvents();
+
+    const QStringList keys = Keystrokes();
+    int shown = 0, plainShown = 0;
+    std::vector<qint64> ours, theirs;
+    auto typeOurs = [&](const QString& AText) {
+        QElapsedTimer t;
+        t.start();
+        frame.edtPatFilter->setText(AText);
+        frame.lbPatients->viewport()->repaint();
+        const qint64 ns = t.nsecsElapsed();
+        shown = frame.PatientModel()->rowCount();
+        return ns;
+    };
+    auto typePlain = [&](const QString& AText) {
+        QElapsedTimer t;
+        t.start();
+        const QString filter = AText.trimmed();
+        QStringList filtered;
+        for (const QString& line : texts)
+            if (line.contains(filter, Qt::CaseInsensitive))
+                filtered << line;
+        plainModel.setStringList(filtered);
+        plain.viewport()->repaint();
+        const qint64 ns = t.nsecsElapsed();
+        plainShown = int(filtered.size());
+        return ns;
+    };
+    // A warm-up pass, then the counted passes, alternating which side types
+    // first.
+    for (const QString& key : keys) {
+        typeOurs(key);
+        typePlain(key);
+    }
+    std::vector<int> mismatches;
+    for (int round = 0; round < kRounds; ++round)
+        for (int k = 0; k < keys.size(); ++k) {
+            if ((round + k) % 2 == 0) {
+                ours.push_back(typeOurs(keys[k]));
+                theirs.push_back(typePlain(keys[k]));
+            } else {
+                theirs.push_back(typePlain(keys[k]));
+                ours.push_back(typeOurs(keys[k]));
+            }
+            if (shown != plainShown)
+                mismatches.push_back(k);
+            QApplication::processEvents();
+        }
+    std::printf("filter keystroke (%lld keys x %d rounds, %d cases, typing and deleting)\n",
+                static_cast<long long>(keys.size()), kRounds, int(texts.size()));
+    std::printf(
+        "  TfrmCaseList            median %7.2f ms   worst %7.2f ms   (%.1f%% of the %.0f ms budget)\n",
+        Median(ours) / 1e6, Worst(ours) / 1e6, 100.0 * Median(ours) / 1e6 / kKeystrokeMs, kKeystrokeMs);
+    std::printf("  QStringList + QListView median %7.2f ms   worst %7.2f ms\n", Median(theirs) / 1e6,
+                Worst(theirs) / 1e6);
+    std::printf("  ratio (median)          %.2f\n", Median(theirs) > 0 ? Median(ours) / Median(theirs) : 0.0);
+    if (!mismatches.empty())
+        std::printf("  (lines shown differ at %d keystrokes)\n", int(mismatches.size()));
+    GuiStyle()->UnregisterClient(&frame);
+}
 
 struct TSearch
 {
@@ -233,6 +349,8 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
     }
     std::printf("(checksum %lld)\n", static_cast<long long>(check));
 
+    RunFilterBenchmark(*list, db);
+
     list.reset();
     db.Disconnect();
     for (const char* s : kCleanUp)
@@ -241,9 +359,22 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
 }
 } // namespace
 
+// The offscreen platform warns at every window it shows that it cannot
+// pass size hints on; the figures are what this program prints.
+void QuietOffscreen(QtMsgType AType, const QMessageLogContext&, const QString& AMessage)
+{
+    if (AType == QtWarningMsg && AMessage.contains(QLatin1String("propagateSizeHints")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(AMessage));
+}
+
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    qInstallMessageHandler(QuietOffscreen);
+    // The frame is drawn offscreen unless a platform is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     GlobalLog()->SetEnabled(false);
     return WithBenchCluster("bench_caselist", RunBenchmark);
 }
