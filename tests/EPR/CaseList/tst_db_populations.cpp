@@ -4,10 +4,15 @@
 // study, the history holds only the caller's own cases, latest first, and a
 // login that is no user of the database gets nothing.
 
+#include "CRF/CRF.Patient.List.h"
+#include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
+#include "EPR/CaseList/Trov.Component.ReportTree.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
+#include "common/FakeStudy.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
 
+#include <QListWidget>
 #include <QtTest>
 
 namespace {
@@ -49,6 +54,20 @@ QString Rows(TDataSet* ADataSet, const QStringList& AColumns)
     ADataSet->Close();
     return Lines.join(QLatin1Char('\n'));
 }
+
+class TStudyIdValue : public IVariantDictionary
+{
+public:
+    explicit TStudyIdValue(int AStudyId) : FStudyId(AStudyId) {}
+    bool TryGetValue(const QString& AName, QVariant& AValue) override
+    {
+        AValue = FStudyId;
+        return AName.compare(QLatin1String("StudyId"), Qt::CaseInsensitive) == 0;
+    }
+
+private:
+    int FStudyId;
+};
 
 QString StateOf(TSimpleDatabase& ADb, const QString& ASQL, const QVariantList& AParams)
 {
@@ -262,6 +281,47 @@ private Q_SLOTS:
             EDatabaseError, FNoUser->FastQuery(QStringLiteral("EXEC dbo.GetMyActivity :StudyId"), {FStudy}));
     }
 
+    // The frame's tree, history and use log over what the server answers;
+    // the population's function does not exist, so its list stays empty.
+    void theCaseListFrameReadsThem()
+    {
+        TFakeStudyContext Study;
+        Study.FStudyId = FStudy;
+        Study.FStudyName = QStringLiteral("Popultest");
+        TStudyIdValue Values(FStudy);
+        TOwned<TPatientList> List = MakeOwned<TPatientList>(&Study, &Values, FDoctor.get(), &FLog);
+        TfrmCaseList Frame(nullptr, List.get(), nullptr, nullptr, FDoctor.get(), nullptr, nullptr, &FLog);
+        Frame.AfterStudyChange(&Study);
+        QVERIFY(Frame.Usable());
+        TReportTree* Tree = Frame.ReportTree();
+        QCOMPARE(Tree->topLevelItemCount(), 2);
+        QCOMPARE(Tree->topLevelItem(0)->text(0), QStringLiteral("B uten gruppe"));
+        QCOMPARE(Tree->topLevelItem(1)->text(0), QStringLiteral("Gruppe"));
+        QCOMPARE(Tree->topLevelItem(1)->child(0)->text(0), QStringLiteral("A"));
+        QCOMPARE(Frame.lbActivity->count(), 2);
+        QCOMPARE(Frame.lbActivity->item(0)->text().section(QLatin1Char('\t'), 0, 0),
+                 QString::number(FPerson["Anne"]));
+        QCOMPARE(Frame.lbActivity->item(1)->text().section(QLatin1Char('\t'), 0, 1),
+                 QStringLiteral("%1\tPopultest, Bente").arg(FPerson["Bente"]));
+
+        const auto Uses = [this] {
+            return TestDatabaseValue(
+                       QStringLiteral(
+                           "SELECT count(*) FROM dbo.PopulationLog WHERE ProcId = 9001 AND UserId = %1")
+                           .arg(FDoctorId))
+                .toInt();
+        };
+        const int Before = Uses();
+        QVERIFY(Tree->Select(9001));
+        Frame.PopulationRequested();
+        QCOMPARE(Frame.QueryText(), QStringLiteral("EXEC dbo.PopA :StudyId"));
+        QCOMPARE(Frame.Title(), QStringLiteral("A"));
+        QCOMPARE(Frame.InfoCaption(), QStringLiteral("Info A"));
+        QCOMPARE(Uses(), Before + 1);
+        QCOMPARE(Frame.Count(), 0);
+        QVERIFY(Frame.Usable());
+    }
+
     // The demo study loads twice into a database of its own: three
     // populations in two groups, each giving some of the demo user's cases,
     // three dozen more cases, and the user's history written once.
@@ -289,5 +349,5 @@ SELECT concat_ws('|',
     }
 };
 
-QTEST_GUILESS_MAIN(TestDbPopulations)
+QTEST_MAIN(TestDbPopulations)
 #include "tst_db_populations.moc"
