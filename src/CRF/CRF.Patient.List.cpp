@@ -2,6 +2,7 @@
 
 #include "CRF/CRF.Person.StudyCase.h"
 #include "LIB/Service/Ovrane.Database.Interfaces.h"
+#include "LIB/Service/Ovrane.Database.Transaction.h"
 #include "LIB/Service/Ovrane.Dates.Utils.h"
 #include "LIB/Service/Ovrane.Format.h"
 
@@ -22,33 +23,6 @@ QString EscapeLikePattern(const QString& AText)
     }
     return result;
 }
-
-// Ends and, on the way out, rolls back the read-only transaction of a
-// case-list query, so that nothing it called can have written anything.
-class TReadOnlyTransaction
-{
-public:
-    TReadOnlyTransaction(ISQL* ASQL, ILog* ALog) : FSQL(ASQL), FLog(ALog)
-    {
-        FSQL->ExecuteCommand(QStringLiteral("BEGIN TRANSACTION READ ONLY"));
-    }
-    ~TReadOnlyTransaction()
-    {
-        try {
-            FSQL->ExecuteCommand(QStringLiteral("ROLLBACK"));
-        } catch (const std::exception& E) {
-            if (FLog)
-                FLog->SilentErrorFmt(QStringLiteral("TPatientList.Update: ROLLBACK: %s"),
-                                     {ExceptionMessage(E)});
-        }
-    }
-    TReadOnlyTransaction(const TReadOnlyTransaction&) = delete;
-    TReadOnlyTransaction& operator=(const TReadOnlyTransaction&) = delete;
-
-private:
-    ISQL* FSQL;
-    ILog* FLog;
-};
 } // namespace
 
 // Listeners are told once when the outermost bracket closes, also when the
@@ -251,7 +225,8 @@ void TPatientList::Update(const QString& AQuery)
                                             {ClassName(this), piece, i}));
         FParamList.append(value);
     }
-    TReadOnlyTransaction transaction(FSQL, Log());
+    TDatabaseTransaction transaction(FSQL, Log(), QStringLiteral("TPatientList.Update"),
+                                     TDatabaseTransaction::TAccess::taReadOnly);
     TDataSet* ds = FSQL->FastQuery(statement, FParamList);
     TCloseOnExit closer(ds);
     if (!ds->FindField(QStringLiteral("FullName"))) {

@@ -19,25 +19,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace {
-// Closes the shared result however the reading ends.
-class TDataSetCloser
-{
-public:
-    explicit TDataSetCloser(TDataSet* ADataSet) : FDataSet(ADataSet) {}
-    ~TDataSetCloser()
-    {
-        if (FDataSet)
-            FDataSet->Close();
-    }
-    TDataSetCloser(const TDataSetCloser&) = delete;
-    TDataSetCloser& operator=(const TDataSetCloser&) = delete;
-
-private:
-    TDataSet* FDataSet;
-};
-} // namespace
-
 TfrmSelect::TfrmSelect(QWidget* AOwner, ISQL* ASQL, ILog* ALog)
     : QDialog(AOwner), FSQL(ASQL), FLog(ALog ? ALog : GlobalLog())
 {
@@ -125,7 +106,7 @@ QString TfrmSelect::SelectString(const QString& AQuery, const QVariantList& APar
     QStringList lines;
     {
         TDataSet* data = FSQL->FastQuery(AQuery, AParams);
-        TDataSetCloser closer(data);
+        TCloseOnExit closer(data);
         while (data && !data->Eof()) {
             QString line;
             for (int i = 0; i < data->FieldCount(); ++i)

@@ -1,6 +1,8 @@
 #include "LIB/Service/Ovrane.Html.Table.h"
 
+#include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.Database.Interfaces.h"
+#include "LIB/Service/Ovrane.Database.Transaction.h"
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 #include "LIB/Service/Ovrane.StrUtils.h"
@@ -210,39 +212,30 @@ void THtmlTableProducer::Produce(const QString& ASQL, const QStringList& AFields
 {
     // Whatever the statement does, it cannot write, and the transaction is
     // always rolled back.
-    FSQL->ExecuteCommand(QStringLiteral("START TRANSACTION READ ONLY"));
-    TDataSet* data = nullptr;
-    try {
-        data = FSQL->FastQuery(ASQL);
-        if (!data || !data->Active())
-            FHtml << QStringLiteral("  <tr>") + Cell(QString(), NotOpenMessage) + QStringLiteral("  </tr>");
-        else {
-            try {
-                while (!data->Eof()) {
-                    FHtml << QStringLiteral("  <tr>");
-                    for (int i = 0; i < AFields.size(); ++i) {
-                        const QString cssClass = AClasses.value(i).trimmed();
-                        try {
-                            FHtml << Cell(cssClass, data->FieldByName(AFields[i]).AsString());
-                        } catch (const std::exception& e) {
-                            FHtml << Cell(QStringLiteral("error"), ExceptionMessage(e));
-                        }
-                    }
-                    FHtml << QStringLiteral("  </tr>");
-                    data->Next();
-                }
-            } catch (const std::exception& e) {
-                FHtml.clear();
-                ErrorRow(ExceptionMessage(e));
-            }
-        }
-    } catch (...) {
-        if (data)
-            data->Close();
-        FSQL->ExecuteCommand(QStringLiteral("ROLLBACK"));
-        throw;
+    TDatabaseTransaction transaction(FSQL, Log(), QStringLiteral("THtmlTableProducer.Produce"),
+                                     TDatabaseTransaction::TAccess::taReadOnly);
+    TDataSet* data = FSQL->FastQuery(ASQL);
+    TCloseOnExit closer(data);
+    if (!data || !data->Active()) {
+        FHtml << QStringLiteral("  <tr>") + Cell(QString(), NotOpenMessage) + QStringLiteral("  </tr>");
+        return;
     }
-    if (data)
-        data->Close();
-    FSQL->ExecuteCommand(QStringLiteral("ROLLBACK"));
+    try {
+        while (!data->Eof()) {
+            FHtml << QStringLiteral("  <tr>");
+            for (int i = 0; i < AFields.size(); ++i) {
+                const QString cssClass = AClasses.value(i).trimmed();
+                try {
+                    FHtml << Cell(cssClass, data->FieldByName(AFields[i]).AsString());
+                } catch (const std::exception& e) {
+                    FHtml << Cell(QStringLiteral("error"), ExceptionMessage(e));
+                }
+            }
+            FHtml << QStringLiteral("  </tr>");
+            data->Next();
+        }
+    } catch (const std::exception& e) {
+        FHtml.clear();
+        ErrorRow(ExceptionMessage(e));
+    }
 }
