@@ -4,6 +4,7 @@
 #include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Context.Facade.h"
 #include "CRF/CRF.Context.Session.h"
+#include "CRF/CRF.Meta.Form.List.h"
 #include "CRF/CRF.Patient.List.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
@@ -198,6 +199,9 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     fCrfContext->RegisterObject(QStringLiteral("Application"), fApp.get());
     fCrfContext->RegisterObject(QStringLiteral("Time"), fTime.get());
     fCrfContext->Database()->SetLogSql(true);
+    // Clinical forms. The form catalogue has no database: the protocol
+    // loader refills it after each study change.
+    fCrfMetaForms = MakeOwned<TMetaFormList>(nullptr, fLog);
     // The case list (what the case list frame shows) and the find list (the
     // persons a search finds).
     fCaseList = MakeOwned<TPatientList>(static_cast<IStudyContext*>(fCrfContext.get()), fMacroMediator.get(),
@@ -581,6 +585,7 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
             fCrfContext->Session()->RemoveAllStudyObservers();
             fCrfContext->User()->DetachAll();
         }
+        fCrfMetaForms.reset();
         fCaseList.reset();
         fFindList.reset();
         fCrfInputFormExpressionParser.reset();

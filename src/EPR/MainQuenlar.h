@@ -35,6 +35,7 @@ class TExpressionParser;
 class TMacroMediator;
 class TMacroSynonyms;
 class TObjectTreeDescriber;
+class TMetaFormList;
 class TPatientList;
 class TPublishedApp;
 class TPublishedScreen;
@@ -106,6 +107,7 @@ public:
     TMacroMediator* MacroMediator() const { return fMacroMediator.get(); }
     TMacroSynonyms* MacroSynonyms() const { return fMacroSynonyms.get(); }
     TCommandMediator* CommandMediator() const { return fCommandMediator.get(); }
+    TMetaFormList* MetaForms() const { return fCrfMetaForms.get(); }
     TPatientList* CaseList() const { return fCaseList.get(); }
     TPatientList* FindList() const { return fFindList.get(); }
 
@@ -177,6 +179,7 @@ private:
     // after a failed shutdown go in the reverse order, the context last.
     TOwned<TCRFSimpleContext> fCrfContext;
     std::unique_ptr<TExpressionParser> fCrfInputFormExpressionParser;
+    TOwned<TMetaFormList> fCrfMetaForms;
     TOwned<TPatientList> fCaseList;
     TOwned<TPatientList> fFindList;
     std::unique_ptr<TObjectTreeDescriber> fObjectTreeSelfDocument;

@@ -5,6 +5,7 @@
 // the objects it publishes, which need no login.
 
 #include "CRF/CRF.Context.Facade.h"
+#include "CRF/CRF.Meta.Form.List.h"
 #include "CRF/CRF.Patient.List.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
@@ -164,6 +165,10 @@ private Q_SLOTS:
         QCOMPARE(FForm->MacroSynonyms()->GetSynonym("age"), QStringLiteral("MAINFORM.AGEONFORM"));
         QCOMPARE(FForm->MacroSynonyms()->GetSynonym("VMR.LAB.UACR"), QStringLiteral("LABDATA.UACR"));
         QVERIFY(FForm->Database()->LogSql());
+        // The form catalogue is made empty and unpublished; the protocol
+        // loader fills it after a study change.
+        QVERIFY(FForm->MetaForms());
+        QCOMPARE(FForm->MetaForms()->Count(), 0);
     }
 
     void captionFollowsTheOpenPerson_data()
