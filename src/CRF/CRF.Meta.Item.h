@@ -84,6 +84,9 @@ protected:
     // Checks the identity columns and reads the row without storing it.
     TMetaItemRow ReadMetaItemRow(TDataSet* ADataSet) const;
     void AssignMetaItemRow(const TMetaItemRow& ARow);
+    // The input item turns a checklist item into a header; nothing else
+    // changes the type.
+    void ChangeItemType(TCRFItemType AValue) { FItemType = AValue; }
     // Raises ECRFInvalidMetadata "%d %s: <AProblem>" with id and name.
     [[noreturn]] void RaiseInvalid(const QString& AProblem) const;
 
