@@ -4,31 +4,18 @@
 #include "CRF/CRF.Input.Item.h"
 #include "CRF/CRF.Input.Lists.h"
 #include "CRF/CRF.Meta.FormAction.h"
+#include "CRF/CRF.Meta.FormItem.h"
 #include "LIB/Service/Ovrane.Classes.Tokenizer.h"
 #include "LIB/Service/Ovrane.Expressions.Interfaces.h"
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.FormatSettings.h"
 #include "LIB/Service/Ovrane.StrUtils.h"
 
-#include <QLocale>
 #include <cmath>
 #include <limits>
 
 namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-
-// Numbers of limits and expressions are written with a decimal point.
-bool TryEnglishNumber(const QString& AText, double& AValue)
-{
-    static const QLocale english = [] {
-        QLocale locale = QLocale::c();
-        locale.setNumberOptions(QLocale::RejectGroupSeparator);
-        return locale;
-    }();
-    bool ok = false;
-    AValue = english.toDouble(TrimBlanks(AText), &ok);
-    return ok && std::isfinite(AValue);
-}
 
 // Keeps a key in a set for the length of a scope.
 template <typename TKey> class TInSet

@@ -28,18 +28,24 @@ QString DateLimitText(const QString& ALimit)
     return ALimit;
 }
 
-void TCRFMetaFormItem::TLimit::Set(const QString& AText)
+bool TryEnglishNumber(const QString& AText, double& AValue)
 {
-    Text = AText;
-    // Limits are numbers in the English number format, or expressions.
     static const QLocale english = [] {
         QLocale locale = QLocale::c();
         locale.setNumberOptions(QLocale::RejectGroupSeparator);
         return locale;
     }();
     bool ok = false;
-    const double number = english.toDouble(TrimBlanks(AText), &ok);
-    IsNumber = ok && std::isfinite(number);
+    AValue = english.toDouble(TrimBlanks(AText), &ok);
+    return ok && std::isfinite(AValue);
+}
+
+void TCRFMetaFormItem::TLimit::Set(const QString& AText)
+{
+    Text = AText;
+    // Limits are numbers in the English number format, or expressions.
+    double number = 0;
+    IsNumber = TryEnglishNumber(AText, number);
     Number = IsNumber ? number : 0;
 }
 

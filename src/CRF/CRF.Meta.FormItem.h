@@ -143,6 +143,10 @@ private:
     int FHighlight = 0;
 };
 
+// A number written with a decimal point and no group separators, as limits
+// and expressions of definitions are; false for any other text.
+bool TryEnglishNumber(const QString& AText, double& AValue);
+
 // A limit written as a date stands for a distance in days: a date in the
 // years 3000-3099 becomes "NOW + %d", 2900-2999 "NOW - %d", 1000-1099
 // "DOB + %d", 900-999 "DOB - %d" (days from 1 January 3000 or 1000). Any
