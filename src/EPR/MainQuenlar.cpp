@@ -4,6 +4,7 @@
 #include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Context.Facade.h"
 #include "CRF/CRF.Context.Session.h"
+#include "CRF/CRF.Input.Form.h"
 #include "CRF/CRF.Meta.Form.List.h"
 #include "CRF/CRF.Patient.List.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
@@ -199,9 +200,31 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     fCrfContext->RegisterObject(QStringLiteral("Application"), fApp.get());
     fCrfContext->RegisterObject(QStringLiteral("Time"), fTime.get());
     fCrfContext->Database()->SetLogSql(true);
+    // The input form: the form being edited, over the input parser, whose
+    // unknown names it answers first.
+    fCrfInputForm = MakeOwned<TCRFForm>(fCrfInputFormExpressionParser.get(), fLog);
+    fCrfContext->Session()->AddStudyObserver(fCrfInputForm.get());
+    fCrfContext->ActiveCase()->AddObserver(fCrfInputForm.get());
+    fCrfContext->RegisterObject(QStringLiteral("Form"), fCrfInputForm.get());
+    fCrfInputFormExpressionParser->OnTryGetLocalVariable =
+        [form = fCrfInputForm.get()](IExpressionParser* AParser, const QString& AVarName,
+                                     long double& AValue) {
+            return form->GetLocalVariable(AParser, AVarName, AValue);
+        };
     // Clinical forms. The form catalogue has no database: the protocol
     // loader refills it after each study change.
     fCrfMetaForms = MakeOwned<TMetaFormList>(nullptr, fLog);
+    // The summary form, over a parser of its own in which a missing value
+    // counts as -1.
+    fCrfSummaryFormExpressionParser = std::make_unique<TExpressionParser>(fMacroMediator.get(), fLog);
+    fCrfSummaryFormExpressionParser->SetUseMinusOneIfMissing(true);
+    fCrfSummaryForm = MakeOwned<TCRFForm>(fCrfSummaryFormExpressionParser.get(), fLog);
+    fCrfContext->Session()->AddStudyObserver(fCrfSummaryForm.get());
+    fCrfSummaryFormExpressionParser->OnTryGetLocalVariable =
+        [form = fCrfSummaryForm.get()](IExpressionParser* AParser, const QString& AVarName,
+                                       long double& AValue) {
+            return form->GetLocalVariable(AParser, AVarName, AValue);
+        };
     // The case list (what the case list frame shows) and the find list (the
     // persons a search finds).
     fCaseList = MakeOwned<TPatientList>(static_cast<IStudyContext*>(fCrfContext.get()), fMacroMediator.get(),
@@ -585,9 +608,19 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
             fCrfContext->Session()->RemoveAllStudyObservers();
             fCrfContext->User()->DetachAll();
         }
+        // The parsers ask their forms no more once the forms are gone.
+        if (fCrfSummaryFormExpressionParser)
+            fCrfSummaryFormExpressionParser->OnTryGetLocalVariable = nullptr;
+        fCrfSummaryForm.reset();
+        fCrfSummaryFormExpressionParser.reset();
         fCrfMetaForms.reset();
         fCaseList.reset();
         fFindList.reset();
+        if (fCrfContext)
+            fCrfContext->ActiveCase()->RemoveObserver(fCrfInputForm.get());
+        if (fCrfInputFormExpressionParser)
+            fCrfInputFormExpressionParser->OnTryGetLocalVariable = nullptr;
+        fCrfInputForm.reset();
         fCrfInputFormExpressionParser.reset();
         fMacroMediator.reset();
         fMacroSynonyms.reset();
@@ -634,7 +667,11 @@ double TfrmMainQuenlar::AgeOnForm() const
     if (!fCrfContext || fCrfContext->PersonId() <= 0)
         return 0;
     const TDateTime dob = fCrfContext->ActiveCase()->DOB();
-    return std::abs(Now().Value - dob.Value) / 365.25;
+    // A form that shows no stored form has no event time (0): its age
+    // would count from 1899.
+    const TDateTime eventTime =
+        fCrfInputForm && fCrfInputForm->EventTime().Value > 0 ? fCrfInputForm->EventTime() : Now();
+    return std::abs(eventTime.Value - dob.Value) / 365.25;
 }
 
 bool TfrmMainQuenlar::PrintFile(const QString& AFileName)

@@ -31,6 +31,7 @@ class TGuiContainer;
 class TfrmTeskHeader;
 class TfrmTeskPages;
 class TCommandMediator;
+class TCRFForm;
 class TExpressionParser;
 class TMacroMediator;
 class TMacroSynonyms;
@@ -109,6 +110,12 @@ public:
     TCommandMediator* CommandMediator() const { return fCommandMediator.get(); }
     TMetaFormList* MetaForms() const { return fCrfMetaForms.get(); }
     TPatientList* CaseList() const { return fCaseList.get(); }
+    // The form being edited ("Form") and the form the summary reads, each
+    // over its own expression parser.
+    TCRFForm* InputForm() const { return fCrfInputForm.get(); }
+    TExpressionParser* InputFormExpressionParser() const { return fCrfInputFormExpressionParser.get(); }
+    TCRFForm* SummaryForm() const { return fCrfSummaryForm.get(); }
+    TExpressionParser* SummaryFormExpressionParser() const { return fCrfSummaryFormExpressionParser.get(); }
     TPatientList* FindList() const { return fFindList.get(); }
 
     // IStudyObserver
@@ -128,8 +135,9 @@ public:
     // not programs go to the system's handler; anything else is refused
     // with a log line (see TryMakeBrowserUrl).
     int OpenUrl(const QString& AText) override;
-    // The open patient's age in years of 365.25 days on the shown form;
-    // against now while no input form exists; 0 without an open patient.
+    // The open patient's age in years of 365.25 days on the input form's
+    // event; against now while no input form exists or it shows no stored
+    // form; 0 without an open patient.
     double AgeOnForm() const;
 
 Q_SIGNALS:
@@ -179,7 +187,10 @@ private:
     // after a failed shutdown go in the reverse order, the context last.
     TOwned<TCRFSimpleContext> fCrfContext;
     std::unique_ptr<TExpressionParser> fCrfInputFormExpressionParser;
+    TOwned<TCRFForm> fCrfInputForm;
     TOwned<TMetaFormList> fCrfMetaForms;
+    std::unique_ptr<TExpressionParser> fCrfSummaryFormExpressionParser;
+    TOwned<TCRFForm> fCrfSummaryForm;
     TOwned<TPatientList> fCaseList;
     TOwned<TPatientList> fFindList;
     std::unique_ptr<TObjectTreeDescriber> fObjectTreeSelfDocument;

@@ -5,6 +5,8 @@
 // the objects it publishes, which need no login.
 
 #include "CRF/CRF.Context.Facade.h"
+#include "CRF/CRF.Input.Form.h"
+#include "CRF/CRF.Input.Item.h"
 #include "CRF/CRF.Meta.Form.List.h"
 #include "CRF/CRF.Patient.List.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
@@ -21,6 +23,7 @@
 #include "LIB/Service/Ovrane.Classes.ObjectTree.Description.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.DateTime.h"
+#include "LIB/Service/Ovrane.Expressions.Parser.h"
 #include "LIB/Service/Ovrane.Macro.Synonyms.h"
 #include "common/ProgramFolder.h"
 #include "common/RecordingLog.h"
@@ -126,6 +129,10 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         FForm.reset();
+        // Both forms and their items are gone with the window.
+        for (const char* name :
+             {"CRF.Input.Form.TCRFForm", "CRF.Input.Item.TCRFItem", "CRF.Input.Lists.TInputItemList"})
+            QCOMPARE(GlobalClassCounter()->GetClassInstanceCount(QString::fromLatin1(name)), 0);
         for (const QString& scheme : FSchemes)
             QDesktopServices::unsetUrlHandler(scheme);
     }
@@ -145,7 +152,7 @@ private Q_SLOTS:
         const QList<QPair<QString, QObject*>> expected = {
             {"OBJECTS", nullptr},        {"Screen", nullptr},       {"App", nullptr},
             {"Application", nullptr},    {"Time", nullptr},         {"CaseList", FForm->CaseList()},
-            {"ColorScheme", GuiStyle()}, {"MainForm", FForm.get()},
+            {"ColorScheme", GuiStyle()}, {"MainForm", FForm.get()}, {"Form", FForm->InputForm()},
         };
         for (const auto& [name, object] : expected) {
             QObject* found = nullptr;
@@ -188,6 +195,38 @@ private Q_SLOTS:
         TPerson person(personId);
         FForm->AfterPersonOpen(personId < 0 ? nullptr : &person);
         QCOMPARE(FForm->windowTitle(), ApplicationTitle() + suffix);
+    }
+
+    // Each form answers its own parser's unknown names; in the summary's
+    // parser a name nobody knows counts as -1.
+    void formsAnswerTheirParsers_data()
+    {
+        QTest::addColumn<bool>("summary");
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("input form item") << false << "VEKT*2" << true << 140.0;
+        QTest::newRow("input form, unknown name") << false << "PULS+1" << false << 0.0;
+        QTest::newRow("summary form item") << true << "VEKT*2" << true << 160.0;
+        QTest::newRow("summary form, unknown name") << true << "PULS+1" << true << 0.0;
+    }
+    void formsAnswerTheirParsers()
+    {
+        QFETCH(bool, summary);
+        QFETCH(QString, expression);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        TCRFForm* form = summary ? FForm->SummaryForm() : FForm->InputForm();
+        TExpressionParser* parser =
+            summary ? FForm->SummaryFormExpressionParser() : FForm->InputFormExpressionParser();
+        QVERIFY(form && parser && form != (summary ? FForm->InputForm() : FForm->SummaryForm()));
+        TCRFItem* item = form->Add(1, "Vekt", TCRFItemType::lsQN);
+        item->SetAsDouble(summary ? 80 : 70);
+        double result = 0;
+        QCOMPARE(parser->TryParseExpression("X", expression, result), ok);
+        if (ok)
+            QCOMPARE(result, value);
+        form->ClearMetadata();
     }
 
     // Macros of a text go through the published objects and the short names.
