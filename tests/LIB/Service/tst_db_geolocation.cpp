@@ -5,46 +5,14 @@
 #include "LIB/Service/Ovrane.Person.GeoLocation.h"
 
 #include "common/RecordingLog.h"
+#include "common/RecordingSql.h"
 #include "common/TestDatabase.h"
 
 #include <QtTest>
 #include <memory>
 
 namespace {
-// Hands every statement to the real database and keeps its text.
-class TCountingSql : public ISQL
-{
-public:
-    explicit TCountingSql(ISQL* AInner) : FInner(AInner) {}
-    QStringList Statements;
-    QString GetConnectionString() const override { return FInner->GetConnectionString(); }
-    bool GetConnected() const override { return FInner->GetConnected(); }
-    void Connect() override { FInner->Connect(); }
-    void Disconnect() override { FInner->Disconnect(); }
-    int ExecuteCommand(const QString& ASQL) override
-    {
-        Statements.append(ASQL);
-        return FInner->ExecuteCommand(ASQL);
-    }
-    int ExecuteCommand(const QString& ASQL, const QVariantList& AParams) override
-    {
-        Statements.append(ASQL);
-        return FInner->ExecuteCommand(ASQL, AParams);
-    }
-    TDataSet* FastQuery(const QString& ASQL) override
-    {
-        Statements.append(ASQL);
-        return FInner->FastQuery(ASQL);
-    }
-    TDataSet* FastQuery(const QString& ASQL, const QVariantList& AParams) override
-    {
-        Statements.append(ASQL);
-        return FInner->FastQuery(ASQL, AParams);
-    }
-
-private:
-    ISQL* FInner;
-};
+using TCountingSql = TRecordingSql;
 
 class TCountingListener : public IListener
 {
