@@ -262,9 +262,10 @@ SELECT concat_ws('|',
 )SQL");
         const TDemoCheck demo = CheckDemoDatabase(QStringLiteral("quenlar_demometaforms"), checks);
         QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
-        QCOMPARE(demo.Output, QStringLiteral("KONTROLL:Open|BLODTRYKK:Open|GAMMELKONTROLL:Closed\n"
-                                             "11|6|Målinger/Livsstil og sykdom|H_MALINGER,VEKT,HOYDE,BMI,ROYK,"
-                                             "SIGARETTER,DIABETESTYPE,KONTROLLDATO,NOTAT|1004>1005|101/1008/0"));
+        QCOMPARE(demo.Output,
+                 QStringLiteral("KONTROLL:Open|BLODTRYKK:Open|GAMMELKONTROLL:Closed\n"
+                                "11|6|Målinger/Livsstil og sykdom|H_MALINGER,VEKT,HOYDE,BMI,ROYK,"
+                                "SIGARETTER,DIABETESTYPE,KONTROLLDATO,NOTAT|1004>1005|101/1008/0"));
     }
 };
 
