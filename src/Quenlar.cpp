@@ -75,6 +75,17 @@ int main(int argc, char** argv)
     env.AutoLogin = GlobalExeParams().Values(QStringLiteral("AutoLogin"));
     env.Dir = GlobalExeParams().Values(QStringLiteral("Dir"));
 
+    // The log viewer over the live log; the layout's log button and the
+    // system menu show it.
+    TfrmLog logViewer;
+    logViewer.SetLog(GlobalPlainTextLog());
+    logViewer.SetSettings(env.Settings.get());
+    env.ShowLog = [&logViewer] {
+        logViewer.show();
+        logViewer.raise();
+        logViewer.activateWindow();
+    };
+
     std::unique_ptr<TfrmMainQuenlar> mainForm;
     try {
         mainForm.reset(TfrmMainQuenlar::Create(env));
@@ -88,10 +99,6 @@ int main(int argc, char** argv)
         form->appEventsException(ASender, E);
     };
     running = mainForm.get();
-    // The log viewer over the live log; the system menu shows it.
-    TfrmLog logViewer;
-    logViewer.SetLog(GlobalPlainTextLog());
-    logViewer.SetSettings(env.Settings.get());
     GuiStyle()->RegisterClient(&logViewer);
     mainForm->show();
     const int result = app.exec();

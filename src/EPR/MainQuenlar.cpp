@@ -335,6 +335,7 @@ void TfrmMainQuenlar::CreateGuiModules()
     frmLayout = new TfrmTeskPages(nullptr, fLog, fSettings.get(), fCrfContext.get());
     frmLayout->setObjectName(QStringLiteral("frmLayout"));
     frmLayout->SetStyle(GuiStyle());
+    frmLayout->SetOnShowLog(fEnv.ShowLog);
     frmLayout->Prepare(nullptr, TAlign::alClient);
     setCentralWidget(frmLayout);
     fQuenlarStartupSequence->AddMainContainerFrame(frmLayout);

@@ -20,6 +20,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class IGuiSettings;
@@ -72,6 +73,7 @@ public:
         QString AutoLogin;                   // study named on the command line, or empty
         QString Dir;                         // root of the study folders on the command line, or empty
         ILog* Log = nullptr;                 // GlobalLog() when none
+        std::function<void()> ShowLog;       // shows the log viewer, or none
     };
 
     // Builds the window and runs its construction stages.

@@ -36,6 +36,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -427,12 +428,16 @@ private Q_SLOTS:
         QCOMPARE(form->size(), QSize(480, 240));
     }
 
-    // The page layout fills the window below the title bar; both, and the
-    // shared dialogs, go with the GUI modules at the shutdown.
+    // The page layout fills the window below the title bar and its log
+    // button shows the log viewer; both, and the shared dialogs, go with the
+    // GUI modules at the shutdown.
     void guiModulesAreBuiltAndFreed()
     {
         TProgramFolder folder;
-        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(folder.Environment()));
+        auto env = folder.Environment();
+        int logShown = 0;
+        env.ShowLog = [&] { ++logShown; };
+        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(env));
         ShowAndWait(form.get());
         QPointer<QWidget> layout = form->Layout();
         QPointer<QWidget> header = form->Header();
@@ -443,6 +448,9 @@ private Q_SLOTS:
         QVERIFY(GlobalPickList() != nullptr);
         QCOMPARE(form->ClosePatientFrameAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
         QVERIFY(form->actions().contains(form->ClosePatientFrameAction()));
+        // The layout's log button shows the program's log viewer.
+        form->Layout()->btnShowLog->click();
+        QCOMPARE(logShown, 1);
         form.reset();
         QVERIFY(!layout && !header);
         QVERIFY(GlobalPickList() == nullptr);
