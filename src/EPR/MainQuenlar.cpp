@@ -7,6 +7,7 @@
 #include "CRF/CRF.Input.Form.h"
 #include "CRF/CRF.Meta.Form.List.h"
 #include "CRF/CRF.Patient.List.h"
+#include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
@@ -338,6 +339,8 @@ void TfrmMainQuenlar::CreateGuiModules()
     frmLayout->SetOnShowLog(fEnv.ShowLog);
     frmLayout->Prepare(nullptr, TAlign::alClient);
     setCentralWidget(frmLayout);
+    // Shown now, so that it paints before the login blocks.
+    frmLayout->show();
     fQuenlarStartupSequence->AddMainContainerFrame(frmLayout);
     GuiStyle()->RegisterClient(frmLayout);
     fQuenlarStartupSequence->ShowProgress(QStringLiteral("Bygger brukergrensesnittmoduler ..."));
@@ -355,12 +358,20 @@ void TfrmMainQuenlar::CreateGuiModules()
             fGuiElements->Add(new TfrmTeskHeader(this, fLog, fCrfContext->User(), fCrfContext->ActiveCase()));
         frmHeader->Prepare(nullptr, TAlign::alTop);
         setMenuWidget(frmHeader);
+        frmHeader->show();
         GuiStyle()->RegisterClient(frmHeader);
         fQuenlarStartupSequence->AddMainContainerFrame(frmHeader);
         fCrfContext->User()->Attach(frmHeader);
         fCrfContext->ActiveCase()->AddObserver(frmHeader);
         frmHeader->OnNext = [this] { actForwardExecute(); };
         frmHeader->OnPrevious = [this] { actBackExecute(); };
+    }
+    if (fCaseList) {
+        // No system menu yet, so no patient finder.
+        auto* caseList = fGuiElements->Add(new TfrmCaseList(this, fCaseList.get(), fCrfContext->User(),
+                                                            fCrfContext->ActiveCase(), fCrfContext.get(),
+                                                            nullptr, EditPersonForm(), fLog));
+        PrepareGuiModule(caseList, TEprViewerClass::cvCaseList, QStringLiteral("CaseList"));
     }
     fCrfContext->Session()->AddStudyObserver(frmLayout);
     fCrfContext->ActiveCase()->AddObserver(frmLayout);

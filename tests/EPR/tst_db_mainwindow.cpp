@@ -1,15 +1,22 @@
 // The main window's stages against the real database: a normal start and a
-// clean shutdown, a missing connection file, a cancelled login, the version
-// gate; and the real program started as its own process.
+// clean shutdown, the walking skeleton (the case list, opening a patient by
+// a double-click, closing it with Ctrl+F4, moving through the case list), a
+// missing connection file, a cancelled login, the version gate; and the
+// real program started as its own process.
 
+#include "CRF/CRF.Context.ActiveCase.h"
 #include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Context.Facade.h"
+#include "CRF/CRF.Patient.List.h"
+#include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
+#include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/MainQuenlar.h"
 #include "EPR/Quenlar.Startup.h"
 #include "LIB/Service/Ovrane.Application.h"
 #include "LIB/Service/Ovrane.Database.Info.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
+#include "LIB/Service/Ovrane.DateTime.h"
 #include "LIB/Service/Ovrane.Settings.IniFile.h"
 #include "VMR/VMR.Common.Entries.h"
 #include "VMR/VMR.User.Signatures.h"
@@ -21,9 +28,11 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -75,21 +84,50 @@ struct TProgramProcess
 
 using S = TApplicationStage;
 
-// The profile's study, and a profession and a work place for the login's
-// user row (the cluster's fixture makes the row bare), so that the login
-// asks nothing. Taken away again after the tests.
+// The profile's study, a profession and a work place for the login's user
+// row (the cluster's fixture makes the row bare) and a person of its own,
+// so that the login asks nothing; three patients in a group at that work
+// place, each with an active relation to the user, so that they open
+// without a question. Taken away again after the tests.
 const char* const kSeed[] = {
     "INSERT INTO dbo.Study (StudName) VALUES ('Skorm')",
     "INSERT INTO dbo.Profession (ProfName) VALUES ('Hovedvindutest')",
     "INSERT INTO dbo.StudyCenter (CenterName) VALUES ('Hovedvindutest')",
+    "INSERT INTO dbo.Person (FstName, LstName, DOB) VALUES ('Bruker', 'Hovedvindutest', '1970-01-01')",
     "UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession WHERE ProfName = 'Hovedvindutest'), "
-    "CenterId = (SELECT CenterId FROM dbo.StudyCenter WHERE CenterName = 'Hovedvindutest') "
+    "CenterId = (SELECT CenterId FROM dbo.StudyCenter WHERE CenterName = 'Hovedvindutest'), "
+    "PersonId = (SELECT PersonId FROM dbo.Person WHERE LstName = 'Hovedvindutest') "
     "WHERE UserName = CAST(CAST(session_user AS text) AS citext)",
+    "INSERT INTO dbo.StudyGroup (StudyId, CenterId, GroupName) SELECT s.StudyId, c.CenterId, 'Hovedvindu A' "
+    "FROM dbo.Study s, dbo.StudyCenter c WHERE s.StudName = 'Skorm' AND c.CenterName = 'Hovedvindutest'",
+    "INSERT INTO dbo.RelationType (RelName, RelEnabled) VALUES ('Hovedvindu-lege', true)",
+    "INSERT INTO dbo.RelationTypeProfession (RelId, ProfId) SELECT r.RelId, p.ProfId FROM dbo.RelationType "
+    "r, "
+    "dbo.Profession p WHERE r.RelName = 'Hovedvindu-lege' AND p.ProfName = 'Hovedvindutest'",
+    "INSERT INTO dbo.Person (FstName, LstName, DOB) VALUES ('Anne', 'Hovedvindupasient', '1950-01-02'), "
+    "('Bjørn', 'Hovedvindupasient', '1960-03-04'), ('Cato', 'Hovedvindupasient', '1970-05-06')",
+    "INSERT INTO dbo.StudCase (StudyId, PersonId, GroupId) SELECT g.StudyId, p.PersonId, g.GroupId "
+    "FROM dbo.StudyGroup g, dbo.Person p WHERE g.GroupName = 'Hovedvindu A' AND p.LstName = "
+    "'Hovedvindupasient'",
+    "INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId) SELECT p.PersonId, u.UserId, r.RelId "
+    "FROM dbo.Person p, dbo.UserList u, dbo.RelationType r WHERE p.LstName = 'Hovedvindupasient' "
+    "AND u.UserName = CAST(CAST(session_user AS text) AS citext) AND r.RelName = 'Hovedvindu-lege'",
 };
 const char* const kUnseed[] = {
-    "UPDATE dbo.UserList SET ProfId = NULL, CenterId = NULL WHERE UserName = CAST(CAST(session_user AS text) "
-    "AS "
-    "citext)",
+    "DELETE FROM dbo.ClinRelation WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName IN "
+    "('Hovedvindupasient', 'Hovedvindutest'))",
+    "DELETE FROM dbo.CaseActivity WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
+    "DELETE FROM dbo.PopulationLog WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
+    "DELETE FROM dbo.UserStudySetting WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
+    "'Skorm')",
+    "DELETE FROM dbo.StudCase WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
+    "UPDATE dbo.UserList SET ProfId = NULL, CenterId = NULL, PersonId = NULL WHERE UserName = "
+    "CAST(CAST(session_user AS text) AS citext)",
+    "DELETE FROM dbo.Person WHERE LstName IN ('Hovedvindupasient', 'Hovedvindutest')",
+    "DELETE FROM dbo.RelationTypeProfession WHERE RelId IN (SELECT RelId FROM dbo.RelationType WHERE RelName "
+    "= 'Hovedvindu-lege')",
+    "DELETE FROM dbo.RelationType WHERE RelName = 'Hovedvindu-lege'",
+    "DELETE FROM dbo.StudyGroup WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
     "DELETE FROM dbo.StudySession WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
     "DELETE FROM dbo.Study WHERE StudName = 'Skorm'",
     "DELETE FROM dbo.Profession WHERE ProfName = 'Hovedvindutest'",
@@ -184,6 +222,94 @@ private Q_SLOTS:
                                      "RestoreGuiSettings", "ConnectToDatabase", "RunningSmoothly",
                                      "Disconnect", "SaveGuiState", "DestroyGuiModules",
                                      "DestroyBusinessObjects", "ShutdownComplete"}));
+    }
+
+    // The walking skeleton: login, the case list in the population page, a
+    // double-click opens the patient in the clinical-data page with its id
+    // in the caption, Ctrl+F4 closes it again, the title bar's next and
+    // previous buttons move through the case list, and closing the window
+    // closes the session row.
+    void skeletonOpensAndClosesAPatient()
+    {
+        TProgramFolder folder;
+        WriteUdl(folder.UdlFile(), TestConnectionString());
+        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(folder.Environment()));
+        ShowAndWait(form.get());
+        QCOMPARE(form->StartupSequence()->CurrentStage(), S::asRunningSmoothly);
+        TCRFSimpleContext* context = form->Context();
+        const int session = context->SessId();
+        const QString title = QStringLiteral("Skorm Diabetes");
+        TfrmTeskPages* layout = form->Layout();
+        QVERIFY(layout);
+        QCOMPARE(form->centralWidget(), layout);
+        QVERIFY(form->Header() && form->Header()->isVisible());
+        const auto currentTab = [&] { return layout->pgMain->tabText(layout->pgMain->currentIndex()); };
+        QCOMPARE(currentTab(), QStringLiteral("Populasjon"));
+        QCOMPARE(form->windowTitle(), title);
+
+        // The case list frame in its site, published under its name.
+        auto* count = layout->panFind->findChild<QLabel*>(QStringLiteral("lblCount"));
+        QVERIFY(count);
+        QCOMPARE(count->text(), QStringLiteral("n = 3"));
+        QObject* published = nullptr;
+        QVERIFY(context->TryGetObject(QStringLiteral("CaseList"), published));
+        QCOMPARE(published->objectName(), QStringLiteral("frmCaseList"));
+
+        auto* list = layout->panFind->findChild<QListView*>(QStringLiteral("lbPatients"));
+        QVERIFY(list);
+        QModelIndex bjorn;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            if (list->model()->index(row, 0).data().toString().contains(QStringLiteral("Bjørn")))
+                bjorn = list->model()->index(row, 0);
+        QVERIFY(bjorn.isValid());
+        const int bjornId =
+            TestDatabaseValue(QStringLiteral("SELECT PersonId FROM dbo.Person WHERE FstName = "
+                                             "'Bjørn' AND LstName = 'Hovedvindupasient'"))
+                .toInt();
+        list->scrollTo(bjorn);
+        // A double-click, as the user makes it: the first click selects.
+        const QPoint at = list->visualRect(bjorn).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(context->PersonId(), bjornId);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Skorm Diabetes | PID=%1").arg(bjornId));
+        QCOMPARE(currentTab(), QStringLiteral("Kliniske data"));
+        QVERIFY2(form->Header()->lblHeader->text().contains(QStringLiteral("Bjørn")),
+                 qPrintable(form->Header()->lblHeader->text()));
+
+        // "Age" is the age on the form in years of 365.25 days.
+        {
+            TFixedClock clock(EncodeDate(1960, 3, 4) + 730.5);
+            QCOMPARE(form->ProcessText(QStringLiteral("[Age]")), QStringLiteral("2"));
+        }
+
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_F4, Qt::ControlModifier);
+        QCOMPARE(context->PersonId(), 0);
+        QCOMPARE(form->windowTitle(), title);
+        QCOMPARE(currentTab(), QStringLiteral("Populasjon"));
+
+        // Next and previous go through the case list, in its order.
+        const QList<int> ids = [&] {
+            QList<int> result;
+            for (int i = 0; i < form->CaseList()->Count(); ++i)
+                result << form->CaseList()->Get_Item(i)->PersonId();
+            return result;
+        }();
+        QCOMPARE(ids.size(), 3);
+        form->Header()->OnNext();
+        const int first = context->PersonId();
+        QVERIFY(ids.contains(first));
+        form->Header()->OnNext();
+        QCOMPARE(context->PersonId(), ids.value(ids.indexOf(first) + 1));
+        form->Header()->OnPrevious();
+        QCOMPARE(context->PersonId(), first);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Skorm Diabetes | PID=%1").arg(first));
+
+        form->close();
+        form.reset();
+        QCOMPARE(SessionRows(QStringLiteral("s.SessId = %1 AND s.ClosedAt IS NOT NULL").arg(session)), 1);
     }
 
     void missingConnectionFileShowsFailureScreen()
