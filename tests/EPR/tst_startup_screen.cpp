@@ -203,7 +203,6 @@ class TPaintedBeforeSplashClosed : public QObject
 public:
     explicit TPaintedBeforeSplashClosed(QWidget* ASplash) : fSplash(ASplash) {}
     QRect Geometry;
-    QRgb Background = 0;
 
 protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override
@@ -211,7 +210,6 @@ protected:
         if (AEvent->type() == QEvent::Paint && fSplash->isVisible()) {
             const auto* window = static_cast<QWidget*>(AWatched);
             Geometry = window->geometry();
-            Background = window->palette().color(QPalette::Window).rgb();
         }
         return false;
     }
@@ -273,17 +271,26 @@ private Q_SLOTS:
         SavePng(drawn, QStringLiteral("startup-splash-expected"));
         QVERIFY2(shown == drawn, "the splash on the screen differs from startup-splash-expected.png");
 
-        // The main window around it was painted, not left black.
+        // The main window around it (the title bar and the page layout) was
+        // painted, not left black: a point counts as painted unless all of
+        // its 3x3 neighbourhood is black (a point on a letter's stroke still
+        // has a lighter neighbour).
         QVERIFY2(!mainPaint.Geometry.isNull(), "the main window was never painted");
         const QRect main = mainPaint.Geometry.intersected(frame.rect());
-        const QRgb background = mainPaint.Background;
+        const auto allBlack = [&frame](int AX, int AY) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if ((frame.pixel(AX + dx, AY + dy) & 0xFFFFFF) != 0)
+                        return false;
+            return true;
+        };
         int painted = 0, sampled = 0;
         for (int y = main.top() + 4; y < main.bottom() - 4; y += 16)
             for (int x = main.left() + 4; x < main.right() - 4; x += 16) {
                 if (where.adjusted(-2, -2, 2, 2).contains(x, y))
                     continue;
                 ++sampled;
-                painted += frame.pixel(x, y) == background;
+                painted += !allBlack(x, y);
             }
         QVERIFY(sampled > 100);
         QVERIFY2(painted == sampled, qPrintable(QStringLiteral("%1 of %2 points").arg(painted).arg(sampled)));
