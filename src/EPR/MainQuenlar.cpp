@@ -5,8 +5,11 @@
 #include "CRF/CRF.Context.Facade.h"
 #include "CRF/CRF.Context.Session.h"
 #include "CRF/CRF.Input.Form.h"
+#include "CRF/CRF.Loader.Protocol.h"
+#include "CRF/CRF.Meta.CarryForward.h"
 #include "CRF/CRF.Meta.Form.List.h"
 #include "CRF/CRF.Patient.List.h"
+#include "CRF/CRF.Protocol.h"
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
@@ -212,9 +215,17 @@ void TfrmMainQuenlar::CreateBusinessObjects()
                                      long double& AValue) {
             return form->GetLocalVariable(AParser, AVarName, AValue);
         };
+    // The answers a later form does not carry forward, read at each login.
+    fCrfCarryForward = std::make_unique<TCarryForwardExceptionCatalog>(fCrfContext->Database(), fLog);
+    fCrfContext->Database()->AddLoginObserver(fCrfCarryForward.get());
     // Clinical forms. The form catalogue has no database: the protocol
     // loader refills it after each study change.
     fCrfMetaForms = MakeOwned<TMetaFormList>(nullptr, fLog);
+    // The study's items and answer lists; neither a person observer nor in
+    // the object tree.
+    fCrfProtocol = MakeOwned<TCRFProtocol>(static_cast<IStudyContext*>(fCrfContext.get()), fLog);
+    fCrfProtocolLoader = MakeOwned<TCRFProtocolLoader>(fCrfProtocol.get(), fCrfMetaForms.get(),
+                                                       static_cast<ISQL*>(fCrfContext.get()), fLog);
     // The summary form, over a parser of its own in which a missing value
     // counts as -1.
     fCrfSummaryFormExpressionParser = std::make_unique<TExpressionParser>(fMacroMediator.get(), fLog);
@@ -226,6 +237,8 @@ void TfrmMainQuenlar::CreateBusinessObjects()
                                        long double& AValue) {
             return form->GetLocalVariable(AParser, AVarName, AValue);
         };
+    // The protocol loader is told of a study change after the forms.
+    fCrfContext->Session()->AddStudyObserver(fCrfProtocolLoader.get());
     // The case list (what the case list frame shows) and the find list (the
     // persons a search finds).
     fCaseList = MakeOwned<TPatientList>(static_cast<IStudyContext*>(fCrfContext.get()), fMacroMediator.get(),
@@ -625,9 +638,14 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
             fCrfSummaryFormExpressionParser->OnTryGetLocalVariable = nullptr;
         fCrfSummaryForm.reset();
         fCrfSummaryFormExpressionParser.reset();
+        fCrfProtocolLoader.reset();
         fCrfMetaForms.reset();
+        fCrfProtocol.reset();
         fCaseList.reset();
         fFindList.reset();
+        if (fCrfContext && fCrfCarryForward)
+            fCrfContext->Database()->RemoveLoginObserver(fCrfCarryForward.get());
+        fCrfCarryForward.reset();
         if (fCrfContext)
             fCrfContext->ActiveCase()->RemoveObserver(fCrfInputForm.get());
         if (fCrfInputFormExpressionParser)

@@ -38,6 +38,9 @@ class TMacroMediator;
 class TMacroSynonyms;
 class TObjectTreeDescriber;
 class TMetaFormList;
+class TCarryForwardExceptionCatalog;
+class TCRFProtocol;
+class TCRFProtocolLoader;
 class TPatientList;
 class TPublishedApp;
 class TPublishedScreen;
@@ -111,6 +114,8 @@ public:
     TMacroSynonyms* MacroSynonyms() const { return fMacroSynonyms.get(); }
     TCommandMediator* CommandMediator() const { return fCommandMediator.get(); }
     TMetaFormList* MetaForms() const { return fCrfMetaForms.get(); }
+    TCRFProtocol* Protocol() const { return fCrfProtocol.get(); }
+    TCarryForwardExceptionCatalog* CarryForward() const { return fCrfCarryForward.get(); }
     TPatientList* CaseList() const { return fCaseList.get(); }
     // The form being edited ("Form") and the form the summary reads, each
     // over its own expression parser.
@@ -190,7 +195,10 @@ private:
     TOwned<TCRFSimpleContext> fCrfContext;
     std::unique_ptr<TExpressionParser> fCrfInputFormExpressionParser;
     TOwned<TCRFForm> fCrfInputForm;
+    std::unique_ptr<TCarryForwardExceptionCatalog> fCrfCarryForward;
+    TOwned<TCRFProtocol> fCrfProtocol;
     TOwned<TMetaFormList> fCrfMetaForms;
+    TOwned<TCRFProtocolLoader> fCrfProtocolLoader; // after what it fills, so it goes first
     std::unique_ptr<TExpressionParser> fCrfSummaryFormExpressionParser;
     TOwned<TCRFForm> fCrfSummaryForm;
     TOwned<TPatientList> fCaseList;

@@ -7,7 +7,9 @@
 #include "CRF/CRF.Context.ActiveCase.h"
 #include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Context.Facade.h"
+#include "CRF/CRF.Meta.CarryForward.h"
 #include "CRF/CRF.Patient.List.h"
+#include "CRF/CRF.Protocol.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
@@ -188,6 +190,10 @@ private Q_SLOTS:
         QVERIFY(form->Signatures()->Count() >= 1);
         QVERIFY(TVmrStoredFragment::Signatures() == form->Signatures());
         QVERIFY(GlobalEventMap() == static_cast<ICRFEventMap*>(context->EventMap()));
+        // The login read the carry-forward exceptions, and the study change
+        // loaded the study's protocol.
+        QVERIFY(form->CarryForward()->Usable());
+        QCOMPARE(form->Protocol()->StudyId(), context->StudyId());
         // The pick list is the process-wide one while the modules exist.
         QVERIFY(GlobalPickList() != nullptr);
         TQuenlarStartupSequence* seq = form->StartupSequence();
