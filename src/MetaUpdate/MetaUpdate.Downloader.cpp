@@ -83,7 +83,7 @@ void TMetadataDownloader::MarkStepAsFailed(const QString& AStep, const std::exce
     Log()->SilentErrorFmt(
         QStringLiteral("%s.%s: Class=\"%s\", Message=\"%s\""),
         {ClassName(this), QStringLiteral("MarkStepAsFailed"), ExceptionClassName(E), message});
-    Log()->AddFmt(QStringLiteral("%s.%s: %s failed"), {ClassName(this), AStep, fSpec.TableName()},
+    Log()->AddFmt(QStringLiteral("%s.%s: %s failed"), {ClassName(this), AStep, fTableParams.TableName()},
                   TLogLevel::ltInfo);
     FFailed = true;
     FDownloading = false;
@@ -176,23 +176,24 @@ void TMetadataDownloader::UpdateTable(const QString& AMetadataTemplate, const QS
         throw EMetaUpdateFailed(Format(QStringLiteral("%s.UpdateTable: An update is under way"), {cls}));
 
     // Prepare the table.
-    TTableUpdateParameters spec;
-    spec.Prepare(ATableName, APriKey);
-    if (!TableExists(spec.SqlTableName())) {
+    TTableUpdateParameters params;
+    params.Prepare(ATableName, APriKey);
+    if (!TableExists(params.SqlTableName())) {
         Log()->SilentWarningFmt(QStringLiteral("%s.UpdateTable: Table \"%s\" does not exist, skipped."),
                                 {cls, ATableName});
         return;
     }
-    fSpec = spec;
+    fTableParams = params;
     if (OnTable)
-        OnTable(fSpec.TableName());
+        OnTable(fTableParams.TableName());
     FTruncate = ATruncate;
     FRowTag = ARowTag;
     FPriKeyList.clear();
     fAuditor.Reset();
     try {
-        TMethodTrace prepare(Log(), cls, QStringLiteral("PrepareSingleTableForUpdate:") + fSpec.TableName());
-        FRowUpdater->SelectTable(&fSpec);
+        TMethodTrace prepare(Log(), cls,
+                             QStringLiteral("PrepareSingleTableForUpdate:") + fTableParams.TableName());
+        FRowUpdater->SelectTable(&fTableParams);
     } catch (const std::exception& E) {
         Log()->AddFmt(QStringLiteral("Forberedelsene var mislykket. Feilmelding:\\n%s"),
                       {ExceptionMessage(E)}, TLogLevel::ltInfo);
@@ -200,9 +201,9 @@ void TMetadataDownloader::UpdateTable(const QString& AMetadataTemplate, const QS
     }
 
     // Apply the document.
-    TMethodTrace update(Log(), cls, QStringLiteral("UpdatePreparedTable: ") + fSpec.TableName());
+    TMethodTrace update(Log(), cls, QStringLiteral("UpdatePreparedTable: ") + fTableParams.TableName());
     FDownloading = true;
-    const std::shared_ptr<TXMLDocument> document = RetrieveXml(AMetadataTemplate, fSpec.TableName());
+    const std::shared_ptr<TXMLDocument> document = RetrieveXml(AMetadataTemplate, fTableParams.TableName());
     try {
         HandleExistingData();
     } catch (const std::exception& E) {
@@ -219,7 +220,7 @@ void TMetadataDownloader::UpdateTable(const QString& AMetadataTemplate, const QS
         MarkStepAsFailed(QStringLiteral("DeleteRows"), E);
     }
     Log()->AddFmt(QStringLiteral("Oppdateringen var vellykket.\\nDet ble hentet %d rader til %s."),
-                  {fAuditor.ProcessedTagCount(), fSpec.TableName()}, TLogLevel::ltInfo);
+                  {fAuditor.ProcessedTagCount(), fTableParams.TableName()}, TLogLevel::ltInfo);
     Log()->AddFmt(QStringLiteral("%s.%s: Updated: %d, Inserted: %d, Skipped: %d"),
                   {cls, QStringLiteral("UpdatePreparedTable"), fAuditor.RowsUpdated(),
                    fAuditor.RowsInserted(), fAuditor.RowsSkipped()},
@@ -229,7 +230,7 @@ void TMetadataDownloader::UpdateTable(const QString& AMetadataTemplate, const QS
 
 void TMetadataDownloader::HandleExistingData()
 {
-    const QString table = fSpec.SqlTableName();
+    const QString table = fTableParams.SqlTableName();
     {
         TDataSet* data = FSQL->FastQuery(QStringLiteral("SELECT COUNT(*) FROM ") + table);
         TCloseOnExit closer(data);
@@ -264,11 +265,11 @@ void TMetadataDownloader::HandleRowTag(const QString& ATagName, TAttrList* AAttr
     if (ATagName != FRowTag || FRowUpdater->ErrorCount() > 0)
         return;
     fAuditor.AddTagCount();
-    const int keyAt = AAttributes->IndexOfName(fSpec.PriKey());
+    const int keyAt = AAttributes->IndexOfName(fTableParams.PriKey());
     if (keyAt < 0) {
         fAuditor.AddSingleError();
-        throw EMetaInsertRowFailed(
-            Format(QStringLiteral("A row of %s without %s"), {fSpec.TableName(), fSpec.PriKey()}));
+        throw EMetaInsertRowFailed(Format(QStringLiteral("A row of %s without %s"),
+                                          {fTableParams.TableName(), fTableParams.PriKey()}));
     }
     QString key;
     try {
@@ -307,7 +308,7 @@ void TMetadataDownloader::DeleteRows()
 {
     if (FPriKeyList.isEmpty())
         return;
-    const QString table = fSpec.TableName();
+    const QString table = fTableParams.TableName();
     if (!fCanDelete) {
         Log()->AddFmt(QStringLiteral("Must keep %d untouched rows from %s"), {FPriKeyList.size(), table},
                       TLogLevel::ltInfo);

@@ -97,7 +97,7 @@ private:
     IFileDownload* fDownloader;
     ISQL* FSQL;
     TRowCounter fAuditor;
-    TTableUpdateParameters fSpec;
+    TTableUpdateParameters fTableParams;
     std::unique_ptr<TTableUpdater> FRowUpdater;
     // Key -> LastUpdate of the rows in the table not yet seen in the document.
     QHash<QString, TDateTime> FPriKeyList;

@@ -130,16 +130,16 @@ TDateTime TTableUpdater::XmlTimeToDateTime(const QString& AText, bool AUtc)
     throw EConvertError(Format(QStringLiteral("\"%s\" is not a valid XML date and time"), {AText}));
 }
 
-void TTableUpdater::SelectTable(const TTableUpdateParameters* ASpec)
+void TTableUpdater::SelectTable(const TTableUpdateParameters* ATableParams)
 {
     TMethodTrace trace(FLog, kClassName, QStringLiteral("SelectTable"));
-    FSpec = ASpec;
+    FTableParams = ATableParams;
     FColumns.clear();
     FColumnByFoldedName.clear();
     FKeyColumn = -1;
     FLastUpdateColumn = -1;
     FLastUpdate = EncodeDate(2000, 1, 1);
-    const QString table = FSpec->SqlTableName();
+    const QString table = FTableParams->SqlTableName();
     {
         TDataSet* data =
             FSQL->FastQuery(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 0"));
@@ -150,11 +150,11 @@ void TTableUpdater::SelectTable(const TTableUpdateParameters* ASpec)
             FColumns.append({field.FieldName(), field.DataType()});
         }
     }
-    FKeyColumn = ColumnOf(FSpec->PriKey());
+    FKeyColumn = ColumnOf(FTableParams->PriKey());
     FLastUpdateColumn = ColumnOf(kLastUpdate);
     if (FKeyColumn < 0)
-        throw EMetaUpdateFailed(
-            Format(QStringLiteral("Table \"%s\" has no column %s"), {FSpec->TableName(), FSpec->PriKey()}));
+        throw EMetaUpdateFailed(Format(QStringLiteral("Table \"%s\" has no column %s"),
+                                       {FTableParams->TableName(), FTableParams->PriKey()}));
     QStringList dates, floats;
     for (const TColumn& column : std::as_const(FColumns)) {
         if (IsDateColumn(column.Type) || column.Type == TFieldType::ftTime)
@@ -195,12 +195,12 @@ QString TTableUpdater::SelectPrimaryKeys() const
     QString columns = QuotedIdentifier(FColumns.at(FKeyColumn).Name);
     if (FLastUpdateColumn >= 0)
         columns += QLatin1Char(',') + QuotedIdentifier(FColumns.at(FLastUpdateColumn).Name);
-    return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + FSpec->SqlTableName();
+    return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + FTableParams->SqlTableName();
 }
 
 QString TTableUpdater::DeleteCommand() const
 {
-    return QStringLiteral("DELETE FROM ") + FSpec->SqlTableName() + QStringLiteral(" WHERE ") +
+    return QStringLiteral("DELETE FROM ") + FTableParams->SqlTableName() + QStringLiteral(" WHERE ") +
            QuotedIdentifier(FColumns.at(FKeyColumn).Name) + QStringLiteral(" = :PriKey");
 }
 
@@ -212,7 +212,7 @@ QString TTableUpdater::KeyText(const QString& AValue) const
     const qlonglong key = AValue.trimmed().toLongLong(&ok);
     if (!ok)
         throw EConvertError(
-            Format(QStringLiteral("The key %s=\"%s\" is not an integer"), {FSpec->PriKey(), AValue}));
+            Format(QStringLiteral("The key %s=\"%s\" is not an integer"), {FTableParams->PriKey(), AValue}));
     return QString::number(key);
 }
 
@@ -251,7 +251,7 @@ void TTableUpdater::InsertTableRow(const TAttrList& AXmlAttributes)
             values << (column == FKeyColumn ? QVariant(KeyText(AXmlAttributes.Value(i)))
                                             : ParameterValue(FColumns[column], AXmlAttributes.Value(i)));
         }
-        sql = QStringLiteral("INSERT INTO ") + FSpec->SqlTableName() + QStringLiteral(" (") +
+        sql = QStringLiteral("INSERT INTO ") + FTableParams->SqlTableName() + QStringLiteral(" (") +
               columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + markers.join(QLatin1Char(',')) +
               QLatin1Char(')');
         FSQL->ExecuteCommand(sql, values);
@@ -283,15 +283,16 @@ void TTableUpdater::UpdateTableRow(const TAttrList& AXmlAttributes)
         if (assignments.isEmpty())
             throw EMetaUpdateRowFailed(QStringLiteral("The row sets no column"));
         values << KeyText(FPriKeyValue);
-        FSQL->ExecuteCommand(QStringLiteral("UPDATE ") + FSpec->SqlTableName() + QStringLiteral(" SET ") +
-                                 assignments.join(QLatin1Char(',')) + QStringLiteral(" WHERE ") +
-                                 QuotedIdentifier(FColumns[FKeyColumn].Name) + QStringLiteral("=:PriKey"),
+        FSQL->ExecuteCommand(QStringLiteral("UPDATE ") + FTableParams->SqlTableName() +
+                                 QStringLiteral(" SET ") + assignments.join(QLatin1Char(',')) +
+                                 QStringLiteral(" WHERE ") + QuotedIdentifier(FColumns[FKeyColumn].Name) +
+                                 QStringLiteral("=:PriKey"),
                              values);
     } catch (const std::exception& E) {
         fRowCounter->AddSingleError();
         const QString message = ExceptionMessage(E);
-        FLog->AddFmt(QStringLiteral("%s.UpdateTableRow(%s): %s"), {kClassName, FSpec->PriKey(), message},
-                     TLogLevel::ltInfo);
+        FLog->AddFmt(QStringLiteral("%s.UpdateTableRow(%s): %s"),
+                     {kClassName, FTableParams->PriKey(), message}, TLogLevel::ltInfo);
         throw EMetaUpdateRowFailed(message);
     }
 }

@@ -64,7 +64,7 @@ public:
     // Remembers the table, reads its columns and their types, and the
     // newest LastUpdate (1 January 2000 for an empty table or one without
     // the column). A table without its key column raises EMetaUpdateFailed.
-    void SelectTable(const TTableUpdateParameters* ASpec);
+    void SelectTable(const TTableUpdateParameters* ATableParams);
 
     // The columns as the database spells them, in table order.
     QStringList FieldNames() const;
@@ -122,7 +122,7 @@ private:
     // The attribute's value typed for its column.
     QVariant ParameterValue(const TColumn& AColumn, const QString& AValue) const;
 
-    const TTableUpdateParameters* FSpec = nullptr;
+    const TTableUpdateParameters* FTableParams = nullptr;
     TDateTime FLastUpdate;
     QString FPriKeyValue;
     TRowCounter* fRowCounter;

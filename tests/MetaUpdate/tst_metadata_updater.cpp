@@ -215,13 +215,13 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QFETCH(QString, key);
         QFETCH(QString, accepted);
-        TTableUpdateParameters spec;
+        TTableUpdateParameters params;
         if (accepted.isEmpty()) {
-            QVERIFY_THROWS_EXCEPTION(EMetaUpdateFailed, spec.Prepare(table, key));
-            QCOMPARE(spec.TableName(), QString());
+            QVERIFY_THROWS_EXCEPTION(EMetaUpdateFailed, params.Prepare(table, key));
+            QCOMPARE(params.TableName(), QString());
         } else {
-            spec.Prepare(table, key);
-            QCOMPARE(spec.SqlTableName(), accepted);
+            params.Prepare(table, key);
+            QCOMPARE(params.SqlTableName(), accepted);
         }
         // The updater refuses such a table before it sends anything.
         if (accepted.isEmpty()) {
@@ -309,9 +309,9 @@ private Q_SLOTS:
         QFETCH(QString, name);
         TRowCounter counter;
         TTableUpdater writer(&counter, &FSql, &FLog);
-        TTableUpdateParameters spec;
-        spec.Prepare(QStringLiteral("MetaItem"), QStringLiteral("ItemId"));
-        writer.SelectTable(&spec);
+        TTableUpdateParameters params;
+        params.Prepare(QStringLiteral("MetaItem"), QStringLiteral("ItemId"));
+        writer.SelectTable(&params);
         FSql.Statements.clear();
         TAttrList row;
         row.SetValue(QStringLiteral("ItemId"), QStringLiteral("11"));
