@@ -77,10 +77,6 @@ using TOnValidateEvent = std::function<bool(ICRFItem* Sender)>;
 // type.
 OVRANE_DECLARE_EXCEPTION(ECRFItemTypeError, Exception)
 
-// The type names of messages: "UNDEF", "QN", "ORD", "NOM", "NAR", "DATE",
-// "H1", "CHECKLIST", "MSG".
-QString CRFItemTypeText(TCRFItemType AItemType);
-
 class ICRFItem : public virtual ICRFMetaFormItem
 {
 public:

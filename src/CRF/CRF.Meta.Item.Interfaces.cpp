@@ -1,10 +1,10 @@
 #include "CRF/CRF.Meta.Item.Interfaces.h"
 
-QString ItemTypeName(TCRFItemType AItemType)
+QString CRFItemTypeText(TCRFItemType AItemType)
 {
     switch (AItemType) {
     case TCRFItemType::itUNDEF:
-        return QStringLiteral("itUNDEF");
+        return QStringLiteral("UNDEF");
     case TCRFItemType::lsQN:
         return QStringLiteral("QN");
     case TCRFItemType::lsORD:
@@ -14,15 +14,23 @@ QString ItemTypeName(TCRFItemType AItemType)
     case TCRFItemType::lsNAR:
         return QStringLiteral("NAR");
     case TCRFItemType::itDATE:
-        return QStringLiteral("itDATE");
+        return QStringLiteral("DATE");
     case TCRFItemType::itH1:
-        return QStringLiteral("itH1");
+        return QStringLiteral("H1");
     case TCRFItemType::itCHECKLIST:
-        return QStringLiteral("itCHECKLIST");
+        return QStringLiteral("CHECKLIST");
     case TCRFItemType::itMSG:
-        return QStringLiteral("itMSG");
+        return QStringLiteral("MSG");
     }
     return QString::number(int(AItemType));
+}
+
+QString ItemTypeName(TCRFItemType AItemType)
+{
+    const QString text = CRFItemTypeText(AItemType);
+    const bool listType = AItemType == TCRFItemType::lsQN || AItemType == TCRFItemType::lsORD ||
+                          AItemType == TCRFItemType::lsNOM || AItemType == TCRFItemType::lsNAR;
+    return listType || text.front().isDigit() ? text : QStringLiteral("it") + text;
 }
 
 bool TryIntToItemType(int AValue, TCRFItemType& AItemType)

@@ -49,8 +49,11 @@ OVRANE_DECLARE_EXCEPTION(ECRFInvalidMetadata, Exception)
 // Metadata that cannot be loaded or linked.
 OVRANE_DECLARE_EXCEPTION(ECRFInvalid, Exception)
 
-// The type's two-letter name as messages show it ("QN", "ORD", "NOM",
-// "NAR"), the enumeration name for the other types.
+// The type names of messages: "UNDEF", "QN", "ORD", "NOM", "NAR", "DATE",
+// "H1", "CHECKLIST", "MSG".
+QString CRFItemTypeText(TCRFItemType AItemType);
+// The same names as the enumeration writes them: "QN", "ORD", "NOM" and
+// "NAR" as they are, "it" before the others ("itDATE", "itUNDEF").
 QString ItemTypeName(TCRFItemType AItemType);
 // The type of a stored ordinal; false for a number outside the enumeration.
 bool TryIntToItemType(int AValue, TCRFItemType& AItemType);

@@ -10,6 +10,8 @@
 #include "LIB/Service/Ovrane.DateTime.h"
 #include "common/CannedSql.h"
 
+#include "common/FormFixtures.h"
+
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TCRFItemType)
@@ -22,20 +24,7 @@ TOwned<TCRFMetaFormItem> NewItem(T AType, int AId = 7, const QString& AName = QS
     return MakeOwned<TCRFMetaFormItem>(nullptr, AId, AName, AType);
 }
 
-const TColumns ItemColumns = {
-    {"ItemId", TFieldType::ftInteger},        {"VarName", TFieldType::ftString},
-    {"ItemType", TFieldType::ftInteger},      {"UnitStr", TFieldType::ftString},
-    {"MinNormal", TFieldType::ftFloat},       {"MaxNormal", TFieldType::ftFloat},
-    {"ThreadTypeId", TFieldType::ftInteger},  {"LastUpdate", TFieldType::ftDateTime},
-    {"OrderNumber", TFieldType::ftInteger},   {"ExcludeFromText", TFieldType::ftBoolean},
-    {"ItemText", TFieldType::ftString},       {"ItemHeader", TFieldType::ftString},
-    {"ItemHelp", TFieldType::ftString},       {"Optional", TFieldType::ftBoolean},
-    {"ReadOnly", TFieldType::ftBoolean},      {"CarryForward", TFieldType::ftInteger},
-    {"PageNumber", TFieldType::ftInteger},    {"MultiLine", TFieldType::ftBoolean},
-    {"MaxExpression", TFieldType::ftString},  {"MinExpression", TFieldType::ftString},
-    {"Decimals", TFieldType::ftInteger},      {"Expression", TFieldType::ftString},
-    {"DefaultValue", TFieldType::ftString},   {"Visibility", TFieldType::ftInteger},
-    {"ExcludeCaption", TFieldType::ftBoolean}};
+const TColumns& ItemColumns = ItemDefinitionColumns;
 const TColumns OptionalColumns = {{"FormatStr", TFieldType::ftString}, {"Highlight", TFieldType::ftInteger}};
 
 // A definition row of item 7 "Vekt" (QN); AChanges replace columns by name.
@@ -473,8 +462,17 @@ private slots:
         }
         QVERIFY(!TryIntToItemType(9, type));
         QVERIFY(!TryIntToItemType(-1, type));
-        QCOMPARE(ItemTypeName(T::lsORD), QStringLiteral("ORD"));
-        QCOMPARE(ItemTypeName(T::lsNAR), QStringLiteral("NAR"));
+        // Messages name the type without the enumeration's prefix.
+        const QList<std::tuple<T, const char*, const char*>> names{
+            {T::itUNDEF, "itUNDEF", "UNDEF"}, {T::lsQN, "QN", "QN"},
+            {T::lsORD, "ORD", "ORD"},         {T::lsNOM, "NOM", "NOM"},
+            {T::lsNAR, "NAR", "NAR"},         {T::itDATE, "itDATE", "DATE"},
+            {T::itH1, "itH1", "H1"},          {T::itCHECKLIST, "itCHECKLIST", "CHECKLIST"},
+            {T::itMSG, "itMSG", "MSG"}};
+        for (const auto& [itemType, name, text] : names) {
+            QCOMPARE(ItemTypeName(itemType), QLatin1String(name));
+            QCOMPARE(CRFItemTypeText(itemType), QLatin1String(text));
+        }
     }
 
     void normalRange_data()

@@ -5,8 +5,7 @@
 #include "CRF/CRF.Meta.Item.h"
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 
-namespace {
-const TColumns ItemColumns = {
+const TColumns ItemDefinitionColumns = {
     {"ItemId", TFieldType::ftInteger},        {"VarName", TFieldType::ftString},
     {"ItemType", TFieldType::ftInteger},      {"UnitStr", TFieldType::ftString},
     {"MinNormal", TFieldType::ftFloat},       {"MaxNormal", TFieldType::ftFloat},
@@ -21,6 +20,7 @@ const TColumns ItemColumns = {
     {"DefaultValue", TFieldType::ftString},   {"Visibility", TFieldType::ftInteger},
     {"ExcludeCaption", TFieldType::ftBoolean}};
 
+namespace {
 const TColumns HeaderColumns = {
     {"FormId", TFieldType::ftInteger},           {"FormName", TFieldType::ftString},
     {"FormTitle", TFieldType::ftString},         {"Subtitle", TFieldType::ftString},
@@ -72,7 +72,7 @@ void LoadItemDefinition(TCRFMetaItem* AItem, const QVariantMap& AValues)
                                   {"Visibility", 1},
                                   {"ExcludeCaption", false}};
     TMemoryDataSet data;
-    Rows(data, ItemColumns, {Row(ItemColumns, defaults, AValues)});
+    Rows(data, ItemDefinitionColumns, {Row(ItemDefinitionColumns, defaults, AValues)});
     AItem->Load(&data);
 }
 

@@ -15,6 +15,10 @@ class TFormTableRow;
 class ICRFEnum;
 class ILog;
 
+// The columns of an item definition row that every reader of items needs,
+// in the order the database sends them.
+extern const TColumns ItemDefinitionColumns;
+
 // The definition of one item: ItemId, VarName and ItemType as given, every
 // other column from AValues (by column name) or a plain default (no unit,
 // no limits, no expression, visibility 1).
