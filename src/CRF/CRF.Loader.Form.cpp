@@ -1,7 +1,8 @@
 #include "CRF/CRF.Loader.Form.h"
 
+#include "CRF/CRF.Input.Form.h"
+#include "CRF/CRF.Input.Item.h"
 #include "CRF/CRF.Meta.Enum.Interfaces.h"
-#include "CRF/CRF.Meta.Form.h"
 #include "CRF/CRF.Meta.FormAction.h"
 #include "CRF/CRF.Meta.FormItem.h"
 #include "CRF/CRF.Protocol.Interfaces.h"
@@ -19,7 +20,7 @@ const QString kAddItemAction = QStringLiteral("AddItemAction");
 class TLoadBracket
 {
 public:
-    TLoadBracket(TLoaderForm* AForm, ILog* ALog, const QString& AClassName, const QString& AEntry)
+    TLoadBracket(TCRFForm* AForm, ILog* ALog, const QString& AClassName, const QString& AEntry)
         : FForm(AForm), FLog(ALog), FClassName(AClassName)
     {
         FLog->EnterMethod(FClassName, AEntry);
@@ -38,13 +39,13 @@ public:
     TLoadBracket& operator=(const TLoadBracket&) = delete;
 
 private:
-    TLoaderForm* FForm;
+    TCRFForm* FForm;
     ILog* FLog;
     QString FClassName;
 };
 } // namespace
 
-TCRFFormLoader::TCRFFormLoader(TLoaderForm* ACRF, ICRFProtocolLoader* AProtocolLoader, ISQL* ASQL, ILog* ALog)
+TCRFFormLoader::TCRFFormLoader(TCRFForm* ACRF, ICRFProtocolLoader* AProtocolLoader, ISQL* ASQL, ILog* ALog)
     : TBusiness(ALog), FCRF(ACRF), FProtocolLoader(AProtocolLoader), FSQL(ASQL)
 {
 }
@@ -54,6 +55,11 @@ TCRFFormLoader::TCRFFormLoader(ICRFProtocolLoader* AProtocolLoader, ISQL* ASQL, 
 {
 }
 
+ICRFForm* TCRFFormLoader::GetForm() const
+{
+    return FCRF;
+}
+
 void TCRFFormLoader::CheckDependencies()
 {
     TBusiness::CheckDependencies();
@@ -61,7 +67,7 @@ void TCRFFormLoader::CheckDependencies()
     CheckAssigned(FSQL, QStringLiteral("SQL"));
 }
 
-bool TCRFFormLoader::Load(TLoaderForm* ACRFForm, TCRFFormLocation AFormLocation)
+bool TCRFFormLoader::Load(TCRFForm* ACRFForm, TCRFFormLocation AFormLocation)
 {
     OVRANE_ASSERT(ACRFForm, QStringLiteral("Load needs a form"));
     FCRF = ACRFForm;
@@ -135,7 +141,9 @@ void TCRFFormLoader::LoadFormItemProperties(TDataSet* ADataSet)
     if (!TryIntToItemType(typeOrdinal, itemType))
         throw ECRFInvalid(Format(QStringLiteral("%s.%s(%d): Unknown ItemType %d"),
                                  {ClassName(this), kLoadFormItemProperties, itemId, typeOrdinal}));
-    TCRFMetaFormItem* item = FCRF->AddItem(MakeOwned<TCRFMetaFormItem>(FCRF, itemId, varName, itemType));
+    // The form refuses a name it holds already, and gives the item its
+    // calculation callback.
+    TCRFItem* item = FCRF->Add(itemId, varName, itemType);
     item->Load(ADataSet);
     item->Normalize();
     if (itemType == TCRFItemType::itCHECKLIST)

@@ -7,14 +7,11 @@
 
 #include "LIB/Service/Ovrane.Classes.Business.h"
 
+class ICRFForm;
 class ICRFProtocolLoader;
 class ISQL;
-class TCRFMetaForm;
-class TCRFMetaFormItem;
+class TCRFForm;
 class TDataSet;
-
-// The form objects a loader fills.
-using TLoaderForm = TCRFMetaForm;
 
 // Where a caller wants a definition from. The loader always reads the
 // database; the location is only written to the log.
@@ -32,7 +29,7 @@ class ICRFFormLoader
 public:
     virtual ~ICRFFormLoader() = default;
     // The form the loader fills; nullptr before one is bound.
-    virtual TLoaderForm* GetForm() const = 0;
+    virtual ICRFForm* GetForm() const = 0;
     // Loads the definition into the bound form; true, or an exception.
     virtual bool Load(int AMetaFormId, TCRFFormLocation AFormLocation) = 0;
 };
@@ -43,11 +40,11 @@ class TCRFFormLoader : public TBusiness, public ICRFFormLoader
     Q_CLASSINFO("Unit", "CRF.Loader.Form")
 
 public:
-    TCRFFormLoader(TLoaderForm* ACRF, ICRFProtocolLoader* AProtocolLoader, ISQL* ASQL, ILog* ALog);
+    TCRFFormLoader(TCRFForm* ACRF, ICRFProtocolLoader* AProtocolLoader, ISQL* ASQL, ILog* ALog);
     // A loader without a form: callers use the Load that takes one.
     TCRFFormLoader(ICRFProtocolLoader* AProtocolLoader, ISQL* ASQL, ILog* ALog);
 
-    TLoaderForm* GetForm() const override { return FCRF; }
+    ICRFForm* GetForm() const override;
     // Clears the form's definition and loads the one of that id. Failures
     // of the header, pages, items and answer lists raise after the form's
     // update batch ended (the form keeps what was loaded up to the
@@ -56,7 +53,7 @@ public:
     // the id 0.
     bool Load(int AMetaFormId, TCRFFormLocation AFormLocation) override;
     // Binds the form and loads the definition whose id it has.
-    bool Load(TLoaderForm* ACRFForm, TCRFFormLocation AFormLocation);
+    bool Load(TCRFForm* ACRFForm, TCRFFormLocation AFormLocation);
 
 protected:
     // The protocol loader and the database, under the names
@@ -73,7 +70,7 @@ private:
     void LoadActions(int AMetaFormId);
     void AddItemAction(int AMasterId, int ADetailId, int AEnumVal, int AActivation);
 
-    TLoaderForm* FCRF;
+    TCRFForm* FCRF;
     ICRFProtocolLoader* FProtocolLoader;
     ISQL* FSQL;
 };

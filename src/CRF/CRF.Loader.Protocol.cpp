@@ -1,8 +1,8 @@
 #include "CRF/CRF.Loader.Protocol.h"
 
+#include "CRF/CRF.Input.Item.h"
 #include "CRF/CRF.Meta.Enum.h"
 #include "CRF/CRF.Meta.Form.List.Interfaces.h"
-#include "CRF/CRF.Meta.FormItem.h"
 #include "CRF/CRF.Meta.Interfaces.h"
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.Database.Interfaces.h"
@@ -100,10 +100,10 @@ void TCRFProtocolLoader::LoadStudyItems(int AStudyId)
                 Format(QStringLiteral("%d: Unknown ItemType %d"), {itemId, itemTypeField.AsInteger()}));
         // A row the item refuses ends the load: the study's definition is
         // broken, and the answers are not read either.
-        TOwned<TProtocolItem> newItem =
-            MakeOwned<TProtocolItem>(nullptr, itemId, varNameField.AsString(), itemType);
+        TOwned<TCRFItem> newItem =
+            MakeOwned<TCRFItem>(nullptr, itemId, varNameField.AsString(), itemType, Log());
         try {
-            TProtocolItem* item = FProtocol->AddItem(std::move(newItem));
+            TCRFItem* item = FProtocol->AddItem(std::move(newItem));
             if (itemType == TCRFItemType::lsQN)
                 item->SetUnitStr(unitStrField.AsString());
             if (!threadTypeField.IsNull())
@@ -136,7 +136,7 @@ void TCRFProtocolLoader::LoadStudyAnswers(int AStudyId)
             if (first || itemId != lastItemId) {
                 first = false;
                 lastItemId = itemId;
-                TProtocolItem* item = nullptr;
+                TCRFItem* item = nullptr;
                 list = FProtocol->TryGetItem(itemId, item) ? item->Enum() : nullptr;
             }
             if (list)

@@ -8,12 +8,8 @@
 #include <QString>
 
 class ICRFEnum;
-class TCRFMetaFormItem;
-class TCRFMetaForm;
-
-// The items the protocol holds, and the forms whose items it knows.
-using TProtocolItem = TCRFMetaFormItem;
-using TProtocolForm = TCRFMetaForm;
+class ICRFForm;
+class TCRFItem;
 
 class ICRFProtocol
 {
@@ -25,22 +21,22 @@ public:
     virtual int ItemCount() const = 0;
     // The protocol takes the item; a refused one (an id or a name held
     // already) is freed and the refusal raised.
-    virtual TProtocolItem* AddItem(TOwned<TProtocolItem> AItem) = 0;
+    virtual TCRFItem* AddItem(TOwned<TCRFItem> AItem) = 0;
     // A new empty answer list for the item; "%s.CreateEnum(%d): Duplicate"
     // when the protocol holds one.
     virtual ICRFEnum* CreateEnum(int AItemId) = 0;
     virtual ICRFEnum* GetOrCreateEnum(int AItemId) = 0;
     // A name that reads as an integer is looked up as an item id, any other
     // as a variable name.
-    virtual bool TryGetItem(const QString& AVarName, TProtocolItem*& AItem) const = 0;
-    virtual bool TryGetItem(int AItemId, TProtocolItem*& AItem) const = 0;
+    virtual bool TryGetItem(const QString& AVarName, TCRFItem*& AItem) const = 0;
+    virtual bool TryGetItem(int AItemId, TCRFItem*& AItem) const = 0;
     virtual bool TryGetEnum(int AItemId, ICRFEnum*& AEnum) const = 0;
     // The answer list leaves the protocol, so that the next look-up misses
     // it. Nothing when there is none.
     virtual void RemoveEnum(int AItemId) = 0;
     // Each item of the form that the protocol knows by variable name takes
     // a copy of the protocol item's form names, without the form's own.
-    virtual void AddFormItems(TProtocolForm* AForm) = 0;
+    virtual void AddFormItems(ICRFForm* AForm) = 0;
     // Frees every item and forgets every answer list.
     virtual void Clear() = 0;
     // Empties every item's data and expression; answers the item count.

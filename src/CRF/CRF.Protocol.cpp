@@ -1,9 +1,10 @@
 #include "CRF/CRF.Protocol.h"
 
 #include "CRF/CRF.Context.Session.Interfaces.h"
+#include "CRF/CRF.Input.Interfaces.h"
+#include "CRF/CRF.Input.Item.h"
+#include "CRF/CRF.Input.Lists.h"
 #include "CRF/CRF.Meta.Enum.h"
-#include "CRF/CRF.Meta.Form.h"
-#include "CRF/CRF.Meta.ItemList.h"
 #include "LIB/Service/Ovrane.Format.h"
 
 TCRFProtocol::TCRFProtocol(IStudyContext* AStudyContext, ILog* ALog)
@@ -16,7 +17,7 @@ TCRFProtocol::~TCRFProtocol() = default;
 void TCRFProtocol::AfterConstruction()
 {
     TBusiness::AfterConstruction();
-    FItems = MakeOwned<TMetaItemList>(Log());
+    FItems = MakeOwned<TInputItemList>(Log());
 }
 
 void TCRFProtocol::BeforeDestruction()
@@ -43,14 +44,16 @@ int TCRFProtocol::ItemCount() const
     return FItems->Count();
 }
 
-TProtocolItem* TCRFProtocol::GetItem(int AIndex) const
+TCRFItem* TCRFProtocol::GetItem(int AIndex) const
 {
-    return FItems->Get_Item(AIndex);
+    return FItems->Item(AIndex);
 }
 
-TProtocolItem* TCRFProtocol::AddItem(TOwned<TProtocolItem> AItem)
+TCRFItem* TCRFProtocol::AddItem(TOwned<TCRFItem> AItem)
 {
-    return FItems->Add(std::move(AItem));
+    TCRFItem* item = AItem.get();
+    FItems->Add(std::move(AItem));
+    return item;
 }
 
 ICRFEnum* TCRFProtocol::CreateEnum(int AItemId)
@@ -70,7 +73,7 @@ ICRFEnum* TCRFProtocol::GetOrCreateEnum(int AItemId)
     return TryGetEnum(AItemId, result) ? result : CreateEnum(AItemId);
 }
 
-bool TCRFProtocol::TryGetItem(const QString& AVarName, TProtocolItem*& AItem) const
+bool TCRFProtocol::TryGetItem(const QString& AVarName, TCRFItem*& AItem) const
 {
     bool isNumber = false;
     const int itemId = AVarName.toInt(&isNumber);
@@ -79,7 +82,7 @@ bool TCRFProtocol::TryGetItem(const QString& AVarName, TProtocolItem*& AItem) co
     return FItems->TryGetItem(AVarName, AItem);
 }
 
-bool TCRFProtocol::TryGetItem(int AItemId, TProtocolItem*& AItem) const
+bool TCRFProtocol::TryGetItem(int AItemId, TCRFItem*& AItem) const
 {
     return FItems->TryGetItem(AItemId, AItem);
 }
@@ -95,10 +98,20 @@ void TCRFProtocol::RemoveEnum(int AItemId)
     FEnums.remove(AItemId);
 }
 
-void TCRFProtocol::AddFormItems(TProtocolForm* /*AForm*/)
+void TCRFProtocol::AddFormItems(ICRFForm* AForm)
 {
-    // Items of a form definition carry no list of form names, so there is
-    // nothing to copy into them.
+    if (!AForm)
+        return;
+    const QString formName = AForm->Name();
+    for (int i = 0; i < AForm->Count(); ++i) {
+        auto* formItem = dynamic_cast<TCRFItem*>(AForm->Get_Item(i));
+        TCRFItem* known = nullptr;
+        if (!formItem || !FItems->TryGetItem(formItem->VarName(), known))
+            continue;
+        QStringList names = known->FormList();
+        names.removeAll(formName);
+        formItem->SetFormList(names);
+    }
 }
 
 void TCRFProtocol::Clear()
@@ -109,6 +122,7 @@ void TCRFProtocol::Clear()
 
 int TCRFProtocol::ClearData()
 {
+    FItems->ClearData();
     ClearExpressions();
     return FItems->Count();
 }
@@ -116,12 +130,12 @@ int TCRFProtocol::ClearData()
 void TCRFProtocol::ClearExpressions()
 {
     for (int i = 0; i < FItems->Count(); ++i)
-        FItems->Get_Item(i)->SetExpression(QString());
+        FItems->Item(i)->SetExpression(QString());
 }
 
 bool TCRFProtocol::TryGetObject(const QString& AName, QObject*& AObject)
 {
-    TProtocolItem* item = nullptr;
+    TCRFItem* item = nullptr;
     const bool found = TryGetItem(AName, item);
     AObject = item;
     return found;

@@ -16,7 +16,7 @@
 
 class IStudyContext;
 class TCRFEnum;
-class TMetaItemList;
+class TInputItemList;
 
 class TCRFProtocol : public TBusiness, public ICRFProtocol, public IObjectTree, public IAfterPersonChange
 {
@@ -37,14 +37,14 @@ public:
     // ICRFProtocol
     int StudyId() const override;
     int ItemCount() const override;
-    TProtocolItem* AddItem(TOwned<TProtocolItem> AItem) override;
+    TCRFItem* AddItem(TOwned<TCRFItem> AItem) override;
     ICRFEnum* CreateEnum(int AItemId) override;
     ICRFEnum* GetOrCreateEnum(int AItemId) override;
-    bool TryGetItem(const QString& AVarName, TProtocolItem*& AItem) const override;
-    bool TryGetItem(int AItemId, TProtocolItem*& AItem) const override;
+    bool TryGetItem(const QString& AVarName, TCRFItem*& AItem) const override;
+    bool TryGetItem(int AItemId, TCRFItem*& AItem) const override;
     bool TryGetEnum(int AItemId, ICRFEnum*& AEnum) const override;
     void RemoveEnum(int AItemId) override;
-    void AddFormItems(TProtocolForm* AForm) override;
+    void AddFormItems(ICRFForm* AForm) override;
     void Clear() override;
     int ClearData() override;
     void ClearExpressions() override;
@@ -60,7 +60,7 @@ public:
 
     int EnumCount() const { return int(FEnums.size()); }
     int ClientId() const { return FClientId; }
-    TProtocolItem* GetItem(int AIndex) const;
+    TCRFItem* GetItem(int AIndex) const;
 
 protected:
     // The study context, under the name "StudyContext".
@@ -73,6 +73,6 @@ private:
     // changes or its load failed, but lives on while the protocol does:
     // items of forms loaded earlier may still point at it.
     std::vector<std::unique_ptr<TCRFEnum>> FEnumStore;
-    TOwned<TMetaItemList> FItems;
+    TOwned<TInputItemList> FItems;
     int FClientId = 0;
 };

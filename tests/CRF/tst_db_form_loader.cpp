@@ -2,6 +2,8 @@
 // fixture loaded into a form, with the protocol of the study loaded or
 // still empty, and the load's failures, skipped rules and log lines.
 
+#include "CRF/CRF.Input.Form.h"
+#include "CRF/CRF.Input.Item.h"
 #include "CRF/CRF.Loader.Form.h"
 #include "CRF/CRF.Loader.Protocol.h"
 #include "CRF/CRF.Meta.Enum.h"
@@ -66,7 +68,7 @@ class TestDbFormLoader : public QObject
         TRecordingSql Sql;
         TProtocolSetup Protocols;
         TCRFProtocol* Protocol() const { return Protocols.Protocol.get(); }
-        TOwned<TCRFMetaForm> Form;
+        TOwned<TCRFForm> Form;
         TOwned<TCRFFormLoader> Loader;
     };
     std::unique_ptr<TSetup> Setup(bool AProtocolLoaded)
@@ -75,7 +77,7 @@ class TestDbFormLoader : public QObject
         s->Protocols.Study.FStudyId = MetaFormFixture::StudyA();
         if (AProtocolLoaded)
             s->Protocols.ChangeStudy(MetaFormFixture::StudyA());
-        s->Form = MakeOwned<TCRFMetaForm>(&FLog);
+        s->Form = MakeOwned<TCRFForm>(&FLog);
         s->Loader = MakeOwned<TCRFFormLoader>(s->Form.get(), s->Protocols.Loader.get(), &s->Sql, &FLog);
         s->Sql.Statements.clear();
         FLog.Clear();
@@ -169,7 +171,7 @@ private Q_SLOTS:
         QVERIFY2(FLog.Contains(QStringLiteral("TCRFFormLoader.Load(%1,1)").arg(formId), "Enter") &&
                      FLog.Contains(QStringLiteral("TCRFFormLoader.Load"), "Leave"),
                  qPrintable(FLog.Lines().join('\n')));
-        QCOMPARE(s->Loader->GetForm(), s->Form.get());
+        QCOMPARE(s->Loader->GetForm(), static_cast<ICRFForm*>(s->Form.get()));
     }
 
     // The visit form: header, pages, items, the shared answer list, the
@@ -260,11 +262,30 @@ private Q_SLOTS:
         QVERIFY(!unbound->GetForm());
         QVERIFY_THROWS_EXCEPTION(EAssertionFailed,
                                  unbound->Load(MetaFormFixture::kVisit, TCRFFormLocation::flAny));
-        auto other = MakeOwned<TCRFMetaForm>(&FLog);
+        auto other = MakeOwned<TCRFForm>(&FLog);
         other->ChangeIdentity(MetaFormFixture::kVisit, QStringLiteral("QtMetaVisit"));
         QVERIFY(unbound->Load(other.get(), TCRFFormLocation::flLocal));
-        QCOMPARE(unbound->GetForm(), other.get());
+        QCOMPARE(unbound->GetForm(), static_cast<ICRFForm*>(other.get()));
         QCOMPARE(other->Count(), 5);
+    }
+
+    // The form's items take a copy of the protocol item's form names,
+    // without the form's own: names an item had before are replaced.
+    void formNamesFromProtocol()
+    {
+        auto s = Setup(true);
+        TCRFItem* known = nullptr;
+        QVERIFY(s->Protocol()->TryGetItem(QStringLiteral("QtM_Weight"), known));
+        known->SetFormList({QStringLiteral("Aarskontroll"), QStringLiteral("QtMetaVisit")});
+        QVERIFY(s->Loader->Load(MetaFormFixture::kVisit, TCRFFormLocation::flAny));
+        TCRFItem* weight = nullptr;
+        TCRFItem* note = nullptr;
+        QVERIFY(s->Form->TryGetItem(QStringLiteral("QtM_Weight"), weight));
+        QVERIFY(s->Form->TryGetItem(QStringLiteral("QtM_Note"), note));
+        note->SetFormList({QStringLiteral("Egen")});
+        s->Protocol()->AddFormItems(s->Form.get());
+        QCOMPARE(weight->FormList(), QStringList{QStringLiteral("Aarskontroll")});
+        QCOMPARE(note->FormList(), QStringList());
     }
 
     void dependencies()
@@ -278,7 +299,7 @@ private Q_SLOTS:
             const QString name = QLatin1String(missing);
             try {
                 MakeOwned<TCRFProtocolLoader>(name == "Protocol" ? nullptr : s->Protocol(),
-                                              name == "MetaFormList" ? nullptr : &s->Protocols.Forms,
+                                              name == "MetaFormList" ? nullptr : s->Protocols.Forms.get(),
                                               name == "SQL" ? nullptr : &s->Sql, &FLog);
                 QFAIL("created without a dependency");
             } catch (const EAssertionFailed& e) {

@@ -3,6 +3,7 @@
 // change to study 0 empties them without a statement; single answer lists
 // load on demand. Broken item rows use canned results.
 
+#include "CRF/CRF.Input.Item.h"
 #include "CRF/CRF.Loader.Protocol.h"
 #include "CRF/CRF.Meta.Enum.h"
 #include "CRF/CRF.Meta.FormItem.h"
@@ -25,7 +26,7 @@ QString Items(TCRFProtocol& AProtocol)
 {
     QStringList lines;
     for (int i = 0; i < AProtocol.ItemCount(); ++i) {
-        TProtocolItem* item = AProtocol.GetItem(i);
+        TCRFItem* item = AProtocol.GetItem(i);
         lines.append(QStringLiteral("%1:%2:%3:%4:%5")
                          .arg(item->VarName(), ItemTypeName(item->ItemType()), item->UnitStr())
                          .arg(item->ThreadTypeId())
@@ -106,7 +107,7 @@ private Q_SLOTS:
         auto s = Setup(&sql);
         const int studyId = otherStudy ? MetaFormFixture::StudyB() : MetaFormFixture::StudyA();
         s->ChangeStudy(studyId);
-        QCOMPARE(s->Forms.Listing(), forms);
+        QCOMPARE(FormListing(*s->Forms), forms);
         QCOMPARE(Items(*s->Protocol), items);
         QVERIFY2(
             FLog.Contains(QStringLiteral("TCRFProtocolLoader.LoadStudyItems: Found %1 MetaItems")
@@ -122,7 +123,7 @@ private Q_SLOTS:
 
         sql.Statements.clear();
         s->ChangeStudy(0);
-        QCOMPARE(s->Forms.Forms.size(), size_t(0));
+        QCOMPARE(s->Forms->Count(), 0);
         QCOMPARE(s->Protocol->ItemCount(), 0);
         QCOMPARE(s->Protocol->EnumCount(), 0);
         QCOMPARE(sql.Statements, QStringList());
@@ -142,7 +143,7 @@ private Q_SLOTS:
     {
         auto s = Setup(FDb.get());
         s->ChangeStudy(MetaFormFixture::StudyA());
-        TProtocolItem* item = nullptr;
+        TCRFItem* item = nullptr;
         QVERIFY(s->Protocol->TryGetItem(QStringLiteral("94003"), item));
         QCOMPARE(item->VarName(), QStringLiteral("QtM_Smoker"));
         QVERIFY(s->Protocol->TryGetItem(QStringLiteral("QtM_Weight"), item));
@@ -150,7 +151,7 @@ private Q_SLOTS:
         QVERIFY(!s->Protocol->TryGetItem(QStringLiteral("94041"), item));
         ICRFEnum* list = nullptr;
         QVERIFY(s->Protocol->TryGetEnum(94003, list));
-        TProtocolItem* smoker = nullptr;
+        TCRFItem* smoker = nullptr;
         QVERIFY(s->Protocol->TryGetItem(94003, smoker));
         QCOMPARE(list, smoker->Enum());
         QVERIFY(!s->Protocol->TryGetEnum(94001, list));
@@ -254,14 +255,15 @@ private Q_SLOTS:
     }
 
     // The protocol answers the object tree for its items and forgets item
-    // expressions when another person is opened.
+    // values and expressions when another person is opened.
     void personChange()
     {
         auto s = Setup(FDb.get());
         s->ChangeStudy(MetaFormFixture::StudyA());
-        TProtocolItem* item = nullptr;
+        TCRFItem* item = nullptr;
         QVERIFY(s->Protocol->TryGetItem(94001, item));
         item->SetExpression(QStringLiteral("1+1"));
+        item->SetAsDouble(81.5);
         struct TPerson : IPersonId
         {
             int Id = 0;
@@ -271,6 +273,7 @@ private Q_SLOTS:
         s->Protocol->AfterPersonOpen(&person);
         QCOMPARE(s->Protocol->ClientId(), 7);
         QCOMPARE(item->Expression(), QString());
+        QCOMPARE(item->AsString(), QString());
         item->SetExpression(QStringLiteral("2"));
         s->Protocol->AfterPersonOpen(&person);
         QCOMPARE(item->Expression(), QStringLiteral("2"));
