@@ -6,7 +6,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 dir="$1"; type="$2"; shift 2
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$(dirname "$here")}"
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-12G}"
 # Debug builds hash the build folder by default, so two checkouts never share
 # a cached object; the folder only shows in debug info, so leave it out.
 export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"

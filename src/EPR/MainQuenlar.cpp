@@ -5,6 +5,7 @@
 #include "CRF/CRF.Context.Facade.h"
 #include "CRF/CRF.Context.Session.h"
 #include "CRF/CRF.Input.Form.h"
+#include "CRF/CRF.Loader.Form.h"
 #include "CRF/CRF.Loader.Protocol.h"
 #include "CRF/CRF.Meta.CarryForward.h"
 #include "CRF/CRF.Meta.Form.List.h"
@@ -226,6 +227,8 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     fCrfProtocol = MakeOwned<TCRFProtocol>(static_cast<IStudyContext*>(fCrfContext.get()), fLog);
     fCrfProtocolLoader = MakeOwned<TCRFProtocolLoader>(fCrfProtocol.get(), fCrfMetaForms.get(),
                                                        static_cast<ISQL*>(fCrfContext.get()), fLog);
+    fCrfInputFormFormLoader = MakeOwned<TCRFFormLoader>(fCrfInputForm.get(), fCrfProtocolLoader.get(),
+                                                        static_cast<ISQL*>(fCrfContext.get()), fLog);
     // The summary form, over a parser of its own in which a missing value
     // counts as -1.
     fCrfSummaryFormExpressionParser = std::make_unique<TExpressionParser>(fMacroMediator.get(), fLog);
@@ -237,6 +240,8 @@ void TfrmMainQuenlar::CreateBusinessObjects()
                                        long double& AValue) {
             return form->GetLocalVariable(AParser, AVarName, AValue);
         };
+    fCrfSummaryFormLoader = MakeOwned<TCRFFormLoader>(fCrfSummaryForm.get(), fCrfProtocolLoader.get(),
+                                                      fCrfContext->Database(), fLog);
     // The protocol loader is told of a study change after the forms.
     fCrfContext->Session()->AddStudyObserver(fCrfProtocolLoader.get());
     // The case list (what the case list frame shows) and the find list (the
@@ -636,8 +641,10 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         // The parsers ask their forms no more once the forms are gone.
         if (fCrfSummaryFormExpressionParser)
             fCrfSummaryFormExpressionParser->OnTryGetLocalVariable = nullptr;
+        fCrfSummaryFormLoader.reset();
         fCrfSummaryForm.reset();
         fCrfSummaryFormExpressionParser.reset();
+        fCrfInputFormFormLoader.reset();
         fCrfProtocolLoader.reset();
         fCrfMetaForms.reset();
         fCrfProtocol.reset();

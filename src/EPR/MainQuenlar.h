@@ -33,6 +33,7 @@ class TfrmTeskHeader;
 class TfrmTeskPages;
 class TCommandMediator;
 class TCRFForm;
+class TCRFFormLoader;
 class TExpressionParser;
 class TMacroMediator;
 class TMacroSynonyms;
@@ -123,6 +124,10 @@ public:
     TExpressionParser* InputFormExpressionParser() const { return fCrfInputFormExpressionParser.get(); }
     TCRFForm* SummaryForm() const { return fCrfSummaryForm.get(); }
     TExpressionParser* SummaryFormExpressionParser() const { return fCrfSummaryFormExpressionParser.get(); }
+    // The loaders that fill the input form and the summary form with a
+    // stored definition.
+    TCRFFormLoader* InputFormLoader() const { return fCrfInputFormFormLoader.get(); }
+    TCRFFormLoader* SummaryFormLoader() const { return fCrfSummaryFormLoader.get(); }
     TPatientList* FindList() const { return fFindList.get(); }
 
     // IStudyObserver
@@ -199,8 +204,10 @@ private:
     TOwned<TCRFProtocol> fCrfProtocol;
     TOwned<TMetaFormList> fCrfMetaForms;
     TOwned<TCRFProtocolLoader> fCrfProtocolLoader; // after what it fills, so it goes first
+    TOwned<TCRFFormLoader> fCrfInputFormFormLoader;
     std::unique_ptr<TExpressionParser> fCrfSummaryFormExpressionParser;
     TOwned<TCRFForm> fCrfSummaryForm;
+    TOwned<TCRFFormLoader> fCrfSummaryFormLoader;
     TOwned<TPatientList> fCaseList;
     TOwned<TPatientList> fFindList;
     std::unique_ptr<TObjectTreeDescriber> fObjectTreeSelfDocument;

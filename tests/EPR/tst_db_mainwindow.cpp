@@ -7,6 +7,8 @@
 #include "CRF/CRF.Context.ActiveCase.h"
 #include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Context.Facade.h"
+#include "CRF/CRF.Input.Form.h"
+#include "CRF/CRF.Loader.Form.h"
 #include "CRF/CRF.Meta.CarryForward.h"
 #include "CRF/CRF.Patient.List.h"
 #include "CRF/CRF.Protocol.h"
@@ -194,6 +196,9 @@ private Q_SLOTS:
         // loaded the study's protocol.
         QVERIFY(form->CarryForward()->Usable());
         QCOMPARE(form->Protocol()->StudyId(), context->StudyId());
+        // Each form has its own loader over the shared protocol loader.
+        QCOMPARE(form->InputFormLoader()->GetForm(), static_cast<ICRFForm*>(form->InputForm()));
+        QCOMPARE(form->SummaryFormLoader()->GetForm(), static_cast<ICRFForm*>(form->SummaryForm()));
         // The pick list is the process-wide one while the modules exist.
         QVERIFY(GlobalPickList() != nullptr);
         TQuenlarStartupSequence* seq = form->StartupSequence();
