@@ -200,7 +200,47 @@ def write_png(path, size, data):
         f.write(png)
 
 
+# The message item's mark in the form input control: a yellow speech
+# bubble with a blue "i" on magenta, the colour of its bottom-left pixel,
+# which the control draws transparent. 16 x 16, 24 bits, drawn pixel by
+# pixel: "." background, "#" outline, "o" bubble, "i" letter.
+MESSAGE_ROWS = [
+    "................",
+    "..##########....",
+    ".#oooooooooo#...",
+    "#oooooiiooooo#..",
+    "#ooooooooooooo#.",
+    "#oooooiiiooooo#.",
+    "#ooooooiiooooo#.",
+    "#ooooooiiooooo#.",
+    "#ooooooiiooooo#.",
+    "#oooooiiiiooo#..",
+    ".#oooooooooo#...",
+    "..###oo######...",
+    "....#oo#........",
+    "....#o#.........",
+    "....##..........",
+    "................",
+]
+MESSAGE_COLOURS = {".": (255, 0, 255), "#": (96, 72, 0), "o": (255, 230, 110), "i": (20, 60, 200)}
+MESSAGE_OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "Comp.FormControl", "Resources")
+
+
+def write_message_bitmap():
+    rows = b"".join(bytes([0]) + bytes(c for ch in row for c in MESSAGE_COLOURS[ch]) for row in MESSAGE_ROWS)
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", 16, 16, 8, 2, 0, 0, 0)  # 8-bit RGB
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+    os.makedirs(MESSAGE_OUT, exist_ok=True)
+    with open(os.path.join(MESSAGE_OUT, "MESSAGE.png"), "wb") as f:
+        f.write(png)
+
+
 def main():
+    write_message_bitmap()
     os.makedirs(OUT, exist_ok=True)
     for size in (16, 24, 32, 48, 64, 128, 256):
         write_png(os.path.join(OUT, "quenlar-%d.png" % size), size, render(program_icon, size))
