@@ -208,6 +208,33 @@ QString TCRFMetaFormItem::GetSymbols() const
     return result;
 }
 
+QString FlagSymbolsAsUnicode(const QString& ASymbols)
+{
+    QString result = ASymbols;
+    for (QChar& c : result) {
+        switch (c.unicode()) {
+        case 0x00CF: // Ï
+            c = QChar(0x2209);
+            break;
+        case 0x00A6: // ¦
+            c = QChar(0x0192);
+            break;
+        case 0x00A7: // §
+            c = QChar(0x2663);
+            break;
+        case u'w':
+            c = QChar(0x03C9);
+            break;
+        case 0x00AE: // ®
+            c = QChar(0x2192);
+            break;
+        default:
+            break;
+        }
+    }
+    return result;
+}
+
 bool TCRFMetaFormItem::TryGetMinNumber(double& AValue) const
 {
     AValue = FMin.Number;

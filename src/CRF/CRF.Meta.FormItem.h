@@ -152,3 +152,8 @@ bool TryEnglishNumber(const QString& AText, double& AValue);
 // "DOB + %d", 900-999 "DOB - %d" (days from 1 January 3000 or 1000). Any
 // other text comes back unchanged. Dates are read as "dd.mm.yyyy".
 QString DateLimitText(const QString& ALimit);
+
+// The flag symbols of GetSymbols as Unicode characters, for drawing in any
+// font: "Ï" -> "∉", "¦" -> "ƒ", "§" -> "♣", "w" -> "ω", "®" -> "→"; other
+// characters stay.
+QString FlagSymbolsAsUnicode(const QString& ASymbols);

@@ -503,21 +503,30 @@ private slots:
     {
         QTest::addColumn<QString>("flags");
         QTest::addColumn<QString>("symbols");
+        QTest::addColumn<QString>("unicode");
         QTest::newRow("none") << ""
+                              << ""
                               << "";
         QTest::newRow("all") << "xetrc"
-                             << "Ï¦§w®";
+                             << "Ï¦§w®"
+                             << "∉ƒ♣ω→";
         QTest::newRow("excluded and read-only") << "xr"
-                                                << "Ïw";
+                                                << "Ïw"
+                                                << "∉ω";
         QTest::newRow("threaded and carried") << "tc"
-                                              << "§®";
+                                              << "§®"
+                                              << "♣→";
         QTest::newRow("expression") << "e"
-                                    << "¦";
+                                    << "¦"
+                                    << "ƒ";
     }
+    // The symbols of an item's flags, and the same symbols as the Unicode
+    // characters that any font draws.
     void flagSymbols()
     {
         QFETCH(QString, flags);
         QFETCH(QString, symbols);
+        QFETCH(QString, unicode);
         auto item = NewItem(T::lsQN);
         item->SetExcludeFromText(flags.contains('x'));
         item->SetReadOnly(flags.contains('r'));
@@ -530,6 +539,7 @@ private slots:
         item->FlagSymbols(text);
         QCOMPARE(text, symbols);
         QCOMPARE(item->GetSymbols(), symbols);
+        QCOMPARE(FlagSymbolsAsUnicode(item->GetSymbols()), unicode);
     }
 
     // The range of an item's answers: the list's, else 0..1 for an ordinal
