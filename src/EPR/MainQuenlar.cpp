@@ -1,5 +1,6 @@
 #include "EPR/MainQuenlar.h"
 
+#include "CRF/CRF.ClinData.Dataset.h"
 #include "CRF/CRF.Context.ActiveCase.h"
 #include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Context.Facade.h"
@@ -219,6 +220,13 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     // The answers a later form does not carry forward, read at each login.
     fCrfCarryForward = std::make_unique<TCarryForwardExceptionCatalog>(fCrfContext->Database(), fLog);
     fCrfContext->Database()->AddLoginObserver(fCrfCarryForward.get());
+    // The stored values of the open patient, read when a patient is opened.
+    fCrfClinData = MakeOwned<TClinData>(static_cast<IStudyContext*>(fCrfContext.get()),
+                                        static_cast<ICRFEventMap*>(fCrfContext.get()), fCrfCarryForward.get(),
+                                        static_cast<ISQL*>(fCrfContext.get()), fLog, TCRFRowType::rtStandard);
+    fCrfContext->ActiveCase()->AddObserver(fCrfClinData.get());
+    fCrfContext->RegisterObject(QStringLiteral("ClinData"), fCrfClinData.get());
+    fCrfContext->RegisterObject(QStringLiteral("DATA"), fCrfClinData.get());
     // Clinical forms. The form catalogue has no database: the protocol
     // loader refills it after each study change.
     fCrfMetaForms = MakeOwned<TMetaFormList>(nullptr, fLog);
@@ -650,6 +658,9 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fCrfProtocol.reset();
         fCaseList.reset();
         fFindList.reset();
+        if (fCrfContext)
+            fCrfContext->ActiveCase()->RemoveObserver(fCrfClinData.get());
+        fCrfClinData.reset();
         if (fCrfContext && fCrfCarryForward)
             fCrfContext->Database()->RemoveLoginObserver(fCrfCarryForward.get());
         fCrfCarryForward.reset();

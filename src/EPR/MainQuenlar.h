@@ -40,6 +40,7 @@ class TMacroSynonyms;
 class TObjectTreeDescriber;
 class TMetaFormList;
 class TCarryForwardExceptionCatalog;
+class TClinData;
 class TCRFProtocol;
 class TCRFProtocolLoader;
 class TPatientList;
@@ -117,6 +118,7 @@ public:
     TMetaFormList* MetaForms() const { return fCrfMetaForms.get(); }
     TCRFProtocol* Protocol() const { return fCrfProtocol.get(); }
     TCarryForwardExceptionCatalog* CarryForward() const { return fCrfCarryForward.get(); }
+    TClinData* ClinData() const { return fCrfClinData.get(); }
     TPatientList* CaseList() const { return fCaseList.get(); }
     // The form being edited ("Form") and the form the summary reads, each
     // over its own expression parser.
@@ -201,6 +203,7 @@ private:
     std::unique_ptr<TExpressionParser> fCrfInputFormExpressionParser;
     TOwned<TCRFForm> fCrfInputForm;
     std::unique_ptr<TCarryForwardExceptionCatalog> fCrfCarryForward;
+    TOwned<TClinData> fCrfClinData;
     TOwned<TCRFProtocol> fCrfProtocol;
     TOwned<TMetaFormList> fCrfMetaForms;
     TOwned<TCRFProtocolLoader> fCrfProtocolLoader; // after what it fills, so it goes first
