@@ -4,6 +4,7 @@
 // missing connection file, a cancelled login, the version gate; and the
 // real program started as its own process.
 
+#include "CRF/CRF.ClinData.Dataset.h"
 #include "CRF/CRF.Context.ActiveCase.h"
 #include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Context.Facade.h"
@@ -287,6 +288,15 @@ private Q_SLOTS:
         QCOMPARE(currentTab(), QStringLiteral("Kliniske data"));
         QVERIFY2(form->Header()->lblHeader->text().contains(QStringLiteral("Bjørn")),
                  qPrintable(form->Header()->lblHeader->text()));
+        // The clinical data set read the patient's values (none): the read
+        // was allowed and the set is current.
+        QCOMPARE(form->ClinData()->PersonId(), bjornId);
+        QVERIFY(form->ClinData()->IsCurrent());
+        for (const QString& name : {QStringLiteral("ClinData"), QStringLiteral("DATA")}) {
+            QObject* data = nullptr;
+            QVERIFY(context->TryGetObject(name, data));
+            QCOMPARE(data, static_cast<QObject*>(form->ClinData()));
+        }
 
         // "Age" is the age on the form in years of 365.25 days.
         {
