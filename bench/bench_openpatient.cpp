@@ -1,0 +1,315 @@
+// Opening a heavy patient: ten years of a patient's record, 300 filled-in
+// forms of 40 items each (12,000 stored values, one event per form), opened
+// through the open case (TActiveCase::Select) with the clinical data set as
+// its observer, until the data set holds every value. Beside it, in the same
+// run, bare libpq runs the same statements with the same parameters and
+// reads every field of every row. The figures are the two medians and their
+// ratio, and the number of statements an open sends for the heavy patient
+// and for a light one (10 forms): it must not grow with the record.
+//
+// Run (Release build):
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENLAR_BENCH=ON -DQUENLAR_TESTS=OFF
+//   cmake --build build/bench --target bench_openpatient && build/bench/bench/bench_openpatient
+//
+// Without arguments it starts a throwaway cluster of its own (BenchCluster.h);
+// with QUENLAR_PGTEST_DIR it uses that cluster and adds the study
+// "Benchapne" there, removing it again at the end.
+
+#include "BenchCluster.h"
+#include "BenchRounds.h"
+#include "CRF/CRF.ClinData.Dataset.h"
+#include "CRF/CRF.Context.ActiveCase.h"
+#include "CRF/CRF.Context.ActiveUser.h"
+#include "CRF/CRF.Input.EventMap.h"
+#include "LIB/Service/Ovrane.Database.Dialect.h"
+#include "LIB/Service/Ovrane.Database.Simple.h"
+#include "LIB/Service/Ovrane.Logging.Interfaces.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <memory>
+
+namespace {
+constexpr int kRounds = 7;
+
+class TBenchStudy : public IStudyContext
+{
+public:
+    int FStudyId = 0;
+    int StudyId() const override { return FStudyId; }
+    QString StudyName() const override { return QStringLiteral("Benchapne"); }
+    int Id() const override { return 0; }
+    void SetStudyId(int AValue) override { FStudyId = AValue; }
+    void IncrementUpdates() override {}
+    void IncrementInserts() override {}
+    void SetStudyName(const QString&) override {}
+};
+
+class TNoClipboard : public ICaseClipboard
+{
+public:
+    void EmptyClipboard() override {}
+};
+
+class TScaleOne : public ICRFEventMap
+{
+public:
+    int GetEventScale() const override { return 1; }
+    TDateTime EventNumToTime(int AEventNum) const override { return TDateTime(AEventNum + 1.0); }
+    int TimeToEventNum(TDateTime ATime) const override { return int(ATime.Value - 1 + 1.0 / 86400); }
+};
+
+// Counts the statements and keeps the texts and parameters of the last
+// ones, so that bare libpq can send the same.
+class TCountingSql : public ISQL
+{
+public:
+    explicit TCountingSql(ISQL* AInner) : FInner(AInner) {}
+    struct TStatement
+    {
+        QString Text;
+        QVariantList Params;
+    };
+    QList<TStatement> Statements;
+
+    QString GetConnectionString() const override { return FInner->GetConnectionString(); }
+    bool GetConnected() const override { return FInner->GetConnected(); }
+    void Connect() override { FInner->Connect(); }
+    void Disconnect() override { FInner->Disconnect(); }
+    int ExecuteCommand(const QString& ASQL) override { return ExecuteCommand(ASQL, {}); }
+    int ExecuteCommand(const QString& ASQL, const QVariantList& AParams) override
+    {
+        Statements.append({ASQL, AParams});
+        return FInner->ExecuteCommand(ASQL, AParams);
+    }
+    TDataSet* FastQuery(const QString& ASQL) override { return FastQuery(ASQL, {}); }
+    TDataSet* FastQuery(const QString& ASQL, const QVariantList& AParams) override
+    {
+        Statements.append({ASQL, AParams});
+        return FInner->FastQuery(ASQL, AParams);
+    }
+
+private:
+    ISQL* FInner;
+};
+
+// The record: a study with one work place and group, ten form definitions
+// of 40 items each (numbers, answers, texts and dates), the heavy patient
+// with a form every twelve days for ten years and its values, the light one
+// with ten forms; the bench user at the work place with a relation to both.
+const char* const kCleanUp[] = {
+    "UPDATE dbo.UserList SET CenterId = NULL, ProfId = NULL WHERE UserName = CAST(session_user AS text)",
+    "DELETE FROM dbo.Profession WHERE ProfName = 'Benchapne'",
+    "DELETE FROM dbo.ClinObservation WHERE EventId IN (SELECT EventId FROM dbo.ClinEvent WHERE PersonId IN "
+    "(SELECT PersonId FROM dbo.Person WHERE LstName = 'Benchapne'))",
+    "DELETE FROM dbo.ClinForm WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName = "
+    "'Benchapne')",
+    "DELETE FROM dbo.ClinEvent WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName = "
+    "'Benchapne')",
+    "DELETE FROM dbo.CaseActivity WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName = "
+    "'Benchapne')",
+    "DELETE FROM dbo.ClinRelation WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName = "
+    "'Benchapne')",
+    "DELETE FROM dbo.StudCase WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Benchapne')",
+    "DELETE FROM dbo.UserStudySetting WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
+    "'Benchapne')",
+    "DELETE FROM dbo.StudyGroup WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
+    "'Benchapne')",
+    "DELETE FROM dbo.Study WHERE StudName = 'Benchapne'",
+    "DELETE FROM dbo.StudyCenter WHERE CenterName = 'Benchapne'",
+    "DELETE FROM dbo.RelationType WHERE RelName = 'Benchapne'",
+    "DELETE FROM dbo.Person WHERE LstName = 'Benchapne'",
+    "DELETE FROM dbo.MetaFormItem WHERE FormId BETWEEN 9801 AND 9810",
+    "DELETE FROM dbo.MetaForm WHERE FormId BETWEEN 9801 AND 9810",
+    "DELETE FROM dbo.MetaItem WHERE ItemId BETWEEN 98001 AND 98400",
+};
+
+const char* const kGenerate[] = {
+    "INSERT INTO dbo.Study (StudName) VALUES ('Benchapne')",
+    "INSERT INTO dbo.StudyCenter (CenterName) VALUES ('Benchapne')",
+    "INSERT INTO dbo.StudyGroup (StudyId, CenterId, GroupName) SELECT s.StudyId, c.CenterId, 'Benchapne 1' "
+    "FROM dbo.Study s, dbo.StudyCenter c WHERE s.StudName = 'Benchapne' AND c.CenterName = 'Benchapne'",
+    "INSERT INTO dbo.RelationType (RelName) VALUES ('Benchapne')",
+    "INSERT INTO dbo.Person (FstName, LstName, DOB) VALUES ('Tung', 'Benchapne', '1950-05-06'), "
+    "('Lett', 'Benchapne', '1960-07-08')",
+    "INSERT INTO dbo.StudCase (StudyId, PersonId, GroupId) SELECT s.StudyId, p.PersonId, g.GroupId "
+    "FROM dbo.Study s JOIN dbo.StudyGroup g ON g.StudyId = s.StudyId, dbo.Person p "
+    "WHERE s.StudName = 'Benchapne' AND p.LstName = 'Benchapne'",
+    "INSERT INTO dbo.Profession (ProfName) VALUES ('Benchapne')",
+    "UPDATE dbo.UserList SET CenterId = (SELECT CenterId FROM dbo.StudyCenter WHERE CenterName = "
+    "'Benchapne'), "
+    "ProfId = (SELECT ProfId FROM dbo.Profession WHERE ProfName = 'Benchapne') "
+    "WHERE UserName = CAST(session_user AS text)",
+    "INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId) SELECT p.PersonId, u.UserId, r.RelId "
+    "FROM dbo.Person p, dbo.UserList u, dbo.RelationType r WHERE p.LstName = 'Benchapne' "
+    "AND u.UserName = CAST(session_user AS text) AND r.RelName = 'Benchapne'",
+    "INSERT INTO dbo.MetaForm (FormId, FormName) SELECT 9800 + f, 'BENCH' || f FROM generate_series(1, 10) f",
+    // Item types by position: number, answer, text, date.
+    "INSERT INTO dbo.MetaItem (ItemId, VarName, ItemType) SELECT 98000 + i, 'BENCH_' || i, "
+    "(ARRAY[1, 2, 4, 5])[1 + i % 4] FROM generate_series(1, 400) i",
+    "INSERT INTO dbo.MetaFormItem (FormItemId, FormId, ItemId, OrderNumber) SELECT 980000 + i, "
+    "9801 + (i - 1) / 40, 98000 + i, i FROM generate_series(1, 400) i",
+    "INSERT INTO dbo.ClinEvent (StudyId, PersonId, EventTime, EventNum) "
+    "SELECT s.StudyId, p.PersonId, t, dbo.EventNumOf(t, 1) FROM dbo.Study s, dbo.Person p, "
+    "LATERAL (SELECT timestamp '2015-01-05 09:30' + n * interval '12 days' AS t "
+    "FROM generate_series(0, CASE WHEN p.FstName = 'Tung' THEN 299 ELSE 9 END) n) g "
+    "WHERE s.StudName = 'Benchapne' AND p.LstName = 'Benchapne'",
+    "INSERT INTO dbo.ClinForm (EventId, StudyId, PersonId, FormId, CreatedBy, FormStatus) "
+    "SELECT e.EventId, e.StudyId, e.PersonId, 9801 + (row_number() OVER (PARTITION BY e.PersonId ORDER BY "
+    "e.EventNum) - 1) % 10, u.UserId, 'C' FROM dbo.ClinEvent e JOIN dbo.Person p ON p.PersonId = e.PersonId, "
+    "dbo.UserList u WHERE p.LstName = 'Benchapne' AND u.UserName = CAST(session_user AS text)",
+    "INSERT INTO dbo.ClinObservation (EventId, ItemId, VarName, Quantity, DTVal, EnumVal, TextVal, ObsDate) "
+    "SELECT e.EventId, i.ItemId, i.VarName, CASE WHEN i.ItemType IN (1, 2) THEN (e.EventId * 7 + i.ItemId) % "
+    "97 "
+    "END, CASE WHEN i.ItemType = 5 THEN e.EventTime - interval '3 days' END, CASE WHEN i.ItemType = 2 THEN "
+    "i.ItemId % 4 END, CASE i.ItemType WHEN 4 THEN 'Merknad ' || e.EventId WHEN 5 THEN "
+    "to_char(e.EventTime - interval '3 days', 'DD.MM.YYYY') END, e.EventTime "
+    "FROM dbo.ClinEvent e JOIN dbo.ClinForm f ON f.EventId = e.EventId "
+    "JOIN dbo.MetaFormItem fi ON fi.FormId = f.FormId JOIN dbo.MetaItem i ON i.ItemId = fi.ItemId "
+    "JOIN dbo.Person p ON p.PersonId = e.PersonId WHERE p.LstName = 'Benchapne'",
+    "ANALYZE dbo.ClinEvent",
+    "ANALYZE dbo.ClinObservation",
+    "ANALYZE dbo.ClinForm",
+};
+
+int RunBenchmark(const QMap<QString, QString>& AEnv)
+{
+    std::unique_ptr<PGconn, decltype(&PQfinish)> bare(PQconnectdb(BenchLibpqConnInfo(AEnv).constData()),
+                                                      &PQfinish);
+    if (PQstatus(bare.get()) != CONNECTION_OK) {
+        std::fprintf(stderr, "bench_openpatient: %s\n", PQerrorMessage(bare.get()));
+        return 1;
+    }
+    auto exec = [&](const char* ASql) {
+        PGresult* r = PQexec(bare.get(), ASql);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok)
+            std::fprintf(stderr, "bench_openpatient: %s\n%s", ASql, PQresultErrorMessage(r));
+        PQclear(r);
+        return ok;
+    };
+    auto value = [&](const char* ASql) {
+        PGresult* r = PQexec(bare.get(), ASql);
+        const int result = PQntuples(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)).toInt() : 0;
+        PQclear(r);
+        return result;
+    };
+    std::printf("bench_openpatient: generating a record of 300 forms of 40 items ...\n");
+    for (const char* s : kCleanUp)
+        exec(s);
+    for (const char* s : kGenerate)
+        if (!exec(s))
+            return 1;
+    const int heavy =
+        value("SELECT PersonId FROM dbo.Person WHERE LstName = 'Benchapne' AND FstName = 'Tung'");
+    const int light =
+        value("SELECT PersonId FROM dbo.Person WHERE LstName = 'Benchapne' AND FstName = 'Lett'");
+    const int values =
+        value("SELECT count(*) FROM dbo.ClinObservation o JOIN dbo.ClinEvent e USING (EventId) "
+              "JOIN dbo.Person p USING (PersonId) WHERE p.FstName = 'Tung' AND p.LstName = "
+              "'Benchapne'");
+
+    {
+        TSimpleDatabase db(GlobalLog());
+        db.SetConnectionString(BenchConnectionString(AEnv));
+        db.Connect();
+        TCountingSql sql(&db);
+        TBenchStudy study;
+        study.FStudyId = value("SELECT StudyId FROM dbo.Study WHERE StudName = 'Benchapne'");
+        TScaleOne eventMap;
+        TNoClipboard clipboard;
+        TOwned<TActiveUser> user = MakeOwned<TActiveUser>(&study, &sql, GlobalLog());
+        user->AfterLogin(&db);
+        TOwned<TActiveCase> activeCase = MakeOwned<TActiveCase>(static_cast<ICRFActiveUser*>(user.get()));
+        activeCase->SetClipboard(&clipboard);
+        TOwned<TClinData> data =
+            MakeOwned<TClinData>(&study, &eventMap, nullptr, &sql, GlobalLog(), TCRFRowType::rtStandard);
+        activeCase->AddObserver(data.get());
+
+        // The statements of one open of each patient.
+        auto open = [&](int APersonId) {
+            activeCase->Select(0);
+            sql.Statements.clear();
+            activeCase->Select(APersonId);
+            return sql.Statements;
+        };
+        const auto lightStatements = open(light);
+        const int lightValues = data->Count();
+        const auto statements = open(heavy);
+        if (data->Count() != values || activeCase->PersonId() != heavy) {
+            std::fprintf(stderr, "bench_openpatient: the open read %d of %d values\n", data->Count(), values);
+            return 1;
+        }
+
+        // Bare libpq sends the same statements, turned into PostgreSQL the
+        // same way, and reads every field.
+        qint64 check = 0;
+        struct TBare
+        {
+            QByteArray Text;
+            QList<QByteArray> Params;
+        };
+        QList<TBare> bareStatements;
+        for (const auto& s : statements) {
+            TBare b;
+            b.Text = ReplaceParameterMarkers(TranslateSql(s.Text)).Text.toUtf8();
+            for (const QVariant& p : s.Params)
+                b.Params.append(p.toString().toUtf8());
+            bareStatements.append(b);
+        }
+        int bareRows = 0;
+        auto runBare = [&] {
+            bareRows = 0;
+            for (const TBare& b : bareStatements) {
+                std::vector<const char*> params;
+                for (const QByteArray& p : b.Params)
+                    params.push_back(p.constData());
+                PGresult* r = PQexecParams(bare.get(), b.Text.constData(), int(params.size()), nullptr,
+                                           params.data(), nullptr, nullptr, 0);
+                const int rows = PQntuples(r), columns = PQnfields(r);
+                for (int i = 0; i < rows; ++i)
+                    for (int c = 0; c < columns; ++c)
+                        check += PQgetlength(r, i, c) + (PQgetisnull(r, i, c) ? 1 : 0) + *PQgetvalue(r, i, c);
+                bareRows += rows;
+                PQclear(r);
+            }
+        };
+        std::printf(
+            "bench_openpatient: %d values of the heavy patient, %d of the light one; a warm-up round, "
+            "then the median of %d rounds, the order alternating\n",
+            values, lightValues, kRounds);
+        const TBenchPairTimes t = RunAlternatingRounds(
+            kRounds,
+            [&] {
+                activeCase->Select(0);
+                activeCase->Select(heavy);
+            },
+            runBare);
+        const double ours = Median(t.A) / 1e6, theirs = Median(t.B) / 1e6;
+        std::printf("open the heavy patient      TActiveCase + TClinData %8.1f ms   bare libpq %8.1f ms   "
+                    "ratio %.2f\n",
+                    ours, theirs, theirs > 0 ? ours / theirs : 0.0);
+        std::printf("statements per open         heavy patient %d, light patient %d\n",
+                    int(statements.size()), int(lightStatements.size()));
+        for (const auto& s : statements)
+            std::printf("    %s\n", qPrintable(s.Text));
+        std::printf("(bare rows %d, checksum %lld)\n", bareRows, static_cast<long long>(check));
+        activeCase->RemoveAllObservers();
+        data.reset();
+        activeCase.reset();
+        user.reset();
+        db.Disconnect();
+    }
+    for (const char* s : kCleanUp)
+        exec(s);
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    GlobalLog()->SetEnabled(false);
+    return WithBenchCluster("bench_openpatient", RunBenchmark);
+}
