@@ -8,8 +8,6 @@
 #include "LIB/Service/Ovrane.StrUtils.h"
 #include "LIB/Service/Ovrane.Utils.SaveFile.h"
 
-#include <QFile>
-#include <QStringDecoder>
 #include <QSysInfo>
 
 #include <pwd.h>
@@ -57,13 +55,7 @@ QStringList TASPFile::Lines() const
 
 void TASPFile::LoadFromFile(const QString& AFileName)
 {
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
-    const QByteArray data = file.readAll();
-    auto encoding = QStringConverter::encodingForData(data);
-    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
-    FText = decoder(data);
+    FText = ReadTextFileWhole(AFileName);
 }
 
 void TASPFile::SaveToFile(const QString& AFileName) const

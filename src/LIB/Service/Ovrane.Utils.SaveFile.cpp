@@ -1,8 +1,11 @@
 #include "LIB/Service/Ovrane.Utils.SaveFile.h"
 
+#include "LIB/Service/Ovrane.Exceptions.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -103,4 +106,15 @@ bool SaveFileWhole(const QString& AFileName, const QByteArray& AData, QString& A
         AError = ErrorText(error);
     }
     return ok;
+}
+
+QString ReadTextFileWhole(const QString& AFileName)
+{
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(AFileName, file.errorString()));
+    const QByteArray data = file.readAll();
+    const auto encoding = QStringConverter::encodingForData(data);
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    return decoder(data);
 }

@@ -1,4 +1,5 @@
 #pragma once
+// ReadTextFileWhole: the one way the program reads a text file (a template).
 // SaveFileWhole: the one way the program replaces a file. The new content is
 // written to a new file beside the old one and renamed over it only when
 // every byte is on disk, so a write that fails half-way (disk full, quota,
@@ -29,3 +30,8 @@ enum class TSaveFileAccess
 // was and the new file is removed.
 bool SaveFileWhole(const QString& AFileName, const QByteArray& AData, QString& AError,
                    TSaveFileAccess AAccess = TSaveFileAccess::sfKeep);
+
+// The whole file as text: UTF-8 unless a byte order mark says otherwise.
+// Raises EInOutError "Cannot open file "<name>". <reason>" when it cannot
+// be read.
+QString ReadTextFileWhole(const QString& AFileName);
