@@ -50,6 +50,16 @@ void TParamList::Parse(const QString& AParamStr)
     flush();
 }
 
+void TParamList::SetTokens(const QStringList& ATokens)
+{
+    FData.clear();
+    for (const QString& token : ATokens) {
+        const QString t = TrimBlanks(token);
+        if (!t.isEmpty())
+            FData << t;
+    }
+}
+
 void TParamList::ParseCommandLine()
 {
     ParseCommandLine(ProgramArguments());

@@ -24,6 +24,9 @@ public:
     // quote toggles quoting and is dropped; tokens are trimmed and empty ones
     // skipped. Title="A B" gives the one token Title=A B.
     void Parse(const QString& AParamStr);
+    // Empty, then the tokens as they are, each trimmed, empty ones skipped:
+    // lines already split (a template tag's parameters) keep their blanks.
+    void SetTokens(const QStringList& ATokens);
     // The program path and the process's arguments, as the platform split
     // them (quotes removed), joined with CR LF and parsed.
     void ParseCommandLine();
