@@ -38,6 +38,7 @@
 #include "LIB/Service/Ovrane.DateTime.h"
 #include "LIB/Service/Ovrane.Expressions.Parser.h"
 #include "LIB/Service/Ovrane.Format.h"
+#include "LIB/Service/Ovrane.Html.PageProducer.h"
 #include "LIB/Service/Ovrane.Macro.Application.h"
 #include "LIB/Service/Ovrane.Macro.Synonyms.h"
 #include "LIB/Service/Ovrane.Progress.Interfaces.h"
@@ -45,6 +46,7 @@
 #include "LIB/Service/Ovrane.Win.VersionInfo.h"
 #include "VMR/VMR.Common.Entries.h"
 #include "VMR/VMR.Container.h"
+#include "VMR/VMR.PageProducer.h"
 #include "VMR/VMR.Patient.Interfaces.h"
 #include "VMR/VMR.User.Signatures.h"
 
@@ -265,6 +267,16 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     fCrfContext->RegisterObject(QStringLiteral("MainForm"), this);
     fCrfContext->ActiveCase()->AddObserver(this);
     fCommandMediator = MakeOwned<TCommandMediator>(fLog);
+    // HTML reports: the overview's engine fills templates over the object
+    // tree; the chronology's producer hands its tags to the same engine.
+    if (fQuenlarConfig->IncludeHtmlReports()) {
+        fHtmlPageProducer = new TPageProducer(this);
+        fHtmlOverviewProducer = MakeOwned<TVmrPageProducer>(
+            fMacroSynonyms.get(), static_cast<IPatient*>(fCrfContext->ActiveCase()), fHtmlPageProducer,
+            static_cast<IObjectTree*>(fCrfContext.get()), static_cast<ISQL*>(fCrfContext.get()), fLog);
+        fHtmlChronologyProducer = std::make_unique<TPageProducer>();
+        fHtmlChronologyProducer->OnHTMLTag = fHtmlPageProducer->OnHTMLTag;
+    }
     fQuenlarStartupSequence->StageCompleted(S::asCreateBusinessObjects);
     Trace(QStringLiteral("CreateBusinessObjects"), false);
     PrepareConnection();
@@ -638,6 +650,8 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
             // Nothing reaches the objects below through the tree once they are gone.
             fCrfContext->UnregisterAll();
         }
+        fHtmlChronologyProducer.reset();
+        fHtmlOverviewProducer.reset();
         fCommandMediator.reset();
         fTime.reset();
         fApp.reset();

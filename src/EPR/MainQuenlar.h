@@ -43,6 +43,7 @@ class TCarryForwardExceptionCatalog;
 class TClinData;
 class TCRFProtocol;
 class TCRFProtocolLoader;
+class TPageProducer;
 class TPatientList;
 class TPublishedApp;
 class TPublishedScreen;
@@ -56,6 +57,7 @@ class TCRFSimpleContext;
 class TDatabaseInfo;
 class TSignatureList;
 class TSimpleDatabase;
+class TVmrPageProducer;
 
 class TfrmMainQuenlar : public QMainWindow,
                         public IStudyObserver,
@@ -131,6 +133,11 @@ public:
     TCRFFormLoader* InputFormLoader() const { return fCrfInputFormFormLoader.get(); }
     TCRFFormLoader* SummaryFormLoader() const { return fCrfSummaryFormLoader.get(); }
     TPatientList* FindList() const { return fFindList.get(); }
+    // With HTML reports: the overview's engine over the overview's page
+    // producer, and the chronology's page producer, whose tags the same
+    // engine answers.
+    TVmrPageProducer* HtmlOverviewProducer() const { return fHtmlOverviewProducer.get(); }
+    TPageProducer* HtmlChronologyProducer() const { return fHtmlChronologyProducer.get(); }
 
     // IStudyObserver
     QString GetNamePath() const override { return QStringLiteral("TfrmMainQuenlar"); }
@@ -221,6 +228,9 @@ private:
     std::unique_ptr<TPublishedScreen> fScreen;
     std::unique_ptr<TPublishedApp> fApp;
     std::unique_ptr<TPublishedTime> fTime;
+    TPageProducer* fHtmlPageProducer = nullptr; // owned by this window
+    TOwned<TVmrPageProducer> fHtmlOverviewProducer;
+    std::unique_ptr<TPageProducer> fHtmlChronologyProducer;
     TfrmContextLogin* frmLogin = nullptr;        // owned by this window
     std::unique_ptr<TGuiContainer> fGuiElements; // owns the module frames and shared dialogs
     TfrmTeskPages* frmLayout = nullptr;          // the central widget; freed by DestroyGuiModules

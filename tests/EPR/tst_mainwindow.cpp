@@ -24,7 +24,10 @@
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.DateTime.h"
 #include "LIB/Service/Ovrane.Expressions.Parser.h"
+#include "LIB/Service/Ovrane.Html.PageProducer.h"
 #include "LIB/Service/Ovrane.Macro.Synonyms.h"
+#include "LIB/Service/Ovrane.StrUtils.h"
+#include "VMR/VMR.PageProducer.h"
 #include "common/ProgramFolder.h"
 #include "common/RecordingLog.h"
 
@@ -236,6 +239,23 @@ private Q_SLOTS:
         TFixedClock clock(EncodeDate(2025, 3, 14));
         QCOMPARE(FForm->ProcessText(QStringLiteral("År [NOW_YYYY], alder [Age], [App.Title]")),
                  QStringLiteral("År 2025, alder 0, ") + ApplicationTitle());
+    }
+
+    // The study's profile has HTML reports: the overview's and the
+    // chronology's page producers both answer tags through the published
+    // objects and the short names.
+    void htmlPageProducersAnswerThroughTheTree()
+    {
+        QVERIFY(FForm->HtmlOverviewProducer());
+        QVERIFY(FForm->HtmlChronologyProducer());
+        TPageProducer* overview = FForm->HtmlOverviewProducer()->Producer();
+        QVERIFY(overview && overview != FForm->HtmlChronologyProducer());
+        TFixedClock clock(EncodeDate(2025, 3, 14));
+        const QString page = QStringLiteral("<#NOW>|<#App .Title>|<#Age>|<#Nobody.Name Unassigned=?>");
+        const QString expected = QStringLiteral("14.03.2025|") + HtmlEscape(ApplicationTitle()) +
+                                 QStringLiteral("|0|<span class=\"unassigned\">?</span>");
+        QCOMPARE(overview->ContentFromString(page), expected);
+        QCOMPARE(FForm->HtmlChronologyProducer()->ContentFromString(page), expected);
     }
 
     void openUrlHandsOnOnlySafeTargets_data()
