@@ -6,10 +6,13 @@
 #include "CRF/CRF.Context.Facade.h"
 #include "CRF/CRF.Context.Session.h"
 #include "CRF/CRF.Input.Form.h"
+#include "CRF/CRF.Input.Item.h"
 #include "CRF/CRF.Loader.Form.h"
 #include "CRF/CRF.Loader.Protocol.h"
 #include "CRF/CRF.Meta.CarryForward.h"
 #include "CRF/CRF.Meta.Form.List.h"
+#include "CRF/CRF.Output.Narrator.Form.h"
+#include "CRF/CRF.Output.Narrator.Settings.h"
 #include "CRF/CRF.Patient.List.h"
 #include "CRF/CRF.Protocol.h"
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
@@ -219,6 +222,13 @@ void TfrmMainQuenlar::CreateBusinessObjects()
                                      long double& AValue) {
             return form->GetLocalVariable(AParser, AVarName, AValue);
         };
+    // The report narrator (RTF), and the plain-text item narrator, which
+    // every form item reads its Text from.
+    fCrfReportNarrator =
+        MakeOwned<TCRFFormNarrator>(std::make_shared<TCRFNarratorSettings>(TNarratorTextFormat::nfRTF), fLog);
+    fCrfItemNarrator = MakeOwned<TCRFItemNarrator>(
+        std::make_shared<TCRFNarratorSettings>(TNarratorTextFormat::nfPlain), fLog);
+    SetGlobalItemText(fCrfItemNarrator.get());
     // The answers a later form does not carry forward, read at each login.
     fCrfCarryForward = std::make_unique<TCarryForwardExceptionCatalog>(fCrfContext->Database(), fLog);
     fCrfContext->Database()->AddLoginObserver(fCrfCarryForward.get());
@@ -644,6 +654,8 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
     fQuenlarStartupSequence->EnterStage(S::asDestroyBusinessObjects);
     fStageLog << QStringLiteral("DestroyBusinessObjects");
     try {
+        // No item asks the item narrator for its text once it is gone.
+        SetGlobalItemText(nullptr);
         if (fCrfContext) {
             fCrfContext->ActiveCase()->Vmr()->RemoveAllObjectLists();
             fCrfContext->Database()->SetLoginDialog(nullptr);
@@ -666,6 +678,8 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fCrfSummaryFormLoader.reset();
         fCrfSummaryForm.reset();
         fCrfSummaryFormExpressionParser.reset();
+        fCrfItemNarrator.reset();
+        fCrfReportNarrator.reset();
         fCrfInputFormFormLoader.reset();
         fCrfProtocolLoader.reset();
         fCrfMetaForms.reset();

@@ -34,6 +34,8 @@ class TfrmTeskPages;
 class TCommandMediator;
 class TCRFForm;
 class TCRFFormLoader;
+class TCRFFormNarrator;
+class TCRFItemNarrator;
 class TExpressionParser;
 class TMacroMediator;
 class TMacroSynonyms;
@@ -125,6 +127,10 @@ public:
     // The form being edited ("Form") and the form the summary reads, each
     // over its own expression parser.
     TCRFForm* InputForm() const { return fCrfInputForm.get(); }
+    // The RTF form narrator of reports, and the plain-text item narrator
+    // that gives every form item its Text.
+    TCRFFormNarrator* ReportNarrator() const { return fCrfReportNarrator.get(); }
+    TCRFItemNarrator* ItemNarrator() const { return fCrfItemNarrator.get(); }
     TExpressionParser* InputFormExpressionParser() const { return fCrfInputFormExpressionParser.get(); }
     TCRFForm* SummaryForm() const { return fCrfSummaryForm.get(); }
     TExpressionParser* SummaryFormExpressionParser() const { return fCrfSummaryFormExpressionParser.get(); }
@@ -209,6 +215,8 @@ private:
     TOwned<TCRFSimpleContext> fCrfContext;
     std::unique_ptr<TExpressionParser> fCrfInputFormExpressionParser;
     TOwned<TCRFForm> fCrfInputForm;
+    TOwned<TCRFFormNarrator> fCrfReportNarrator;
+    TOwned<TCRFItemNarrator> fCrfItemNarrator;
     std::unique_ptr<TCarryForwardExceptionCatalog> fCrfCarryForward;
     TOwned<TClinData> fCrfClinData;
     TOwned<TCRFProtocol> fCrfProtocol;

@@ -9,8 +9,10 @@
 #include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Context.Facade.h"
 #include "CRF/CRF.Input.Form.h"
+#include "CRF/CRF.Input.Item.h"
 #include "CRF/CRF.Loader.Form.h"
 #include "CRF/CRF.Meta.CarryForward.h"
+#include "CRF/CRF.Output.Narrator.Form.h"
 #include "CRF/CRF.Patient.List.h"
 #include "CRF/CRF.Protocol.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
@@ -202,6 +204,9 @@ private Q_SLOTS:
         QCOMPARE(form->SummaryFormLoader()->GetForm(), static_cast<ICRFForm*>(form->SummaryForm()));
         // The pick list is the process-wide one while the modules exist.
         QVERIFY(GlobalPickList() != nullptr);
+        // Every form item reads its Text from the plain-text item narrator.
+        QVERIFY(GlobalItemText() == static_cast<ICRFItemText*>(form->ItemNarrator()));
+        QCOMPARE(form->ReportNarrator()->GetTextFormat(), TNarratorTextFormat::nfRTF);
         TQuenlarStartupSequence* seq = form->StartupSequence();
         for (S s : {S::asCreateBusinessObjects, S::asPrepareConnection, S::asCreateGuiModules,
                     S::asRestoreGuiSettings, S::asConnectToDatabase})
@@ -215,6 +220,7 @@ private Q_SLOTS:
         QCOMPARE(SessionRows(QStringLiteral("s.SessId = %1 AND s.ClosedAt IS NOT NULL").arg(session)), 1);
         QVERIFY(TVmrStoredFragment::Signatures() == nullptr);
         QVERIFY(GlobalEventMap() == nullptr);
+        QVERIFY(GlobalItemText() == nullptr);
     }
 
     void shutdownStagesRunInOrder()

@@ -71,8 +71,14 @@ void LoadItemDefinition(TCRFMetaItem* AItem, const QVariantMap& AValues)
                                   {"DefaultValue", ""},
                                   {"Visibility", 1},
                                   {"ExcludeCaption", false}};
+    // The optional columns only when a value for them is given.
+    TColumns columns = ItemDefinitionColumns;
+    if (AValues.contains(QStringLiteral("FormatStr")))
+        columns.append({"FormatStr", TFieldType::ftString});
+    if (AValues.contains(QStringLiteral("Highlight")))
+        columns.append({"Highlight", TFieldType::ftInteger});
     TMemoryDataSet data;
-    Rows(data, ItemDefinitionColumns, {Row(ItemDefinitionColumns, defaults, AValues)});
+    Rows(data, columns, {Row(columns, defaults, AValues)});
     AItem->Load(&data);
 }
 

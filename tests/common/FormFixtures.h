@@ -21,7 +21,8 @@ extern const TColumns ItemDefinitionColumns;
 
 // The definition of one item: ItemId, VarName and ItemType as given, every
 // other column from AValues (by column name) or a plain default (no unit,
-// no limits, no expression, visibility 1).
+// no limits, no expression, visibility 1). "FormatStr" and "Highlight" are
+// sent only when AValues holds them.
 void LoadItemDefinition(TCRFMetaItem* AItem, const QVariantMap& AValues = {});
 // The header row of a form: FormId and FormName from the form, every other
 // column from AValues or a plain default.
