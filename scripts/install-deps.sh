@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-webengine-dev
   libqt6opengl6-dev libgl1-mesa-dev
   libpq-dev postgresql postgresql-contrib
+  libssl-dev
   libxcb-ewmh-dev
   xvfb xauth fonts-dejavu-core
 )

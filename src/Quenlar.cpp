@@ -1,6 +1,7 @@
 // The program's entry: the application object, the application title, the
 // main window and the log viewer, then the message loop of the main thread.
 
+#include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/MainQuenlar.h"
 #include "EPR/Quenlar.Application.h"
 #include "LIB/GUI/Ovrane.Html.LocalScheme.h"
@@ -15,12 +16,16 @@
 #include "LIB/Service/Ovrane.Logging.PlainText.h"
 #include "LIB/Service/Ovrane.Settings.IniFile.h"
 #include "LIB/Service/Ovrane.Utils.ExeParams.h"
+#include "LIB/Service/Ovrane.Utils.FileVersion.h"
 #include "LIB/Service/Ovrane.Utils.Params.h"
 
 #include <QDialog>
 #include <QTimer>
 
 #include <memory>
+
+// The version the update check reads from this program's file.
+QUENLAR_FILE_VERSION_MARKER
 
 int main(int argc, char** argv)
 {
@@ -85,6 +90,10 @@ int main(int argc, char** argv)
         logViewer.raise();
         logViewer.activateWindow();
     };
+
+    // The page layout compares this program with the download server's
+    // version in a thread of its own.
+    TfrmTeskPages::SetVersionCheckThreadEnabled(true);
 
     std::unique_ptr<TfrmMainQuenlar> mainForm;
     try {

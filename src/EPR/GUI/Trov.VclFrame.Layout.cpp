@@ -5,6 +5,7 @@
 #include "LIB/GUI/Ovrane.VclUtil.Align.h"
 #include "LIB/GUI/Ovrane.VclUtil.ColorSet.h"
 #include "LIB/GUI/Ovrane.VclUtil.LinkLabel.h"
+#include "LIB/Service/Ovrane.Download.Thread.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
@@ -29,6 +30,12 @@ namespace {
 TVersionCheckStarter& Starter()
 {
     static TVersionCheckStarter Value;
+    return Value;
+}
+
+bool& ThreadEnabled()
+{
+    static bool Value = false;
     return Value;
 }
 
@@ -72,6 +79,11 @@ const QColor DarkShadow(105, 105, 105);
 void TfrmTeskPages::SetVersionCheckStarter(TVersionCheckStarter AStarter)
 {
     Starter() = std::move(AStarter);
+}
+
+void TfrmTeskPages::SetVersionCheckThreadEnabled(bool AValue)
+{
+    ThreadEnabled() = AValue;
 }
 
 bool TfrmTeskPages::Used(const QWidget* AControl)
@@ -255,6 +267,7 @@ TfrmTeskPages::TfrmTeskPages(QWidget* AOwner, ILog* ALog, ISettings* ASettings,
 
 TfrmTeskPages::~TfrmTeskPages()
 {
+    FVersionCheck.reset();
     for (QWidget* Watched : {panFind, panEvents, panMenu, panRight})
         Watched->removeEventFilter(this);
     LinkLabelHandler()->Detach(lblProjectName);
@@ -287,7 +300,7 @@ void TfrmTeskPages::Prepare(QWidget* AParent, TAlign)
 
 void TfrmTeskPages::StartVersionCheck()
 {
-    if (!Starter())
+    if (!Starter() && !ThreadEnabled())
         return;
     const QString Source =
         FSettings ? FSettings->ReadString(TSettingsScope::ssInstall, QStringLiteral("Update"),
@@ -297,6 +310,19 @@ void TfrmTeskPages::StartVersionCheck()
                                ? FSettings->ReadInteger(TSettingsScope::ssInstall, QStringLiteral("WinInet"),
                                                         QStringLiteral("AccessType"), 0)
                                : 0;
+    if (!Starter()) {
+        const TAccessType Access =
+            AccessType >= 1 && AccessType <= 4 ? TAccessType(AccessType) : TAccessType::atPreconfig;
+        // The callback arrives through the event loop; freeing the check
+        // (with the layout) stops it and drops the outcome.
+        FVersionCheck = std::make_unique<TVersionCheckThread>(
+            Access, Source, QCoreApplication::applicationFilePath(),
+            [this](TVersionCheckThread* AThread) {
+                ApplyVersionResult(AThread->UpdateStatus(), AThread->LocalFileVersion());
+            },
+            FLog, FSettings);
+        return;
+    }
     // The outcome reaches the layout only through the event loop, and only
     // while the layout lives.
     QPointer<TfrmTeskPages> Self(this);

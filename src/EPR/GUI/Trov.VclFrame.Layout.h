@@ -11,11 +11,13 @@
 #include "EPR/GUI/EPR.GUI.Modules.Interfaces.h"
 #include "LIB/GUI/Ovrane.VclUtil.Settings.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
+#include "LIB/Service/Ovrane.Download.VersionedFile.h"
 #include "LIB/Service/Ovrane.Person.Interfaces.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class ILog;
 class ISettings;
@@ -24,15 +26,7 @@ class QLabel;
 class QSplitter;
 class QTabWidget;
 class QToolButton;
-
-enum class TVersionCheckResult
-{
-    vcUnknown,
-    vcMatchingVersions,
-    vcRemoteIsNewer,
-    vcLocalIsNewer,
-    vcError
-};
+class TVersionCheckThread;
 
 // Hands the outcome of a version check back (from any thread).
 using TVersionCheckDone = std::function<void(TVersionCheckResult AResult, const QString& ALocalVersion)>;
@@ -56,6 +50,10 @@ public:
     // The process's version-check starter; none until one is set (then
     // Prepare shows "Versjon ?" and nothing follows).
     static void SetVersionCheckStarter(TVersionCheckStarter AStarter);
+    // Without a starter, whether Prepare runs the check in a
+    // TVersionCheckThread of the layout's own (the program turns it on; the
+    // layout stops an unfinished check when it goes).
+    static void SetVersionCheckThreadEnabled(bool AValue);
     // The style the colour and font buttons change.
     void SetStyle(IGuiStyle* AStyle) { FStyle = AStyle; }
     // Runs when the log button or the version panel asks for the log.
@@ -160,6 +158,7 @@ private:
     IPersonId* FPatient = nullptr;
     IStudyId* FStudyId = nullptr;
     std::function<void()> FOnShowLog;
+    std::unique_ptr<TVersionCheckThread> FVersionCheck;
     int FSplitterWidth = 7;
     bool FPatientOpen = false;
 };

@@ -93,7 +93,8 @@ enum class TStop
     sTooLarge,
     sReadFailed,
     sRedirectRefused,
-    sNotOk
+    sNotOk,
+    sAborted
 };
 
 } // namespace
@@ -298,6 +299,8 @@ void TFileDownloader::Download(const QString& AURL, const QString& ADestFile, qu
         });
     });
 
+    FAbort = [&] { fail(TStop::sAborted); };
+    const auto noAbort = qScopeGuard([this] { FAbort = nullptr; });
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
@@ -332,6 +335,8 @@ void TFileDownloader::Download(const QString& AURL, const QString& ADestFile, qu
                               Format(QStringLiteral(": the file is larger than %d bytes"), {FMaxBytes}));
     case TStop::sReadFailed:
         throw EInetReadFailed(position);
+    case TStop::sAborted:
+        throw EInetReadFailed(position + QStringLiteral(": the download was stopped"));
     default:
         break;
     }

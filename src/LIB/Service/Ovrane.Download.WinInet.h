@@ -20,6 +20,7 @@
 #include <QNetworkProxy>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class IContextParameters;
 class ILog;
@@ -64,6 +65,14 @@ public:
     // this call only.
     bool TryDownloadFile(const QString& AURL, const QString& ADestFile, quint32 AExpectedSize);
 
+    // Stops the download in progress, which then fails; nothing when idle.
+    // Call it in the downloader's own thread (queued from another one).
+    void Abort()
+    {
+        if (FAbort)
+            FAbort();
+    }
+
     TAccessType AccessType() const { return fAccessType; }
     QString LastError() const { return fLastError; }
     // Bytes received so far in this download.
@@ -107,4 +116,5 @@ private:
     qint64 FMaxBytes = DefaultMaxBytes;
     QString FProxy;
     bool FBusy = false;
+    std::function<void()> FAbort;
 };
