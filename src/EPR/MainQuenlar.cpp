@@ -15,12 +15,16 @@
 #include "CRF/CRF.Output.Narrator.Settings.h"
 #include "CRF/CRF.Patient.List.h"
 #include "CRF/CRF.Protocol.h"
+#include "EPR/Admin/GUI/EPR.Admin.GUI.Form.UserManager.h"
+#include "EPR/Admin/GUI/EPR.VclForm.FindPerson.h"
+#include "EPR/Admin/GUI/EPR.VclForm.MovePerson.h"
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/GUI/Quenlar.GuiContainer.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
+#include "EPR/Menu/EPR.Admin.GUI.Frame.MainMenu.h"
 #include "EPR/Quenlar.Config.h"
 #include "EPR/Quenlar.Startup.h"
 #include "LIB/GUI/Ovrane.VclForm.AddUser.h"
@@ -398,8 +402,16 @@ void TfrmMainQuenlar::CreateGuiModules()
     SetGlobalPickList(frmSelect);
     frmAddUser = fGuiElements->Add(new TfrmAddUser(this, fCrfContext->Database(), fLog));
     EditPersonForm();
+    frmUserManager = fGuiElements->Add(new TfrmUserManager(this, fCrfContext->User(), frmAddUser,
+                                                           EditPersonForm(), fCrfContext->Database(), fLog));
+    GuiStyle()->RegisterClient(frmUserManager);
     DateTimeInputForm();
     DateInputForm();
+    // The move dialog answers the open case when a patient belongs to
+    // another work place.
+    frmMoveStudyCase = fGuiElements->Add(new TfrmMoveStudyCase(this, fLog));
+    GuiStyle()->RegisterClient(frmMoveStudyCase);
+    fCrfContext->ActiveCase()->SetMoveStudyCase(frmMoveStudyCase);
     if (fQuenlarConfig->IncludeHeader()) {
         // The title bar across the top, above the layout.
         frmHeader =
@@ -414,11 +426,25 @@ void TfrmMainQuenlar::CreateGuiModules()
         frmHeader->OnNext = [this] { actForwardExecute(); };
         frmHeader->OnPrevious = [this] { actBackExecute(); };
     }
+    if (fFindList) {
+        frmFindPerson = fGuiElements->Add(
+            new TfrmFindPerson(this, fCrfContext->ActiveCase(), fCrfContext->Database(), fLog));
+        GuiStyle()->RegisterClient(frmFindPerson);
+        frmFindPerson->AttachProvider(fFindList.get());
+    }
+    if (fQuenlarConfig->IncludeMainMenu() && frmFindPerson) {
+        frmSystemMenu = fGuiElements->Add(new TfrmSystemMenu(
+            this, fCrfContext->User(), fCrfContext->ActiveCase(),
+            static_cast<IStudyContext*>(fCrfContext.get()), frmFindPerson, EditPersonForm(), frmUserManager,
+            fCrfContext->Database(), fLog, fSettings.get()));
+        PrepareGuiModule(frmSystemMenu, TEprViewerClass::cvMenu, QString());
+        frmFindPerson->OnAddPatient = [this](QObject* ASender) { frmSystemMenu->AddPatient(ASender); };
+    }
     if (fCaseList) {
-        // No system menu yet, so no patient finder.
+        // The system menu (when there is one) finds and adds patients.
         auto* caseList = fGuiElements->Add(new TfrmCaseList(this, fCaseList.get(), fCrfContext->User(),
                                                             fCrfContext->ActiveCase(), fCrfContext.get(),
-                                                            nullptr, EditPersonForm(), fLog));
+                                                            frmSystemMenu, EditPersonForm(), fLog));
         PrepareGuiModule(caseList, TEprViewerClass::cvCaseList, QStringLiteral("CaseList"));
     }
     fCrfContext->Session()->AddStudyObserver(frmLayout);
@@ -627,6 +653,12 @@ void TfrmMainQuenlar::DestroyGuiModules()
         if (fCrfContext)
             fCrfContext->Session()->RemoveAllStudyObservers();
         GuiStyle()->UnregisterAll();
+        if (fCrfContext)
+            fCrfContext->ActiveCase()->SetMoveStudyCase(nullptr);
+        frmMoveStudyCase = nullptr;
+        frmFindPerson = nullptr;
+        frmSystemMenu = nullptr;
+        frmUserManager = nullptr;
         if (fGuiElements) {
             fGuiElements->Clear();
             fGuiElements.reset();

@@ -51,6 +51,10 @@ class TPublishedApp;
 class TPublishedScreen;
 class TPublishedTime;
 class TfrmAddUser;
+class TfrmFindPerson;
+class TfrmSystemMenu;
+class TfrmUserManager;
+class TfrmMoveStudyCase;
 class TfrmContextLogin;
 class TfrmSelect;
 class TQuenlarConfig;
@@ -107,6 +111,10 @@ public:
     void actBackExecute();
     void actForwardExecute();
     TfrmSelect* PickList() const { return frmSelect; }
+    TfrmFindPerson* FindPersonDialog() const { return frmFindPerson; }
+    TfrmMoveStudyCase* MoveDialog() const { return frmMoveStudyCase; }
+    TfrmUserManager* UserManager() const { return frmUserManager; }
+    TfrmSystemMenu* SystemMenu() const { return frmSystemMenu; }
     QString StudyName() const { return fCrfDefaultStudyName; }
     QString ConnectionFileName() const;
     // Handles an exception that escaped an event handler: logged silently
@@ -239,13 +247,17 @@ private:
     TPageProducer* fHtmlPageProducer = nullptr; // owned by this window
     TOwned<TVmrPageProducer> fHtmlOverviewProducer;
     std::unique_ptr<TPageProducer> fHtmlChronologyProducer;
-    TfrmContextLogin* frmLogin = nullptr;        // owned by this window
-    std::unique_ptr<TGuiContainer> fGuiElements; // owns the module frames and shared dialogs
-    TfrmTeskPages* frmLayout = nullptr;          // the central widget; freed by DestroyGuiModules
-    TfrmTeskHeader* frmHeader = nullptr;         // owned by fGuiElements
-    TfrmSelect* frmSelect = nullptr;             // owned by fGuiElements; the process-wide pick list
-    TfrmAddUser* frmAddUser = nullptr;           // owned by fGuiElements
-    QAction* actClosePatientFrame = nullptr;     // owned by this window
-    QTimer* timLoginCanceled = nullptr;          // owned by this window
+    TfrmContextLogin* frmLogin = nullptr;          // owned by this window
+    std::unique_ptr<TGuiContainer> fGuiElements;   // owns the module frames and shared dialogs
+    TfrmTeskPages* frmLayout = nullptr;            // the central widget; freed by DestroyGuiModules
+    TfrmTeskHeader* frmHeader = nullptr;           // owned by fGuiElements
+    TfrmSelect* frmSelect = nullptr;               // owned by fGuiElements; the process-wide pick list
+    TfrmAddUser* frmAddUser = nullptr;             // owned by fGuiElements
+    TfrmMoveStudyCase* frmMoveStudyCase = nullptr; // owned by fGuiElements; the open case's move handler
+    TfrmFindPerson* frmFindPerson = nullptr;       // owned by fGuiElements; searches the find list
+    TfrmUserManager* frmUserManager = nullptr;     // owned by fGuiElements
+    TfrmSystemMenu* frmSystemMenu = nullptr;       // owned by fGuiElements; placed as cvMenu
+    QAction* actClosePatientFrame = nullptr;       // owned by this window
+    QTimer* timLoginCanceled = nullptr;            // owned by this window
     QStringList fStageLog;
 };

@@ -32,12 +32,7 @@ TfrmSelect::TfrmSelect(QWidget* AOwner, ISQL* ASQL, ILog* ALog)
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
 
-    panTop = new QWidget(this);
-    panTop->setObjectName(QStringLiteral("panTop"));
-    panTop->setAutoFillBackground(true);
-    QPalette white = panTop->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panTop->setPalette(white);
+    panTop = CreateTopPanel(this, QStringLiteral("panTop"));
     auto* top = new QVBoxLayout(panTop);
     top->setContentsMargins(10, 8, 10, 12);
     top->setSpacing(4);

@@ -1,9 +1,10 @@
 #include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 
 #include <QBoxLayout>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QWidget>
 
 void AddOkCancelButtons(QWidget* AParent, QBoxLayout* ALayout, QPushButton*& AOk, QPushButton*& ACancel,
                         bool AOkIsDefault)
@@ -40,4 +41,15 @@ QLabel* CreateHeaderLabel(QWidget* AParent, const QString& AText, const QString&
     font.setPointSize(font.pointSize() + 2);
     label->setFont(font);
     return label;
+}
+
+QWidget* CreateTopPanel(QWidget* AParent, const QString& AObjectName)
+{
+    auto* panel = new QWidget(AParent);
+    panel->setObjectName(AObjectName);
+    panel->setAutoFillBackground(true);
+    QPalette white = panel->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(white);
+    return panel;
 }

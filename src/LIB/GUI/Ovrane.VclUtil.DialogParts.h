@@ -23,3 +23,6 @@ bool ClickFocusedButtonOnEnter(QWidget* ADialog, QKeyEvent* AEvent);
 // The dialog's header line: a bold label two points above the dialog's font,
 // named AObjectName.
 QLabel* CreateHeaderLabel(QWidget* AParent, const QString& AText, const QString& AObjectName);
+
+// The white panel across the top of a dialog, named AObjectName.
+QWidget* CreateTopPanel(QWidget* AParent, const QString& AObjectName);

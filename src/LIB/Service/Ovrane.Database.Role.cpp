@@ -47,12 +47,17 @@ bool TDatabaseRole::IsMember(const QString& AUserName) const
     return MemberStatus(AUserName) == TRoleMembershipStatus::rmMember;
 }
 
-QString TDatabaseRole::MemberList() const
+QStringList TDatabaseRole::Members() const
 {
     QStringList members;
     for (auto it = FMemberStatus.cbegin(); it != FMemberStatus.cend(); ++it)
         if (it.value() == TRoleMembershipStatus::rmMember)
             members.append(it.key());
     members.sort();
-    return CommaText(members);
+    return members;
+}
+
+QString TDatabaseRole::MemberList() const
+{
+    return CommaText(Members());
 }

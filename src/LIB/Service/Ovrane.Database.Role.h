@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 class TDataSet;
 
@@ -43,6 +44,8 @@ public:
     // rmUnknown for a user never seen. Names are compared exactly.
     TRoleMembershipStatus MemberStatus(const QString& AUserName) const;
     bool IsMember(const QString& AUserName) const;
+    // The members' names, sorted.
+    QStringList Members() const;
     // The members' names as comma text, sorted.
     QString MemberList() const;
 
