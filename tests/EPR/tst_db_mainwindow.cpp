@@ -425,12 +425,18 @@ private Q_SLOTS:
             admin.Connect();
             admin.AddUser(QStringLiteral("QT_PwLogin"), password);
         }
-        // A profession and a work place, so that the login asks nothing.
+        // A profession, a work place and personal data, so that the login
+        // asks nothing.
+        TestDatabaseExec(
+            QStringLiteral("INSERT INTO dbo.Person (FstName, LstName, DOB) SELECT 'Passord', "
+                           "'Hovedvindutest', '1980-01-01' WHERE NOT EXISTS (SELECT 1 FROM "
+                           "dbo.Person WHERE FstName = 'Passord' AND LstName = 'Hovedvindutest')"));
         TestDatabaseExec(
             QStringLiteral("UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession WHERE "
                            "ProfName = 'Hovedvindutest'), CenterId = (SELECT CenterId FROM "
-                           "dbo.StudyCenter WHERE CenterName = 'Hovedvindutest') WHERE UserName = "
-                           "'qt_pwlogin'"));
+                           "dbo.StudyCenter WHERE CenterName = 'Hovedvindutest'), PersonId = (SELECT "
+                           "PersonId FROM dbo.Person WHERE FstName = 'Passord' AND LstName = "
+                           "'Hovedvindutest') WHERE UserName = 'qt_pwlogin'"));
 
         TProgramFolder folder;
         const TTestDatabaseParams db = TestDatabaseParams();
