@@ -38,6 +38,30 @@ class TestFormControlEditors : public QObject
 private Q_SLOTS:
     void initTestCase() { QApplication::setFont(FormControlTestFont()); }
 
+    // The single-line edit offers every key to the grid, keeps its own
+    // height, and Right at the end of its text is its escape.
+    void singleLineEdit()
+    {
+        TCRFEdit edit;
+        int escapes = 0;
+        edit.OnEscape = [&escapes] { ++escapes; };
+        edit.setText("abc");
+        for (int key : {int(Qt::Key_Up), int(Qt::Key_Right), int(Qt::Key_Return), int(Qt::Key_Tab)})
+            QVERIFY(edit.CanDispatchKey(key, Qt::NoModifier));
+        QCOMPARE(edit.GetPreferredSize(QSize(80, 5)), QSize(80, edit.height()));
+        edit.setCursorPosition(1);
+        QTest::keyClick(&edit, Qt::Key_Right);
+        QCOMPARE(edit.cursorPosition(), 2);
+        QCOMPARE(escapes, 0);
+        edit.setCursorPosition(3);
+        QTest::keyClick(&edit, Qt::Key_Right);
+        QCOMPARE(escapes, 1);
+        int changes = 0;
+        edit.OnChange = [&changes] { ++changes; };
+        QTest::keyClicks(&edit, "d");
+        QCOMPARE(changes, 1);
+    }
+
     // Typed characters: digits, one decimal comma (not the point), a sign
     // only at the start of a text without one or over a selected sign.
     void typing_data()

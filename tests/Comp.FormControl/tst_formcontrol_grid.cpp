@@ -14,6 +14,7 @@
 #include "common/FormControlFixtures.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 namespace {
@@ -31,6 +32,8 @@ public:
     };
     QList<TRow> Rows;
     int HistoryHeaders = 0;
+    // Item rows paint 50 pixels beyond their rectangle on each side.
+    bool Overpaint = false;
 
     TRecordingGrid()
     {
@@ -58,6 +61,8 @@ protected:
     void PaintItemRow(ICRFItem* AItem, const QRect& ARect) override
     {
         Rows << TRow{QString::number(AItem->ItemId()), ARect, AItem};
+        if (Overpaint)
+            GetCanvas()->fillRect(ARect.adjusted(0, -50, 0, 50), Qt::red);
     }
     void PaintMessageRow(ICRFItem* AItem, const QRect& ARect) override
     {
@@ -208,6 +213,29 @@ private Q_SLOTS:
             QCOMPARE(grid.GetItemAtPos(row.Rect.right(), row.Rect.bottom()), row.Item);
             QVERIFY(grid.GetItemAtPos(row.Rect.left(), row.Rect.top() + row.Rect.height()) != row.Item);
         }
+    }
+
+    // A row paints only inside its own rectangle, and never over the
+    // history header band.
+    void rowsPaintInsideTheirRectangle()
+    {
+        TControlFormBuilder builder;
+        Describe(builder, "P1: 1d 2d");
+        TRecordingGrid grid;
+        grid.resize(400, 300);
+        grid.Overpaint = true;
+        grid.SetStyle(TCRFInputStyle::isHistory);
+        grid.SetDataSource(builder.Form());
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect first = grid.GetItemRect(ItemOf(builder.Form(), 1));
+        const QRect second = grid.GetItemRect(ItemOf(builder.Form(), 2));
+        QCOMPARE(first.top(), grid.HistoryHeaderHeight());
+        const QColor red(Qt::red);
+        QCOMPARE(QColor(image.pixel(5, first.top())), red);
+        QCOMPARE(QColor(image.pixel(5, second.top() + second.height() - 1)), red);
+        QVERIFY(QColor(image.pixel(5, first.top() - 1)) != red);
+        QVERIFY(QColor(image.pixel(5, first.top() + first.height())) != red);
+        QVERIFY(QColor(image.pixel(5, second.top() + second.height() + 2)) != red);
     }
 
     // Scrolled down, rows above the position have no rectangle and are not
