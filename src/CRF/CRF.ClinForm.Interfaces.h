@@ -3,9 +3,11 @@
 // stored instance and the form being edited both answer.
 
 #include "LIB/Service/Ovrane.DateTime.h"
+#include "LIB/Service/Ovrane.Interfaces.List.h"
 
 #include <QString>
 
+class TClinForm;
 class TDataSet;
 
 // Stored as the letters E, I, C and L; any other text is fsUndefined.
@@ -87,4 +89,42 @@ public:
     virtual bool IsRecent() const = 0;
     virtual void Load(TDataSet* ADataSet) = 0;
     virtual void UpdateStatus(TCRFFormStatus AFormStatus, int ACompleteness, const QString& AStatusText) = 0;
+};
+
+// The filled-in forms of the open patient in the current study, newest
+// event first, and every change to them through the database.
+class ICRFClinFormList : public IObjectList
+{
+public:
+    virtual int Count() = 0;
+    // The form at that position of the sorted list.
+    virtual TClinForm* Get_Item(int AIndex) = 0;
+    virtual int EventsPerDay() = 0;
+    virtual bool IncludeArchived() const = 0;
+    virtual int PersonId() const = 0;
+    // Not owned; nullptr when none is chosen.
+    virtual ICRFClinForm* SelectedClinForm() const = 0;
+    // Always reloads, also when unchanged.
+    virtual void SetIncludeArchived(bool AValue) = 0;
+    virtual bool AnythingSelected() = 0;
+    // The event id of the form added or found at that time; -1, or 0 and
+    // less from the database, when none was.
+    virtual int AddClinForm(int AFormId, TDateTime AEventTime) = 0;
+    virtual bool CanSignForm(int AClinFormId, QString& AErrorMsg) = 0;
+    virtual bool CanUnSignForm(int AClinFormId, QString& AErrorMsg) = 0;
+    virtual bool DeleteClinForm(int AClinFormId) = 0;
+    virtual bool FormExists(int AMetaFormId) = 0;
+    virtual bool Get_ClinForm(int AIndex, ICRFClinForm*& AClinForm) = 0;
+    virtual bool MoveForm(int AClinFormId, TDateTime ANewEventTime) = 0;
+    virtual bool SaveLockedForm(ICRFClinForm* AClinForm) = 0;
+    virtual bool TryGetForm(int AClinFormId, ICRFClinForm*& AClinForm) = 0;
+    virtual bool TryGetFormAtEvent(int AEventId, int AFormId, ICRFClinForm*& AClinForm) = 0;
+    virtual int UndeleteForm() = 0;
+    virtual bool UnsignForm(int AClinFormId) = 0;
+    virtual bool UpdateArchiveStatus(ICRFClinForm* AClinForm) = 0;
+    virtual void RefreshForm(ICRFClinForm* AClinForm) = 0;
+    virtual void UpdateClinForm(ICRFClinForm* AClinForm, const QString& AComment) = 0;
+    virtual void SetSelectedClinForm(ICRFClinForm* AClinForm) = 0;
+    virtual void UpdateFormText(int AEventId, int AMetaFormId, const QString& AText) = 0;
+    virtual void UpdateStatus(int AClinFormId, TCRFFormStatus AFormStatus, int ACompleteness) = 0;
 };

@@ -1,6 +1,7 @@
 #include "EPR/MainQuenlar.h"
 
 #include "CRF/CRF.ClinData.Dataset.h"
+#include "CRF/CRF.ClinForm.List.h"
 #include "CRF/CRF.Context.ActiveCase.h"
 #include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Context.Facade.h"
@@ -243,6 +244,14 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     fCrfContext->ActiveCase()->AddObserver(fCrfClinData.get());
     fCrfContext->RegisterObject(QStringLiteral("ClinData"), fCrfClinData.get());
     fCrfContext->RegisterObject(QStringLiteral("DATA"), fCrfClinData.get());
+    // The open patient's filled-in forms: an open-case observer, in the
+    // record container, told of a study change.
+    fCrfClinForms =
+        MakeOwned<TClinFormList>(static_cast<IStudySession*>(fCrfContext.get()), fCrfContext->EventMap(),
+                                 static_cast<ISQL*>(fCrfContext.get()), fLog);
+    fCrfContext->ActiveCase()->AddObserver(fCrfClinForms.get());
+    fCrfContext->ActiveCase()->Vmr()->RegisterList(fCrfClinForms->EntryList());
+    fCrfContext->Session()->AddStudyObserver(fCrfClinForms.get());
     // Clinical forms. The form catalogue has no database: the protocol
     // loader refills it after each study change.
     fCrfMetaForms = MakeOwned<TMetaFormList>(nullptr, fLog);
@@ -697,6 +706,9 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fHtmlChronologyProducer.reset();
         fHtmlOverviewProducer.reset();
         fCommandMediator.reset();
+        if (fCrfContext && fCrfClinForms)
+            fCrfContext->ActiveCase()->RemoveObserver(fCrfClinForms.get());
+        fCrfClinForms.reset();
         fTime.reset();
         fApp.reset();
         fScreen.reset();

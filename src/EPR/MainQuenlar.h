@@ -43,6 +43,7 @@ class TObjectTreeDescriber;
 class TMetaFormList;
 class TCarryForwardExceptionCatalog;
 class TClinData;
+class TClinFormList;
 class TCRFProtocol;
 class TCRFProtocolLoader;
 class TPageProducer;
@@ -131,6 +132,8 @@ public:
     TCRFProtocol* Protocol() const { return fCrfProtocol.get(); }
     TCarryForwardExceptionCatalog* CarryForward() const { return fCrfCarryForward.get(); }
     TClinData* ClinData() const { return fCrfClinData.get(); }
+    // The open patient's filled-in forms.
+    TClinFormList* ClinForms() const { return fCrfClinForms.get(); }
     TPatientList* CaseList() const { return fCaseList.get(); }
     // The form being edited ("Form") and the form the summary reads, each
     // over its own expression parser.
@@ -225,6 +228,7 @@ private:
     TOwned<TCRFForm> fCrfInputForm;
     TOwned<TCRFFormNarrator> fCrfReportNarrator;
     TOwned<TCRFItemNarrator> fCrfItemNarrator;
+    TOwned<TClinFormList> fCrfClinForms;
     std::unique_ptr<TCarryForwardExceptionCatalog> fCrfCarryForward;
     TOwned<TClinData> fCrfClinData;
     TOwned<TCRFProtocol> fCrfProtocol;
