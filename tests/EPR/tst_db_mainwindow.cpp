@@ -5,6 +5,7 @@
 // real program started as its own process.
 
 #include "CRF/CRF.ClinData.Dataset.h"
+#include "CRF/CRF.ClinForm.List.h"
 #include "CRF/CRF.Context.ActiveCase.h"
 #include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Context.Facade.h"
@@ -119,8 +120,26 @@ const char* const kSeed[] = {
     "INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId) SELECT p.PersonId, u.UserId, r.RelId "
     "FROM dbo.Person p, dbo.UserList u, dbo.RelationType r WHERE p.LstName = 'Hovedvindupasient' "
     "AND u.UserName = CAST(CAST(session_user AS text) AS citext) AND r.RelName = 'Hovedvindu-lege'",
+    // A filled-in form of Bjørn's.
+    "INSERT INTO dbo.MetaForm (FormId, StudyId, FormName, FormTitle) SELECT 9651, StudyId, "
+    "'QtHovedvinduKontroll', 'Kontroll' FROM dbo.Study WHERE StudName = 'Skorm'",
+    "INSERT INTO dbo.ClinEvent (StudyId, PersonId, EventTime, EventNum) SELECT g.StudyId, p.PersonId, "
+    "timestamp '2024-05-17 10:00', dbo.EventNumOf(timestamp '2024-05-17 10:00', 1) FROM dbo.StudyGroup g, "
+    "dbo.Person p WHERE g.GroupName = 'Hovedvindu A' AND p.FstName = 'Bjørn' AND p.LstName = "
+    "'Hovedvindupasient'",
+    "INSERT INTO dbo.ClinForm (EventId, StudyId, PersonId, FormId, CreatedBy) SELECT e.EventId, e.StudyId, "
+    "e.PersonId, 9651, u.UserId FROM dbo.ClinEvent e JOIN dbo.Person p ON p.PersonId = e.PersonId, "
+    "dbo.UserList u WHERE p.LstName = 'Hovedvindupasient' AND u.UserName = CAST(CAST(session_user AS text) "
+    "AS citext)",
 };
 const char* const kUnseed[] = {
+    "DELETE FROM dbo.ClinObservation WHERE EventId IN (SELECT e.EventId FROM dbo.ClinEvent e JOIN dbo.Study "
+    "s "
+    "USING (StudyId) WHERE s.StudName = 'Skorm')",
+    "DELETE FROM dbo.ClinTouch WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
+    "DELETE FROM dbo.ClinForm WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
+    "DELETE FROM dbo.ClinEvent WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
+    "DELETE FROM dbo.MetaForm WHERE FormId = 9651",
     "DELETE FROM dbo.ClinRelation WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName IN "
     "('Hovedvindupasient', 'Hovedvindutest'))",
     "DELETE FROM dbo.CaseActivity WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
@@ -292,6 +311,11 @@ private Q_SLOTS:
         QCOMPARE(context->PersonId(), bjornId);
         QCOMPARE(form->windowTitle(), QStringLiteral("Skorm Diabetes | PID=%1").arg(bjornId));
         QCOMPARE(currentTab(), QStringLiteral("Kliniske data"));
+        // The patient's filled-in forms, also in the record container.
+        QCOMPARE(form->ClinForms()->PersonId(), bjornId);
+        QCOMPARE(form->ClinForms()->Count(), 1);
+        QCOMPARE(form->ClinForms()->Get_Item(0)->FormTitle(), QStringLiteral("Kontroll"));
+        QVERIFY(context->ActiveCase()->Vmr()->Count() >= 1);
         QVERIFY2(form->Header()->lblHeader->text().contains(QStringLiteral("Bjørn")),
                  qPrintable(form->Header()->lblHeader->text()));
         // The clinical data set read the patient's values (none): the read
