@@ -715,6 +715,22 @@ private Q_SLOTS:
         QVERIFY(list->TryGetForm(signedForm, form));
         QCOMPARE(form->IsSigned(), false);
     }
+
+    // The demo study, loaded twice: years of forms, some signed, one
+    // archived, one deleted, comments and narrated texts; the demo user
+    // reads a person's current forms.
+    void demoForms()
+    {
+        const QString checks = QStringLiteral(
+            "SELECT concat_ws('|', count(*) > 40, bool_or(FormStatus = 'L'), bool_or(FormStatus <> 'L'), "
+            "sum(CAST(Archived AS int)), sum(CAST(Deleted AS int)), bool_or(Comment <> ''), "
+            "bool_or(CachedText <> ''), bool_and(FormStatus <> 'L' OR NOT Deleted)) FROM dbo.ClinForm;\n"
+            "SELECT count(*) FROM crf.GetClinForms((SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm'), "
+            "(SELECT PersonId FROM dbo.Person WHERE NationalId = '14035120085'), false);");
+        const TDemoCheck demo = CheckDemoDatabase(QStringLiteral("quenlar_democlinforms"), checks);
+        QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
+        QCOMPARE(demo.Output, QStringLiteral("t|t|t|1|1|t|t|t\n21"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDbClinForms)
