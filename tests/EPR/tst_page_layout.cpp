@@ -5,6 +5,7 @@
 
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
+#include "LIB/GUI/Ovrane.VclUtil.Settings.h"
 #include "common/CannedSql.h"
 #include "common/FakeActiveCase.h"
 #include "common/FakeSettings.h"
@@ -372,6 +373,42 @@ private Q_SLOTS:
         QVERIFY(Done);
         Done(TVersionCheckResult::vcError, QStringLiteral("1.0"));
         QCoreApplication::processEvents(); // must not touch the freed layout
+    }
+
+    // The population page's right-hand column holds the main menu: at start
+    // no reports module is placed, so the menu fills the column, and the
+    // column keeps a usable width; a stored splitter position of a few
+    // pixels (an earlier layout saved such) cannot squash the menu, and a
+    // stored width moves the sizer.
+    void sideColumnOfThePopulationPage()
+    {
+        QWidget Window;
+        auto* Pages = new TfrmTeskPages(&Window, nullptr, nullptr, nullptr);
+        Pages->Prepare(&Window, TAlign::alClient);
+        Window.resize(1200, 800);
+        QWidget Menu;
+        Menu.setParent(Pages->GetSite(TEprViewerClass::cvMenu));
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window));
+        QVERIFY(Pages->panMenu->isVisible());
+        QVERIFY(!Pages->panReports->isVisible());
+        QVERIFY(Pages->panMenuAndReports->width() >= 200);
+        QVERIFY(Pages->panMenu->height() >= Pages->splMenu->height() - 2);
+        GrabToPng(Pages, QStringLiteral("layout-population"));
+
+        auto Settings = std::make_shared<TFakeSettings>();
+        const QString Section = TGuiSettings::ScreenSection();
+        Settings->Set(TSettingsScope::ssLocalPrivate, Section, QStringLiteral("splMenu.Position"),
+                      QStringLiteral("23"));
+        Settings->Set(TSettingsScope::ssLocalPrivate, Section, QStringLiteral("panMenuAndReports.Width"),
+                      QStringLiteral("320"));
+        TGuiSettings Gui(&Window, Settings, nullptr);
+        Pages->GetSite(TEprViewerClass::cvReports);
+        Pages->RestoreState(&Gui);
+        QTRY_VERIFY(Pages->panReports->isVisible());
+        QTRY_COMPARE(Pages->panMenuAndReports->width(), 320);
+        QVERIFY(Pages->panMenu->height() >= Pages->panMenu->minimumHeight());
+        QVERIFY(Pages->panMenu->minimumHeight() >= 100);
     }
 
     void selectFormSwitchesToTheFormTab()

@@ -58,6 +58,30 @@ QSplitter* Splitter(const char* AName, Qt::Orientation AOrientation)
     return Result;
 }
 
+// Width of the right-hand columns before the user moved their sizers.
+constexpr int cMenuWidth = 240;
+constexpr int cMinSidePanelWidth = 160;
+constexpr int cMinMenuHeight = 160;
+
+// Puts a right-hand size panel beside the page's main part: the user drags
+// the sizer between them, and a wider window widens only the main part.
+void AddSizePanel(QWidget* APage, QWidget* AMain, QWidget* ASidePanel, int AWidth)
+{
+    auto* Sizer = new QSplitter(Qt::Horizontal);
+    Sizer->setObjectName(APage->objectName() + QStringLiteral("Sizer"));
+    Sizer->setChildrenCollapsible(false);
+    Sizer->setHandleWidth(7);
+    Sizer->addWidget(AMain);
+    Sizer->addWidget(ASidePanel);
+    Sizer->setStretchFactor(0, 1);
+    Sizer->setStretchFactor(1, 0);
+    ASidePanel->setMinimumWidth(cMinSidePanelWidth);
+    Sizer->setSizes({4 * AWidth, AWidth});
+    auto* Layout = new QHBoxLayout(APage);
+    Layout->setContentsMargins(0, 0, 0, 0);
+    Layout->addWidget(Sizer);
+}
+
 void SetTag(QWidget* AControl, int ATag)
 {
     AControl->setProperty("Tag", ATag);
@@ -119,11 +143,13 @@ TfrmTeskPages::TfrmTeskPages(QWidget* AOwner, ILog* ALog, ISettings* ASettings,
     panReports = Panel("panReports");
     splMenu->addWidget(panMenu);
     splMenu->addWidget(panReports);
+    // The menu takes what the reports leave; neither shrinks to a strip.
+    splMenu->setStretchFactor(0, 1);
+    splMenu->setStretchFactor(1, 0);
+    panMenu->setMinimumHeight(cMinMenuHeight);
     (new QVBoxLayout(panMenuAndReports))->addWidget(splMenu);
     panMenuAndReports->layout()->setContentsMargins(0, 0, 0, 0);
-    auto* PopLayout = new QHBoxLayout(tbsPopulation);
-    PopLayout->addWidget(splPatientsAndNews, 1);
-    PopLayout->addWidget(panMenuAndReports);
+    AddSizePanel(tbsPopulation, splPatientsAndNews, panMenuAndReports, cMenuWidth);
 
     // Clinical-data page.
     tbsData = Panel("tbsData");
@@ -168,9 +194,7 @@ TfrmTeskPages::TfrmTeskPages(QWidget* AOwner, ILog* ALog, ISettings* ASettings,
     RightLayout->setContentsMargins(0, 0, 0, 0);
     RightLayout->addWidget(splProblemsAndDrugs, 1);
     RightLayout->addWidget(panCaveSizer);
-    auto* DataLayout = new QHBoxLayout(tbsData);
-    DataLayout->addWidget(splMain, 1);
-    DataLayout->addWidget(panRight);
+    AddSizePanel(tbsData, splMain, panRight, cMenuWidth);
 
     tbsLab = Panel("tbsLab");
     tbsMessages = Panel("tbsMessages");
@@ -234,7 +258,6 @@ TfrmTeskPages::TfrmTeskPages(QWidget* AOwner, ILog* ALog, ISettings* ASettings,
     // Construction steps of the design.
     FSplitterWidth = splPatientsAndNews->handleWidth();
     panFind->resize(240, panFind->height());
-    panRight->setFixedWidth(240);
     splMain->setSizes({240, 760});
     splPatientsAndNews->setSizes({240, 760});
     for (QWidget* Page : {tbsPopulation, tbsData, tbsLab, tbsMessages, tbsQA}) {
@@ -259,6 +282,7 @@ TfrmTeskPages::TfrmTeskPages(QWidget* AOwner, ILog* ALog, ISettings* ASettings,
     connect(splMain, &QSplitter::splitterMoved, this, [this] { LeftColChanged(); });
     connect(splPatientsAndNews, &QSplitter::splitterMoved, this, [this] { LeftColChanged(); });
 
+    ArrangeSidePanels();
     LeftColChanged();
     RightColChanged();
     LinkLabelHandler()->Attach(lblProjectName);
@@ -438,6 +462,7 @@ QWidget* TfrmTeskPages::GetSite(TEprViewerClass AViewer, QWidget*)
         SetTag(pgDrugs, 1);
     }
     SetTag(Site, 1);
+    ArrangeSidePanels();
     return Site;
 }
 

@@ -10,6 +10,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 TGuiSettings::TScreenFunction& ScreenFunction()
@@ -173,6 +175,18 @@ void TGuiSettings::RestoreWidth(QWidget* AControl, const QString& ASection)
         return;
     const int w = FSettings->ReadInteger(TSettingsScope::ssLocalPrivate, SectionOr(ASection),
                                          AControl->objectName() + cWidth, AControl->width());
+    // A panel beside a sizer gets its width from the splitter that holds it;
+    // the other panes keep theirs and the splitter shares out the rest.
+    auto* Sizer = qobject_cast<QSplitter*>(AControl->parentWidget());
+    if (Sizer && Sizer->orientation() == Qt::Horizontal) {
+        QList<int> Sizes = Sizer->sizes();
+        const int Index = Sizer->indexOf(AControl);
+        if (Index >= 0 && Index < Sizes.size()) {
+            Sizes[Index] = std::max(w, AControl->minimumWidth());
+            Sizer->setSizes(Sizes);
+            return;
+        }
+    }
     AControl->resize(w, AControl->height());
 }
 

@@ -12,7 +12,7 @@
 // Place once in a program's main source file: the marker that
 // GetFileVersion finds in the built file.
 #define QUENLAR_FILE_VERSION_MARKER                                                                          \
-    [[gnu::used, gnu::retain]] extern const char QuenlarFileVersionMarker[];                                 \
+    extern const char QuenlarFileVersionMarker[];                                                            \
     [[gnu::used, gnu::retain]] const char QuenlarFileVersionMarker[] = "QUENLAR-"                            \
                                                                        "FILEVERSION=" QUENLAR_VERSION;
 

@@ -297,6 +297,29 @@ private Q_SLOTS:
         QCOMPARE(FLog.Contains(QStringLiteral("HPR nummer er ugyldig og blir ikke lagret")), warned);
     }
 
+    // "Gjenopprett bruker" names the selected user, asks first and gives
+    // the login its access again under the same id; the mobile number typed
+    // in the panel is stored when the panel is left.
+    void recreateAndMobileNumber()
+    {
+        Select(kPlain);
+        QCOMPARE(FForm->actUserRecreate->text(), QStringLiteral("Gjenopprett bruker \"qt_um_plain\""));
+        FForm->actUserRecreate->trigger();
+        QVERIFY(
+            FLog.Contains(QStringLiteral("Vil du gjenopprette brukeren nå?"), QStringLiteral("AskYesNo")));
+        QCOMPARE(FLog.CountOf(QStringLiteral("Gjenoppretting av qt_um_plain var vellykket!")), 0);
+        FLog.Answer = true;
+        FForm->actUserRecreate->trigger();
+        QVERIFY2(FLog.Contains(QStringLiteral("Gjenoppretting av qt_um_plain var vellykket!")),
+                 qPrintable(FLog.Lines().join('\n')));
+
+        FForm->edtGSM->setText(QStringLiteral(" 91234567 "));
+        FForm->SavePersonFields();
+        QCOMPARE(TestDatabaseValue(QStringLiteral(
+                     "SELECT GSM FROM dbo.Person WHERE LstName = 'Brukertest' AND FstName = 'Per'")),
+                 QStringLiteral("91234567"));
+    }
+
     // The own profession changed in the manager reloads the logged-in user
     // and the grid row; another user's change does not reload it.
     void ownProfessionReloadsTheUser()
