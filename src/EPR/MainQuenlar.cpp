@@ -20,6 +20,8 @@
 #include "EPR/Admin/GUI/EPR.VclForm.FindPerson.h"
 #include "EPR/Admin/GUI/EPR.VclForm.MovePerson.h"
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
+#include "EPR/Cave/EPR.CAVE.Classes.h"
+#include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
@@ -286,6 +288,14 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     fCrfContext->RegisterObject(QStringLiteral("CaseList"), fCaseList.get());
     fCrfContext->Session()->AddStudyObserver(fCaseList.get());
     fCrfContext->User()->Attach(fCaseList.get());
+    // The open patient's important information, which templates read as
+    // "Important" and "CAVE".
+    if (fQuenlarConfig->IncludeCaveModule()) {
+        fImportantInfo = MakeOwned<TImportantInfo>(static_cast<ISQL*>(fCrfContext.get()), fLog);
+        fCrfContext->ActiveCase()->AddObserver(fImportantInfo.get());
+        fCrfContext->RegisterObject(QStringLiteral("Important"), fImportantInfo.get());
+        fCrfContext->RegisterObject(QStringLiteral("CAVE"), fImportantInfo.get());
+    }
     fCrfContext->RegisterObject(QStringLiteral("ColorScheme"), GuiStyle());
     fCrfContext->RegisterObject(QStringLiteral("MainForm"), this);
     fCrfContext->ActiveCase()->AddObserver(this);
@@ -434,6 +444,13 @@ void TfrmMainQuenlar::CreateGuiModules()
         fCrfContext->ActiveCase()->AddObserver(frmHeader);
         frmHeader->OnNext = [this] { actForwardExecute(); };
         frmHeader->OnPrevious = [this] { actBackExecute(); };
+    }
+    if (fImportantInfo) {
+        IReportEngine* engine = nullptr;
+        if (fQuenlarConfig->IncludeFastReports())
+            GlobalModuleCatalog().Get(TEprReportEngineClass::coPrintReports, engine);
+        auto* cave = fGuiElements->Add(new TfrmCAVE(this, engine, fImportantInfo.get(), fLog));
+        PrepareGuiModule(cave, TEprViewerClass::cvCAVE);
     }
     if (fFindList) {
         frmFindPerson = fGuiElements->Add(
@@ -736,6 +753,9 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         if (fCrfContext && fCrfCarryForward)
             fCrfContext->Database()->RemoveLoginObserver(fCrfCarryForward.get());
         fCrfCarryForward.reset();
+        if (fCrfContext && fImportantInfo)
+            fCrfContext->ActiveCase()->RemoveObserver(fImportantInfo.get());
+        fImportantInfo.reset();
         if (fCrfContext)
             fCrfContext->ActiveCase()->RemoveObserver(fCrfInputForm.get());
         if (fCrfInputFormExpressionParser)

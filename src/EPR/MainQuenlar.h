@@ -48,6 +48,7 @@ class TCRFProtocol;
 class TCRFProtocolLoader;
 class TPageProducer;
 class TPatientList;
+class TImportantInfo;
 class TPublishedApp;
 class TPublishedScreen;
 class TPublishedTime;
@@ -135,6 +136,8 @@ public:
     // The open patient's filled-in forms.
     TClinFormList* ClinForms() const { return fCrfClinForms.get(); }
     TPatientList* CaseList() const { return fCaseList.get(); }
+    // The open patient's important information; null without the module.
+    TImportantInfo* ImportantInfo() const { return fImportantInfo.get(); }
     // The form being edited ("Form") and the form the summary reads, each
     // over its own expression parser.
     TCRFForm* InputForm() const { return fCrfInputForm.get(); }
@@ -239,6 +242,7 @@ private:
     TOwned<TCRFForm> fCrfSummaryForm;
     TOwned<TCRFFormLoader> fCrfSummaryFormLoader;
     TOwned<TPatientList> fCaseList;
+    TOwned<TImportantInfo> fImportantInfo;
     TOwned<TPatientList> fFindList;
     std::unique_ptr<TObjectTreeDescriber> fObjectTreeSelfDocument;
     TOwned<TCommandMediator> fCommandMediator;
