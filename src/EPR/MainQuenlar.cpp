@@ -28,6 +28,7 @@
 #include "EPR/GUI/Quenlar.GuiContainer.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/Menu/EPR.Admin.GUI.Frame.MainMenu.h"
+#include "EPR/Notes/EPR.Notes.Clipboard.h"
 #include "EPR/Quenlar.Config.h"
 #include "EPR/Quenlar.Startup.h"
 #include "LIB/GUI/Ovrane.VclForm.AddUser.h"
@@ -194,6 +195,8 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     // logged-in user and the open case, with their login observers in that
     // order.
     fCrfContext = MakeOwned<TCRFSimpleContext>(fLog);
+    // The one note clipboard, which binds a copied note to its patient.
+    fNoteClipboard = std::make_unique<TNoteClipboard>(fLog);
     // The signatures of the stored record entries; rebuilt after each login.
     fUserSignatures = std::make_unique<TSignatureList>(static_cast<ISQL*>(fCrfContext.get()), fLog);
     TVmrStoredFragment::SetSignatures(fUserSignatures.get());
@@ -767,6 +770,7 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         // No stored entry may reach the list once it is gone.
         TVmrStoredFragment::SetSignatures(nullptr);
         fUserSignatures.reset();
+        fNoteClipboard.reset();
         fCrfContext.reset();
         fObjectTreeSelfDocument.reset();
         fQuenlarStartupSequence->StageCompleted(S::asDestroyBusinessObjects);

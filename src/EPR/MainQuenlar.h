@@ -48,6 +48,7 @@ class TCRFProtocol;
 class TCRFProtocolLoader;
 class TPageProducer;
 class TPatientList;
+class TNoteClipboard;
 class TImportantInfo;
 class TPublishedApp;
 class TPublishedScreen;
@@ -102,6 +103,7 @@ public:
     TSimpleDatabase* Database() const;
     TDatabaseInfo* DatabaseInfo() const;
     TSignatureList* Signatures() const { return fUserSignatures.get(); }
+    TNoteClipboard* NoteClipboard() const { return fNoteClipboard.get(); }
     TfrmContextLogin* LoginDialog() const { return frmLogin; }
     // The GUI modules; null before the first showing and after the shutdown.
     TfrmTeskPages* Layout() const { return frmLayout; }
@@ -227,6 +229,7 @@ private:
     // Business objects, in the order of the design's fields: members left
     // after a failed shutdown go in the reverse order, the context last.
     TOwned<TCRFSimpleContext> fCrfContext;
+    std::unique_ptr<TNoteClipboard> fNoteClipboard;
     std::unique_ptr<TExpressionParser> fCrfInputFormExpressionParser;
     TOwned<TCRFForm> fCrfInputForm;
     TOwned<TCRFFormNarrator> fCrfReportNarrator;
