@@ -29,6 +29,10 @@
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/Menu/EPR.Admin.GUI.Frame.MainMenu.h"
 #include "EPR/Notes/EPR.Notes.Clipboard.h"
+#include "EPR/Partner/Partner.CaptionParser.h"
+#include "EPR/Partner/Partner.Detector.h"
+#include "EPR/Partner/Partner.Integrator.h"
+#include "EPR/Partner/Partner.WindowCaptions.h"
 #include "EPR/Quenlar.Config.h"
 #include "EPR/Quenlar.Startup.h"
 #include "LIB/GUI/Ovrane.VclForm.AddUser.h"
@@ -313,6 +317,17 @@ void TfrmMainQuenlar::CreateBusinessObjects()
         fHtmlChronologyProducer = std::make_unique<TPageProducer>();
         fHtmlChronologyProducer->OnHTMLTag = fHtmlPageProducer->OnHTMLTag;
     }
+    // Partner detection: the caption parser, the detector over the desktop's
+    // window captions, and the integrator that offers the detected person
+    // and tells the note clipboard about it.
+    if (fQuenlarConfig->IncludeDetector()) {
+        fPartnerWindowCaptions = MakeWindowCaptions(fLog);
+        fPartnerSystemTitleParser = std::make_unique<TPartnerIdentityParser>(fLog);
+        fPartnerSystemDetector =
+            MakeOwned<TPartnerDetector>(fPartnerSystemTitleParser.get(), fPartnerWindowCaptions.get(), fLog);
+        fPartnerSystemIntegrator = MakeOwned<TPartnerIntegrator>(
+            fCrfContext->ActiveCase(), fLog, fNoteClipboard.get(), fPartnerSystemDetector.get());
+    }
     fQuenlarStartupSequence->StageCompleted(S::asCreateBusinessObjects);
     Trace(QStringLiteral("CreateBusinessObjects"), false);
     PrepareConnection();
@@ -385,6 +400,8 @@ void TfrmMainQuenlar::FormShow()
                 // The restored bounds show before the connect blocks.
                 PaintWindowNow(this);
                 ConnectToDatabase();
+                if (fPartnerSystemDetector)
+                    fPartnerSystemDetector->Start();
                 fQuenlarStartupSequence->Completed();
                 fStageLog << QStringLiteral("RunningSmoothly");
             }
@@ -467,6 +484,8 @@ void TfrmMainQuenlar::CreateGuiModules()
             static_cast<IStudyContext*>(fCrfContext.get()), frmFindPerson, EditPersonForm(), frmUserManager,
             fCrfContext->Database(), fLog, fSettings.get()));
         PrepareGuiModule(frmSystemMenu, TEprViewerClass::cvMenu, QString());
+        if (fPartnerSystemIntegrator)
+            fPartnerSystemIntegrator->SetAction(frmSystemMenu->actFromEPR);
         frmFindPerson->OnAddPatient = [this](QObject* ASender) { frmSystemMenu->AddPatient(ASender); };
     }
     if (fCaseList) {
@@ -684,6 +703,11 @@ void TfrmMainQuenlar::DestroyGuiModules()
         GuiStyle()->UnregisterAll();
         if (fCrfContext)
             fCrfContext->ActiveCase()->SetMoveStudyCase(nullptr);
+        // The menu's action goes with the menu.
+        if (fPartnerSystemIntegrator) {
+            fPartnerSystemIntegrator->StopDetector();
+            fPartnerSystemIntegrator->SetAction(nullptr);
+        }
         frmMoveStudyCase = nullptr;
         frmFindPerson = nullptr;
         frmSystemMenu = nullptr;
@@ -717,6 +741,10 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
     try {
         // No item asks the item narrator for its text once it is gone.
         SetGlobalItemText(nullptr);
+        fPartnerSystemIntegrator.reset();
+        fPartnerSystemDetector.reset();
+        fPartnerSystemTitleParser.reset();
+        fPartnerWindowCaptions.reset();
         if (fCrfContext) {
             fCrfContext->ActiveCase()->Vmr()->RemoveAllObjectLists();
             fCrfContext->Database()->SetLoginDialog(nullptr);

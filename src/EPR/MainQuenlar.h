@@ -49,6 +49,10 @@ class TCRFProtocolLoader;
 class TPageProducer;
 class TPatientList;
 class TNoteClipboard;
+class IWindowCaptions;
+class TPartnerDetector;
+class TPartnerIdentityParser;
+class TPartnerIntegrator;
 class TImportantInfo;
 class TPublishedApp;
 class TPublishedScreen;
@@ -104,6 +108,9 @@ public:
     TDatabaseInfo* DatabaseInfo() const;
     TSignatureList* Signatures() const { return fUserSignatures.get(); }
     TNoteClipboard* NoteClipboard() const { return fNoteClipboard.get(); }
+    // Partner detection; null without it in the profile.
+    TPartnerDetector* PartnerDetector() const { return fPartnerSystemDetector.get(); }
+    TPartnerIntegrator* PartnerIntegrator() const { return fPartnerSystemIntegrator.get(); }
     TfrmContextLogin* LoginDialog() const { return frmLogin; }
     // The GUI modules; null before the first showing and after the shutdown.
     TfrmTeskPages* Layout() const { return frmLayout; }
@@ -246,6 +253,10 @@ private:
     TOwned<TCRFFormLoader> fCrfSummaryFormLoader;
     TOwned<TPatientList> fCaseList;
     TOwned<TImportantInfo> fImportantInfo;
+    std::unique_ptr<IWindowCaptions> fPartnerWindowCaptions;
+    std::unique_ptr<TPartnerIdentityParser> fPartnerSystemTitleParser;
+    TOwned<TPartnerDetector> fPartnerSystemDetector;
+    TOwned<TPartnerIntegrator> fPartnerSystemIntegrator;
     TOwned<TPatientList> fFindList;
     std::unique_ptr<TObjectTreeDescriber> fObjectTreeSelfDocument;
     TOwned<TCommandMediator> fCommandMediator;
