@@ -11,6 +11,16 @@ fi
 # The log writes numbered files to LOGS beside the program; the install and
 # user settings live in Settings beside it.
 mkdir -p build/release/LOGS build/release/Settings
+# The demo's install settings switch the important information on (the
+# study's profile leaves it off; the ini file's booleans are 1 and 0).
+ini=build/release/Settings/ovrane.ini
+if ! grep -qs '^CAVE=' "$ini"; then
+  if grep -qs '^\[Application\]' "$ini"; then
+    sed -i '/^\[Application\]/a CAVE=1' "$ini"
+  else
+    printf '[Application]\nCAVE=1\n' >> "$ini"
+  fi
+fi
 if [ -x build/release/quenlar ]; then
   exec build/release/quenlar "$@"
 else

@@ -9,7 +9,7 @@ PACKAGES=(
   libqt6opengl6-dev libgl1-mesa-dev
   libpq-dev postgresql postgresql-contrib
   libssl-dev
-  libxcb-ewmh-dev
+  libxcb-ewmh-dev libxslt1-dev
   xvfb xauth fonts-dejavu-core
 )
 

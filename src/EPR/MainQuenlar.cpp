@@ -20,12 +20,19 @@
 #include "EPR/Admin/GUI/EPR.VclForm.FindPerson.h"
 #include "EPR/Admin/GUI/EPR.VclForm.MovePerson.h"
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
+#include "EPR/Cave/EPR.CAVE.Classes.h"
+#include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/GUI/Quenlar.GuiContainer.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/Menu/EPR.Admin.GUI.Frame.MainMenu.h"
+#include "EPR/Notes/EPR.Notes.Clipboard.h"
+#include "EPR/Partner/Partner.CaptionParser.h"
+#include "EPR/Partner/Partner.Detector.h"
+#include "EPR/Partner/Partner.Integrator.h"
+#include "EPR/Partner/Partner.WindowCaptions.h"
 #include "EPR/Quenlar.Config.h"
 #include "EPR/Quenlar.Startup.h"
 #include "LIB/GUI/Ovrane.VclForm.AddUser.h"
@@ -192,6 +199,8 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     // logged-in user and the open case, with their login observers in that
     // order.
     fCrfContext = MakeOwned<TCRFSimpleContext>(fLog);
+    // The one note clipboard, which binds a copied note to its patient.
+    fNoteClipboard = std::make_unique<TNoteClipboard>(fLog);
     // The signatures of the stored record entries; rebuilt after each login.
     fUserSignatures = std::make_unique<TSignatureList>(static_cast<ISQL*>(fCrfContext.get()), fLog);
     TVmrStoredFragment::SetSignatures(fUserSignatures.get());
@@ -286,6 +295,14 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     fCrfContext->RegisterObject(QStringLiteral("CaseList"), fCaseList.get());
     fCrfContext->Session()->AddStudyObserver(fCaseList.get());
     fCrfContext->User()->Attach(fCaseList.get());
+    // The open patient's important information, which templates read as
+    // "Important" and "CAVE".
+    if (fQuenlarConfig->IncludeCaveModule()) {
+        fImportantInfo = MakeOwned<TImportantInfo>(static_cast<ISQL*>(fCrfContext.get()), fLog);
+        fCrfContext->ActiveCase()->AddObserver(fImportantInfo.get());
+        fCrfContext->RegisterObject(QStringLiteral("Important"), fImportantInfo.get());
+        fCrfContext->RegisterObject(QStringLiteral("CAVE"), fImportantInfo.get());
+    }
     fCrfContext->RegisterObject(QStringLiteral("ColorScheme"), GuiStyle());
     fCrfContext->RegisterObject(QStringLiteral("MainForm"), this);
     fCrfContext->ActiveCase()->AddObserver(this);
@@ -299,6 +316,17 @@ void TfrmMainQuenlar::CreateBusinessObjects()
             static_cast<IObjectTree*>(fCrfContext.get()), static_cast<ISQL*>(fCrfContext.get()), fLog);
         fHtmlChronologyProducer = std::make_unique<TPageProducer>();
         fHtmlChronologyProducer->OnHTMLTag = fHtmlPageProducer->OnHTMLTag;
+    }
+    // Partner detection: the caption parser, the detector over the desktop's
+    // window captions, and the integrator that offers the detected person
+    // and tells the note clipboard about it.
+    if (fQuenlarConfig->IncludeDetector()) {
+        fPartnerWindowCaptions = MakeWindowCaptions(fLog);
+        fPartnerSystemTitleParser = std::make_unique<TPartnerIdentityParser>(fLog);
+        fPartnerSystemDetector =
+            MakeOwned<TPartnerDetector>(fPartnerSystemTitleParser.get(), fPartnerWindowCaptions.get(), fLog);
+        fPartnerSystemIntegrator = MakeOwned<TPartnerIntegrator>(
+            fCrfContext->ActiveCase(), fLog, fNoteClipboard.get(), fPartnerSystemDetector.get());
     }
     fQuenlarStartupSequence->StageCompleted(S::asCreateBusinessObjects);
     Trace(QStringLiteral("CreateBusinessObjects"), false);
@@ -372,6 +400,8 @@ void TfrmMainQuenlar::FormShow()
                 // The restored bounds show before the connect blocks.
                 PaintWindowNow(this);
                 ConnectToDatabase();
+                if (fPartnerSystemDetector)
+                    fPartnerSystemDetector->Start();
                 fQuenlarStartupSequence->Completed();
                 fStageLog << QStringLiteral("RunningSmoothly");
             }
@@ -435,6 +465,13 @@ void TfrmMainQuenlar::CreateGuiModules()
         frmHeader->OnNext = [this] { actForwardExecute(); };
         frmHeader->OnPrevious = [this] { actBackExecute(); };
     }
+    if (fImportantInfo) {
+        IReportEngine* engine = nullptr;
+        if (fQuenlarConfig->IncludeFastReports())
+            GlobalModuleCatalog().Get(TEprReportEngineClass::coPrintReports, engine);
+        auto* cave = fGuiElements->Add(new TfrmCAVE(this, engine, fImportantInfo.get(), fLog));
+        PrepareGuiModule(cave, TEprViewerClass::cvCAVE);
+    }
     if (fFindList) {
         frmFindPerson = fGuiElements->Add(
             new TfrmFindPerson(this, fCrfContext->ActiveCase(), fCrfContext->Database(), fLog));
@@ -447,6 +484,8 @@ void TfrmMainQuenlar::CreateGuiModules()
             static_cast<IStudyContext*>(fCrfContext.get()), frmFindPerson, EditPersonForm(), frmUserManager,
             fCrfContext->Database(), fLog, fSettings.get()));
         PrepareGuiModule(frmSystemMenu, TEprViewerClass::cvMenu, QString());
+        if (fPartnerSystemIntegrator)
+            fPartnerSystemIntegrator->SetAction(frmSystemMenu->actFromEPR);
         frmFindPerson->OnAddPatient = [this](QObject* ASender) { frmSystemMenu->AddPatient(ASender); };
     }
     if (fCaseList) {
@@ -664,6 +703,11 @@ void TfrmMainQuenlar::DestroyGuiModules()
         GuiStyle()->UnregisterAll();
         if (fCrfContext)
             fCrfContext->ActiveCase()->SetMoveStudyCase(nullptr);
+        // The menu's action goes with the menu.
+        if (fPartnerSystemIntegrator) {
+            fPartnerSystemIntegrator->StopDetector();
+            fPartnerSystemIntegrator->SetAction(nullptr);
+        }
         frmMoveStudyCase = nullptr;
         frmFindPerson = nullptr;
         frmSystemMenu = nullptr;
@@ -697,6 +741,10 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
     try {
         // No item asks the item narrator for its text once it is gone.
         SetGlobalItemText(nullptr);
+        fPartnerSystemIntegrator.reset();
+        fPartnerSystemDetector.reset();
+        fPartnerSystemTitleParser.reset();
+        fPartnerWindowCaptions.reset();
         if (fCrfContext) {
             fCrfContext->ActiveCase()->Vmr()->RemoveAllObjectLists();
             fCrfContext->Database()->SetLoginDialog(nullptr);
@@ -736,6 +784,9 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         if (fCrfContext && fCrfCarryForward)
             fCrfContext->Database()->RemoveLoginObserver(fCrfCarryForward.get());
         fCrfCarryForward.reset();
+        if (fCrfContext && fImportantInfo)
+            fCrfContext->ActiveCase()->RemoveObserver(fImportantInfo.get());
+        fImportantInfo.reset();
         if (fCrfContext)
             fCrfContext->ActiveCase()->RemoveObserver(fCrfInputForm.get());
         if (fCrfInputFormExpressionParser)
@@ -747,6 +798,7 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         // No stored entry may reach the list once it is gone.
         TVmrStoredFragment::SetSignatures(nullptr);
         fUserSignatures.reset();
+        fNoteClipboard.reset();
         fCrfContext.reset();
         fObjectTreeSelfDocument.reset();
         fQuenlarStartupSequence->StageCompleted(S::asDestroyBusinessObjects);

@@ -48,6 +48,12 @@ class TCRFProtocol;
 class TCRFProtocolLoader;
 class TPageProducer;
 class TPatientList;
+class TNoteClipboard;
+class IWindowCaptions;
+class TPartnerDetector;
+class TPartnerIdentityParser;
+class TPartnerIntegrator;
+class TImportantInfo;
 class TPublishedApp;
 class TPublishedScreen;
 class TPublishedTime;
@@ -101,6 +107,10 @@ public:
     TSimpleDatabase* Database() const;
     TDatabaseInfo* DatabaseInfo() const;
     TSignatureList* Signatures() const { return fUserSignatures.get(); }
+    TNoteClipboard* NoteClipboard() const { return fNoteClipboard.get(); }
+    // Partner detection; null without it in the profile.
+    TPartnerDetector* PartnerDetector() const { return fPartnerSystemDetector.get(); }
+    TPartnerIntegrator* PartnerIntegrator() const { return fPartnerSystemIntegrator.get(); }
     TfrmContextLogin* LoginDialog() const { return frmLogin; }
     // The GUI modules; null before the first showing and after the shutdown.
     TfrmTeskPages* Layout() const { return frmLayout; }
@@ -135,6 +145,8 @@ public:
     // The open patient's filled-in forms.
     TClinFormList* ClinForms() const { return fCrfClinForms.get(); }
     TPatientList* CaseList() const { return fCaseList.get(); }
+    // The open patient's important information; null without the module.
+    TImportantInfo* ImportantInfo() const { return fImportantInfo.get(); }
     // The form being edited ("Form") and the form the summary reads, each
     // over its own expression parser.
     TCRFForm* InputForm() const { return fCrfInputForm.get(); }
@@ -224,6 +236,7 @@ private:
     // Business objects, in the order of the design's fields: members left
     // after a failed shutdown go in the reverse order, the context last.
     TOwned<TCRFSimpleContext> fCrfContext;
+    std::unique_ptr<TNoteClipboard> fNoteClipboard;
     std::unique_ptr<TExpressionParser> fCrfInputFormExpressionParser;
     TOwned<TCRFForm> fCrfInputForm;
     TOwned<TCRFFormNarrator> fCrfReportNarrator;
@@ -239,6 +252,11 @@ private:
     TOwned<TCRFForm> fCrfSummaryForm;
     TOwned<TCRFFormLoader> fCrfSummaryFormLoader;
     TOwned<TPatientList> fCaseList;
+    TOwned<TImportantInfo> fImportantInfo;
+    std::unique_ptr<IWindowCaptions> fPartnerWindowCaptions;
+    std::unique_ptr<TPartnerIdentityParser> fPartnerSystemTitleParser;
+    TOwned<TPartnerDetector> fPartnerSystemDetector;
+    TOwned<TPartnerIntegrator> fPartnerSystemIntegrator;
     TOwned<TPatientList> fFindList;
     std::unique_ptr<TObjectTreeDescriber> fObjectTreeSelfDocument;
     TOwned<TCommandMediator> fCommandMediator;

@@ -165,6 +165,9 @@ private Q_SLOTS:
             << QList<int>{int(V::cvProblem)} << true << true << false << false << false << false << false;
         QTest::newRow("drugs only") << QList<int>{int(V::cvDrug)} << true << false << true << false << false
                                     << false << false;
+        // The important information alone still shows the right column.
+        QTest::newRow("important information only") << QList<int>{int(V::cvCAVE)} << true << false << false
+                                                    << false << false << false << true;
         QTest::newRow("everything") << QList<int>{int(V::cvProblem), int(V::cvPrescribe), int(V::cvAlert),
                                                   int(V::cvLab),     int(V::cvInbox),     int(V::cvCAVE)}
                                     << true << true << true << true << true << true << true;

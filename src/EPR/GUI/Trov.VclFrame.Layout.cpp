@@ -525,11 +525,17 @@ void TfrmTeskPages::ArrangeSidePanels()
 {
     splEventsAndAlerts->widget(1)->setVisible(Used(panAlerts));
     splMenu->widget(1)->setVisible(Used(panReports));
-    const bool Right = Used(panDiagnose) || Used(pgDrugs);
+    // The important information alone also needs the column: it then
+    // fills it.
+    const bool Upper = Used(panDiagnose) || Used(pgDrugs);
+    const bool Right = Upper || Used(panCaveSizer);
     panRight->setVisible(Right && !cbHideSidepanels->isChecked());
     if (Right) {
         panDiagnose->setVisible(Used(panDiagnose));
         pgDrugs->setVisible(Used(pgDrugs));
+        splProblemsAndDrugs->setVisible(Upper);
+        if (auto* column = qobject_cast<QBoxLayout*>(panRight->layout()))
+            column->setStretchFactor(panCaveSizer, Upper ? 0 : 1);
     }
 }
 

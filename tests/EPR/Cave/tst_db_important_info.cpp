@@ -1,0 +1,190 @@
+// Important information on the test cluster: every saved version is kept
+// and the newest is read; an unchanged text adds no version; a caller
+// without access to the person reads and writes nothing; an unknown
+// document is refused. The business object over a real connection sees the
+// same.
+
+#include "EPR/Cave/EPR.CAVE.Classes.h"
+
+#include "LIB/Service/Ovrane.Database.DataSet.h"
+#include "LIB/Service/Ovrane.Database.Simple.h"
+#include "LIB/Service/Ovrane.Exceptions.h"
+#include "common/RecordingLog.h"
+#include "common/TestDatabase.h"
+
+#include <QtTest>
+
+namespace {
+const QString kPassword = QStringLiteral("Cave-Test.42");
+const QString kDoctor = QStringLiteral("qt_cave_lege");
+const QString kOutsider = QStringLiteral("qt_cave_ute");
+
+class TPatient : public IPersonId
+{
+public:
+    explicit TPatient(int AId) : FId(AId) {}
+    int PersonId() const override { return FId; }
+
+private:
+    int FId;
+};
+
+void RemoveRows()
+{
+    for (const char* s : {
+             "DELETE FROM dbo.PersonImportantInfo WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE "
+             "LstName = 'Cavetest')",
+             "DELETE FROM dbo.ClinRelation WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName "
+             "= "
+             "'Cavetest')",
+             "DELETE FROM dbo.StudCase WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
+             "'Cavetest')",
+             "DELETE FROM dbo.UserList WHERE UserName LIKE 'qt_cave_%'",
+             "DELETE FROM dbo.StudyGroup WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
+             "'Cavetest')",
+             "DELETE FROM dbo.Study WHERE StudName = 'Cavetest'",
+             "DELETE FROM dbo.Person WHERE LstName = 'Cavetest'",
+             "DELETE FROM dbo.RelationType WHERE RelName = 'Cavetest-lege'",
+             "DELETE FROM dbo.StudyCenter WHERE CenterName LIKE 'Cavetest%'",
+         })
+        TestDatabaseExec(QString::fromUtf8(s));
+    for (const QString& role : {kDoctor, kOutsider})
+        TestDatabaseExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+}
+
+QString Refusal(ISQL* ASql, const QString& AStatement, const QVariantList& AParams)
+{
+    try {
+        TDataSet* ds = ASql->FastQuery(AStatement, AParams);
+        TCloseOnExit closer(ds);
+        return QString();
+    } catch (const std::exception& e) {
+        return ExceptionMessage(e);
+    }
+}
+} // namespace
+
+class TestDbImportantInfo : public QObject
+{
+    Q_OBJECT
+
+    TRecordingLog FLog;
+    std::unique_ptr<TSimpleDatabase> FDoctor, FOutsider;
+    int FAnne = 0;
+
+    int Versions() const
+    {
+        return TestDatabaseValue(
+                   QStringLiteral("SELECT count(*) FROM dbo.PersonImportantInfo WHERE PersonId = %1")
+                       .arg(FAnne))
+            .toInt();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        RemoveRows();
+        const QString publicRole = TestDatabaseParams().Database + QStringLiteral("_public");
+        for (const char* s : {
+                 "INSERT INTO dbo.Study (StudName) VALUES ('Cavetest')",
+                 "INSERT INTO dbo.StudyCenter (CenterName) VALUES ('Cavetest A'), ('Cavetest B')",
+                 "INSERT INTO dbo.StudyGroup (StudyId, CenterId, GroupName) SELECT s.StudyId, c.CenterId, "
+                 "'A1' "
+                 "FROM dbo.Study s, dbo.StudyCenter c WHERE s.StudName = 'Cavetest' AND c.CenterName = "
+                 "'Cavetest A'",
+                 "INSERT INTO dbo.RelationType (RelName) VALUES ('Cavetest-lege')",
+                 "INSERT INTO dbo.Person (FstName, LstName) VALUES ('Anne', 'Cavetest')",
+                 "INSERT INTO dbo.StudCase (StudyId, PersonId, GroupId) SELECT s.StudyId, p.PersonId, "
+                 "g.GroupId "
+                 "FROM dbo.Study s JOIN dbo.StudyGroup g ON g.StudyId = s.StudyId, dbo.Person p "
+                 "WHERE s.StudName = 'Cavetest' AND p.LstName = 'Cavetest'",
+             })
+            TestDatabaseExec(QString::fromUtf8(s));
+        for (const QString& role : {kDoctor, kOutsider})
+            TestDatabaseExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
+                                 .arg(role, kPassword, publicRole));
+        // Both are related to Anne; the outsider works at the other place.
+        TestDatabaseExec(QStringLiteral(
+            "INSERT INTO dbo.UserList (UserName, CenterId) SELECT v.u, c.CenterId FROM dbo.StudyCenter c, "
+            "(VALUES ('qt_cave_lege', 'Cavetest A'), ('qt_cave_ute', 'Cavetest B')) AS v(u, c) "
+            "WHERE c.CenterName = v.c"));
+        TestDatabaseExec(QStringLiteral(
+            "INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId, StartAt) SELECT p.PersonId, u.UserId, "
+            "r.RelId, localtimestamp - interval '1 day' FROM dbo.Person p, dbo.UserList u, dbo.RelationType "
+            "r "
+            "WHERE p.LstName = 'Cavetest' AND u.UserName LIKE 'qt_cave_%' AND r.RelName = 'Cavetest-lege'"));
+        FAnne =
+            TestDatabaseValue(QStringLiteral("SELECT PersonId FROM dbo.Person WHERE LstName = 'Cavetest'"))
+                .toInt();
+        FDoctor = TestConnectAs(&FLog, kDoctor, kPassword);
+        FOutsider = TestConnectAs(&FLog, kOutsider, kPassword);
+    }
+
+    void cleanupTestCase()
+    {
+        FDoctor.reset();
+        FOutsider.reset();
+        RemoveRows();
+    }
+
+    // Two saves keep two versions; the newest is read, the history lists
+    // both newest first, and saving the text in force adds nothing.
+    void historyIsKept()
+    {
+        auto info = MakeOwned<TImportantInfo>(FDoctor.get(), &FLog);
+        TPatient anne(FAnne);
+        info->AfterPersonOpen(&anne);
+        QCOMPARE(info->DocumentCount(), 4);
+        QVERIFY(!info->HasData());
+        info->SetText(TImportantInfo::DocCAVE, QStringLiteral("Penicillin"));
+        info->Save();
+        info->SetText(TImportantInfo::DocCAVE, QStringLiteral("Penicillin, sulfa"));
+        info->Save();
+        info->SetText(TImportantInfo::DocCAVE, QStringLiteral("x"));
+        info->SetText(TImportantInfo::DocCAVE, QStringLiteral("Penicillin, sulfa"));
+        info->Save();
+        QCOMPARE(Versions(), 2);
+        info->Cancel();
+        QCOMPARE(info->CAVE(), QStringLiteral("Penicillin, sulfa"));
+        TDataSet* ds = FDoctor->FastQuery(QStringLiteral("EXEC dbo.GetCAVEHistory :PersonId"), {FAnne});
+        TCloseOnExit closer(ds);
+        QStringList texts;
+        for (; !ds->Eof(); ds->Next())
+            texts << ds->FieldByName(QStringLiteral("DocText")).AsString();
+        QCOMPARE(texts, QStringList({QStringLiteral("Penicillin, sulfa"), QStringLiteral("Penicillin")}));
+        QCOMPARE(TestDatabaseValue(
+                     QStringLiteral("SELECT count(*) FROM dbo.PersonImportantInfo i JOIN dbo.UserList u ON "
+                                    "u.UserId = i.ChangedBy WHERE i.PersonId = %1 AND u.UserName = '%2'")
+                         .arg(FAnne)
+                         .arg(kDoctor)),
+                 QStringLiteral("2"));
+    }
+
+    // A caller without access reads and writes nothing; an unknown document
+    // is refused.
+    void refusals()
+    {
+        const int before = Versions();
+        for (const auto& [statement, params] : std::initializer_list<std::pair<QString, QVariantList>>{
+                 {QStringLiteral("EXEC dbo.GetCAVE :PersonId"), {FAnne}},
+                 {QStringLiteral("EXEC dbo.GetCAVEHistory :PersonId"), {FAnne}},
+                 {QStringLiteral("EXEC dbo.UpdatePersonImportantInfo :PersonId, :DocId, :DocText"),
+                  {FAnne, 50001, QStringLiteral("Ute")}},
+             })
+            QVERIFY2(
+                Refusal(FOutsider.get(), statement, params).contains(QStringLiteral("permission denied")),
+                qPrintable(statement));
+        QVERIFY(Refusal(FDoctor.get(),
+                        QStringLiteral("EXEC dbo.UpdatePersonImportantInfo :PersonId, :DocId, :DocText"),
+                        {FAnne, 4711, QStringLiteral("x")})
+                    .contains(QStringLiteral("Ukjent dokument")));
+        QCOMPARE(Versions(), before);
+
+        auto info = MakeOwned<TImportantInfo>(FOutsider.get(), &FLog);
+        TPatient anne(FAnne);
+        QVERIFY_THROWS_EXCEPTION(std::exception, info->AfterPersonOpen(&anne));
+    }
+};
+
+QTEST_MAIN(TestDbImportantInfo)
+#include "tst_db_important_info.moc"
