@@ -7,6 +7,7 @@
 #include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
 #include "LIB/GUI/Ovrane.GUI.Delay.h"
 #include "LIB/GUI/Ovrane.Html.ElementFinder.h"
+#include "LIB/GUI/Ovrane.Html.LocalScheme.h"
 #include "LIB/GUI/Ovrane.VclFrame.DocViewer.h"
 #include "LIB/Service/Ovrane.Classes.Command.h"
 #include "LIB/Service/Ovrane.Html.PageProducer.h"
@@ -15,6 +16,7 @@
 #include "common/FakePatient.h"
 #include "common/RecordingLog.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -292,5 +294,12 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestChronology)
+int main(int argc, char** argv)
+{
+    TLocalScheme::Register();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    TestChronology test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_web_chronology.moc"
