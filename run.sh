@@ -11,6 +11,10 @@ fi
 # The log writes numbered files to LOGS beside the program; the install and
 # user settings live in Settings beside it.
 mkdir -p build/release/LOGS build/release/Settings
+# The embedded browser's sandbox cannot run as root; as root it runs without.
+if [ "$(id -u)" = 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 if [ -x build/release/quenlar ]; then
   exec build/release/quenlar "$@"
 else
