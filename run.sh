@@ -21,6 +21,10 @@ if ! grep -qs '^CAVE=' "$ini"; then
     printf '[Application]\nCAVE=1\n' >> "$ini"
   fi
 fi
+# The embedded browser's sandbox cannot run as root; as root it runs without.
+if [ "$(id -u)" = 0 ]; then
+  export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
 if [ -x build/release/quenlar ]; then
   exec build/release/quenlar "$@"
 else

@@ -22,13 +22,16 @@
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
 #include "EPR/Cave/EPR.CAVE.Classes.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
+#include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/GUI/Quenlar.GuiContainer.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/Menu/EPR.Admin.GUI.Frame.MainMenu.h"
+#include "EPR/News/GUI/EPR.News.GUI.Frame.h"
 #include "EPR/Notes/EPR.Notes.Clipboard.h"
+#include "EPR/Overview/GUI/EPR.Overview.GUI.Frame.h"
 #include "EPR/Partner/Partner.CaptionParser.h"
 #include "EPR/Partner/Partner.Detector.h"
 #include "EPR/Partner/Partner.Integrator.h"
@@ -495,6 +498,21 @@ void TfrmMainQuenlar::CreateGuiModules()
                                                             frmSystemMenu, EditPersonForm(), fLog));
         PrepareGuiModule(caseList, TEprViewerClass::cvCaseList, QStringLiteral("CaseList"));
     }
+    if (fHtmlOverviewProducer) {
+        // The patient's overview and the chronological record; the
+        // chronology's template reads its table as "VmrViewer".
+        frmHome = fGuiElements->Add(
+            new TfrmHtmlView(this, this, fCommandMediator.get(), fHtmlOverviewProducer.get(), fLog));
+        PrepareGuiModule(frmHome, TEprViewerClass::cvHomepage, QString());
+        frmChronology =
+            fGuiElements->Add(new TfrmVMR(this, fHtmlChronologyProducer.get(),
+                                          fCrfContext->ActiveCase()->Vmr(), fCommandMediator.get(), fLog));
+        PrepareGuiModule(frmChronology, TEprViewerClass::cvChronology, QStringLiteral("VmrViewer"));
+    }
+    if (fQuenlarConfig->IncludeHtmlReports()) {
+        frmNews = fGuiElements->Add(new TfrmNews(this, fLog));
+        PrepareGuiModule(frmNews, TEprViewerClass::cvNews, QString());
+    }
     fCrfContext->Session()->AddStudyObserver(frmLayout);
     fCrfContext->ActiveCase()->AddObserver(frmLayout);
     fQuenlarStartupSequence->StageCompleted(S::asCreateGuiModules);
@@ -712,6 +730,9 @@ void TfrmMainQuenlar::DestroyGuiModules()
         frmFindPerson = nullptr;
         frmSystemMenu = nullptr;
         frmUserManager = nullptr;
+        frmHome = nullptr;
+        frmChronology = nullptr;
+        frmNews = nullptr;
         if (fGuiElements) {
             fGuiElements->Clear();
             fGuiElements.reset();
@@ -822,7 +843,8 @@ void TfrmMainQuenlar::BeforeDestruction()
 
 void TfrmMainQuenlar::AfterStudyChange(IStudyId*)
 {
-    // The home page frame follows the study's patient home page once it exists.
+    if (frmHome)
+        frmHome->SetHomePage(fCrfContext->Session()->PatientHomePage());
 }
 
 void TfrmMainQuenlar::AfterPersonOpen(IPersonId* APerson)

@@ -60,6 +60,9 @@ class TPublishedTime;
 class TfrmAddUser;
 class TfrmFindPerson;
 class TfrmSystemMenu;
+class TfrmHtmlView;
+class TfrmNews;
+class TfrmVMR;
 class TfrmUserManager;
 class TfrmMoveStudyCase;
 class TfrmContextLogin;
@@ -126,6 +129,9 @@ public:
     TfrmMoveStudyCase* MoveDialog() const { return frmMoveStudyCase; }
     TfrmUserManager* UserManager() const { return frmUserManager; }
     TfrmSystemMenu* SystemMenu() const { return frmSystemMenu; }
+    TfrmHtmlView* HomeFrame() const { return frmHome; }
+    TfrmVMR* ChronologyFrame() const { return frmChronology; }
+    TfrmNews* NewsFrame() const { return frmNews; }
     QString StudyName() const { return fCrfDefaultStudyName; }
     QString ConnectionFileName() const;
     // Handles an exception that escaped an event handler: logged silently
@@ -279,6 +285,9 @@ private:
     TfrmFindPerson* frmFindPerson = nullptr;       // owned by fGuiElements; searches the find list
     TfrmUserManager* frmUserManager = nullptr;     // owned by fGuiElements
     TfrmSystemMenu* frmSystemMenu = nullptr;       // owned by fGuiElements; placed as cvMenu
+    TfrmHtmlView* frmHome = nullptr;               // owned by fGuiElements; placed as cvHomepage
+    TfrmVMR* frmChronology = nullptr;              // owned by fGuiElements; placed as cvChronology
+    TfrmNews* frmNews = nullptr;                   // owned by fGuiElements; placed as cvNews
     QAction* actClosePatientFrame = nullptr;       // owned by this window
     QTimer* timLoginCanceled = nullptr;            // owned by this window
     QStringList fStageLog;

@@ -9,6 +9,7 @@
 #include "CRF/CRF.Context.ActiveCase.h"
 #include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Context.Facade.h"
+#include "CRF/CRF.Context.Session.h"
 #include "CRF/CRF.Input.Form.h"
 #include "CRF/CRF.Input.Item.h"
 #include "CRF/CRF.Loader.Form.h"
@@ -16,15 +17,19 @@
 #include "CRF/CRF.Output.Narrator.Form.h"
 #include "CRF/CRF.Patient.List.h"
 #include "CRF/CRF.Protocol.h"
+#include "Comp.FormControl/VyrRangeControl.h"
+#include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/MainQuenlar.h"
+#include "EPR/Overview/GUI/EPR.Overview.GUI.Frame.h"
 #include "EPR/Quenlar.Startup.h"
 #include "LIB/Service/Ovrane.Application.h"
 #include "LIB/Service/Ovrane.Database.Info.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.DateTime.h"
+#include "LIB/Service/Ovrane.Html.PageProducer.h"
 #include "LIB/Service/Ovrane.Settings.IniFile.h"
 #include "VMR/VMR.Common.Entries.h"
 #include "VMR/VMR.User.Signatures.h"
@@ -333,6 +338,24 @@ private Q_SLOTS:
             TFixedClock clock(EncodeDate(1960, 3, 4) + 730.5);
             QCOMPARE(form->ProcessText(QStringLiteral("[Age]")), QStringLiteral("2"));
         }
+
+        // The record pages follow the open patient. The chronology's
+        // template reads its table as "VmrViewer", as HTML; the overview
+        // starts from the study's patient home template.
+        TfrmVMR* chronology = form->ChronologyFrame();
+        QVERIFY(chronology);
+        QCOMPARE(chronology->ClientId(), bjornId);
+        QVERIFY(chronology->RangeControl()->HasData());
+        QObject* viewer = nullptr;
+        QVERIFY(context->TryGetObject(QStringLiteral("VmrViewer"), viewer));
+        QCOMPARE(viewer, static_cast<QObject*>(chronology));
+        const QString page =
+            form->HtmlChronologyProducer()->ContentFromString(QStringLiteral("<#VmrViewer .FilteredVmr>"));
+        QVERIFY2(page.contains(QStringLiteral("<tr id=\"")) && page.contains(QStringLiteral("Kontroll")),
+                 qPrintable(page));
+        QVERIFY(form->HomeFrame());
+        QCOMPARE(form->HomeFrame()->HomePage(), context->Session()->PatientHomePage());
+        QVERIFY(form->NewsFrame());
 
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));

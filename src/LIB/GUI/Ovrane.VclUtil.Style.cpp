@@ -369,3 +369,13 @@ TGuiStyle* GuiStyle()
     static std::unique_ptr<TGuiStyle> style(new TGuiStyle());
     return style.get();
 }
+
+void SetWidgetBackground(QWidget* AWidget, TColor AColor)
+{
+    SetBackground(AWidget, AColor);
+}
+
+void SetWidgetFontColor(QWidget* AWidget, TColor AColor)
+{
+    SetFontColor(AWidget, AColor);
+}

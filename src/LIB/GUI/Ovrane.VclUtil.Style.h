@@ -150,3 +150,9 @@ TGuiStyle* GuiStyle();
 
 // The absolute pixel height of a font (its em height in pixels).
 int FontPixelHeight(const class QFont& AFont);
+
+// A widget's own colours, for frames that colour a panel or a label by
+// state: the filled background and the text colour (system colours
+// resolved).
+void SetWidgetBackground(QWidget* AWidget, TColor AColor);
+void SetWidgetFontColor(QWidget* AWidget, TColor AColor);
