@@ -79,3 +79,12 @@ public:
     virtual QString GetLineBreak(int ACount) = 0;
     virtual void ClearSkiplist() = 0;
 };
+
+// The form summary's reset before a note is generated: the skip list is
+// emptied and the text format goes back to RTF.
+class IFormSummaryReset
+{
+public:
+    virtual ~IFormSummaryReset() = default;
+    virtual void Reset() = 0;
+};

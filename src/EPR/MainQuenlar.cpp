@@ -12,8 +12,10 @@
 #include "CRF/CRF.Loader.Protocol.h"
 #include "CRF/CRF.Meta.CarryForward.h"
 #include "CRF/CRF.Meta.Form.List.h"
+#include "CRF/CRF.Output.ItemData.h"
 #include "CRF/CRF.Output.Narrator.Form.h"
 #include "CRF/CRF.Output.Narrator.Settings.h"
+#include "CRF/CRF.Output.Summary.h"
 #include "CRF/CRF.Patient.List.h"
 #include "CRF/CRF.Protocol.h"
 #include "EPR/Admin/GUI/EPR.Admin.GUI.Form.UserManager.h"
@@ -274,6 +276,11 @@ void TfrmMainQuenlar::CreateBusinessObjects()
                                                        static_cast<ISQL*>(fCrfContext.get()), fLog);
     fCrfInputFormFormLoader = MakeOwned<TCRFFormLoader>(fCrfInputForm.get(), fCrfProtocolLoader.get(),
                                                         static_cast<ISQL*>(fCrfContext.get()), fLog);
+    // "ITEM": the newest stored value of a study item, narrated as in reports.
+    fCrfItemData = MakeOwned<TCRFReportItemData>(fCrfProtocol.get(),
+                                                 static_cast<ICRFItemNarrator*>(fCrfReportNarrator.get()),
+                                                 static_cast<IClinData*>(fCrfClinData.get()), fLog);
+    fCrfContext->RegisterObject(QStringLiteral("ITEM"), fCrfItemData.get());
     // The summary form, over a parser of its own in which a missing value
     // counts as -1.
     fCrfSummaryFormExpressionParser = std::make_unique<TExpressionParser>(fMacroMediator.get(), fLog);
@@ -287,6 +294,11 @@ void TfrmMainQuenlar::CreateBusinessObjects()
         };
     fCrfSummaryFormLoader = MakeOwned<TCRFFormLoader>(fCrfSummaryForm.get(), fCrfProtocolLoader.get(),
                                                       fCrfContext->Database(), fLog);
+    // "Summary": the open patient's newest stored form of a name, narrated.
+    fCrfSummaryGenerator = MakeOwned<TCRFFormSummary>(static_cast<IClinData*>(fCrfClinData.get()),
+                                                      fCrfClinForms.get(), fCrfSummaryFormLoader.get(), fLog);
+    fCrfContext->ActiveCase()->AddObserver(fCrfSummaryGenerator.get());
+    fCrfContext->RegisterObject(QStringLiteral("Summary"), fCrfSummaryGenerator.get());
     // The protocol loader is told of a study change after the forms.
     fCrfContext->Session()->AddStudyObserver(fCrfProtocolLoader.get());
     // The case list (what the case list frame shows) and the find list (the
@@ -785,12 +797,16 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
             fCrfContext->Session()->RemoveAllStudyObservers();
             fCrfContext->User()->DetachAll();
         }
+        if (fCrfContext && fCrfSummaryGenerator)
+            fCrfContext->ActiveCase()->RemoveObserver(fCrfSummaryGenerator.get());
+        fCrfSummaryGenerator.reset();
         // The parsers ask their forms no more once the forms are gone.
         if (fCrfSummaryFormExpressionParser)
             fCrfSummaryFormExpressionParser->OnTryGetLocalVariable = nullptr;
         fCrfSummaryFormLoader.reset();
         fCrfSummaryForm.reset();
         fCrfSummaryFormExpressionParser.reset();
+        fCrfItemData.reset();
         fCrfItemNarrator.reset();
         fCrfReportNarrator.reset();
         fCrfInputFormFormLoader.reset();

@@ -35,6 +35,8 @@ class TCommandMediator;
 class TCRFForm;
 class TCRFFormLoader;
 class TCRFFormNarrator;
+class TCRFFormSummary;
+class TCRFReportItemData;
 class TCRFItemNarrator;
 class TExpressionParser;
 class TMacroMediator;
@@ -167,6 +169,10 @@ public:
     // stored definition.
     TCRFFormLoader* InputFormLoader() const { return fCrfInputFormFormLoader.get(); }
     TCRFFormLoader* SummaryFormLoader() const { return fCrfSummaryFormLoader.get(); }
+    // The macro objects "ITEM" (the newest stored value of a study item)
+    // and "Summary" (the newest stored form of a name, narrated).
+    TCRFReportItemData* ItemData() const { return fCrfItemData.get(); }
+    TCRFFormSummary* FormSummary() const { return fCrfSummaryGenerator.get(); }
     TPatientList* FindList() const { return fFindList.get(); }
     // With HTML reports: the overview's engine over the overview's page
     // producer, and the chronology's page producer, whose tags the same
@@ -254,9 +260,11 @@ private:
     TOwned<TMetaFormList> fCrfMetaForms;
     TOwned<TCRFProtocolLoader> fCrfProtocolLoader; // after what it fills, so it goes first
     TOwned<TCRFFormLoader> fCrfInputFormFormLoader;
+    TOwned<TCRFReportItemData> fCrfItemData;
     std::unique_ptr<TExpressionParser> fCrfSummaryFormExpressionParser;
     TOwned<TCRFForm> fCrfSummaryForm;
     TOwned<TCRFFormLoader> fCrfSummaryFormLoader;
+    TOwned<TCRFFormSummary> fCrfSummaryGenerator;
     TOwned<TPatientList> fCaseList;
     TOwned<TImportantInfo> fImportantInfo;
     std::unique_ptr<IWindowCaptions> fPartnerWindowCaptions;

@@ -8,25 +8,12 @@
 #include "CRF/CRF.ClinEvent.h"
 #include "LIB/Service/Ovrane.Variants.h"
 #include "common/CannedSql.h"
+#include "common/FormFixtures.h"
 
 #include <QtTest>
 #include <cmath>
 
 namespace {
-
-const TColumns DatapointColumns = {{QStringLiteral("EventNum"), TFieldType::ftInteger},
-                                   {QStringLiteral("EventId"), TFieldType::ftInteger},
-                                   {QStringLiteral("RowId"), TFieldType::ftInteger},
-                                   {QStringLiteral("ItemId"), TFieldType::ftInteger},
-                                   {QStringLiteral("VarName"), TFieldType::ftString},
-                                   {QStringLiteral("ObsDate"), TFieldType::ftDateTime},
-                                   {QStringLiteral("EventTime"), TFieldType::ftDateTime},
-                                   {QStringLiteral("Quantity"), TFieldType::ftFloat},
-                                   {QStringLiteral("DTVal"), TFieldType::ftDateTime},
-                                   {QStringLiteral("EnumVal"), TFieldType::ftInteger},
-                                   {QStringLiteral("TextVal"), TFieldType::ftString},
-                                   {QStringLiteral("Locked"), TFieldType::ftInteger},
-                                   {QStringLiteral("ChangeCount"), TFieldType::ftInteger}};
 
 const QDateTime When(QDate(2024, 3, 5), QTime(10, 30));
 

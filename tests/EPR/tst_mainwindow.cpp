@@ -8,6 +8,8 @@
 #include "CRF/CRF.Input.Form.h"
 #include "CRF/CRF.Input.Item.h"
 #include "CRF/CRF.Meta.Form.List.h"
+#include "CRF/CRF.Output.ItemData.h"
+#include "CRF/CRF.Output.Summary.h"
 #include "CRF/CRF.Patient.List.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
@@ -134,8 +136,8 @@ private Q_SLOTS:
     {
         FForm.reset();
         // Both forms and their items are gone with the window.
-        for (const char* name :
-             {"CRF.Input.Form.TCRFForm", "CRF.Input.Item.TCRFItem", "CRF.Input.Lists.TInputItemList"})
+        for (const char* name : {"CRF.Input.Form.TCRFForm", "CRF.Input.Item.TCRFItem",
+                                 "CRF.Input.Lists.TInputItemList", "CRF.Output.Summary.TCRFFormSummary"})
             QCOMPARE(GlobalClassCounter()->GetClassInstanceCount(QString::fromLatin1(name)), 0);
         for (const QString& scheme : FSchemes)
             QDesktopServices::unsetUrlHandler(scheme);
@@ -164,6 +166,13 @@ private Q_SLOTS:
             if (object)
                 QCOMPARE(found, object);
         }
+        // The macro objects of stored values and forms.
+        QObject* item = nullptr;
+        QObject* summary = nullptr;
+        QVERIFY(tree->TryGetObject("ITEM", item));
+        QVERIFY(tree->TryGetObject("Summary", summary));
+        QCOMPARE(item, static_cast<QObject*>(FForm->ItemData()));
+        QCOMPARE(summary, static_cast<QObject*>(FForm->FormSummary()));
         QObject* app = nullptr;
         QObject* application = nullptr;
         tree->TryGetObject("App", app);

@@ -20,6 +20,20 @@ const TColumns ItemDefinitionColumns = {
     {"DefaultValue", TFieldType::ftString},   {"Visibility", TFieldType::ftInteger},
     {"ExcludeCaption", TFieldType::ftBoolean}};
 
+const TColumns DatapointColumns = {{QStringLiteral("EventNum"), TFieldType::ftInteger},
+                                   {QStringLiteral("EventId"), TFieldType::ftInteger},
+                                   {QStringLiteral("RowId"), TFieldType::ftInteger},
+                                   {QStringLiteral("ItemId"), TFieldType::ftInteger},
+                                   {QStringLiteral("VarName"), TFieldType::ftString},
+                                   {QStringLiteral("ObsDate"), TFieldType::ftDateTime},
+                                   {QStringLiteral("EventTime"), TFieldType::ftDateTime},
+                                   {QStringLiteral("Quantity"), TFieldType::ftFloat},
+                                   {QStringLiteral("DTVal"), TFieldType::ftDateTime},
+                                   {QStringLiteral("EnumVal"), TFieldType::ftInteger},
+                                   {QStringLiteral("TextVal"), TFieldType::ftString},
+                                   {QStringLiteral("Locked"), TFieldType::ftInteger},
+                                   {QStringLiteral("ChangeCount"), TFieldType::ftInteger}};
+
 namespace {
 const TColumns HeaderColumns = {
     {"FormId", TFieldType::ftInteger},           {"FormName", TFieldType::ftString},

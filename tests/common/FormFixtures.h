@@ -19,6 +19,9 @@ class ILog;
 // in the order the database sends them.
 extern const TColumns ItemDefinitionColumns;
 
+// The thirteen columns of a result of stored datapoint rows.
+extern const TColumns DatapointColumns;
+
 // The definition of one item: ItemId, VarName and ItemType as given, every
 // other column from AValues (by column name) or a plain default (no unit,
 // no limits, no expression, visibility 1). "FormatStr" and "Highlight" are
@@ -71,7 +74,7 @@ public:
     int FClinFormId = 0, FEventId = 0, FEventNum = 0, FFormId = 0, FComplete = 0;
     TDateTime FEventTime, FSignedAt;
     TCRFFormStatus FStatus = TCRFFormStatus::fsUndefined;
-    QString FListText;
+    QString FListText, FName, FComment;
     bool FArchived = false;
     bool FRecent = false;
 
@@ -82,7 +85,7 @@ public:
     QString CreatedBySign() const override { return QString(); }
     int CreatedByProfId() const override { return 0; }
     TDateTime CreatedAt() const override { return TDateTime(); }
-    QString Comment() const override { return QString(); }
+    QString Comment() const override { return FComment; }
     int EventId() const override { return FEventId; }
     int EventNum() const override { return FEventNum; }
     TDateTime EventTime() const override { return FEventTime; }
@@ -90,14 +93,14 @@ public:
     TCRFFormStatus FormStatus() const override { return FStatus; }
     QString FormTitle() const override { return QString(); }
     int FormComplete() const override { return FComplete; }
-    QString Name() const override { return QString(); }
+    QString Name() const override { return FName; }
     int SignedBy() const override { return 0; }
     int SignedByProfId() const override { return 0; }
     QString SignedBySign() const override { return QString(); }
     TDateTime SignedAt() const override { return FSignedAt; }
     void SetArchived(bool AValue) override { FArchived = AValue; }
     QString AsListbox(bool) override { return FListText; }
-    bool HasComment() const override { return false; }
+    bool HasComment() const override { return !FComment.trimmed().isEmpty(); }
     bool IsSigned() const override { return FStatus == TCRFFormStatus::fsLocked; }
     bool IsRecent() const override { return FRecent; }
     void Load(TDataSet*) override {}
