@@ -226,17 +226,107 @@ MESSAGE_COLOURS = {".": (255, 0, 255), "#": (96, 72, 0), "o": (255, 230, 110), "
 MESSAGE_OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "Comp.FormControl", "Resources")
 
 
-def write_message_bitmap():
-    rows = b"".join(bytes([0]) + bytes(c for ch in row for c in MESSAGE_COLOURS[ch]) for row in MESSAGE_ROWS)
+# The item-type icons of the form input control, in the order of the
+# items' icon index: a number item ("12" on a ruler), an answer list (three
+# ticked lines), a date (a calendar leaf) and a free text (lines and a pen).
+# Drawn like the message mark, on the same transparent magenta.
+ITEM_COLOURS = {".": (255, 0, 255), "#": (40, 60, 110), "w": (255, 255, 255), "b": (40, 110, 200),
+                "r": (200, 40, 40), "g": (30, 140, 60), "y": (240, 190, 40), "l": (150, 160, 180)}
+ITEM_ICONS = {
+    "ITEM_QN": [
+        "................",
+        "................",
+        "################",
+        "#wwwwwwwwwwwwww#",
+        "#wwbbwwwbbbbwww#",
+        "#wbbbwwbwwwwbww#",
+        "#wwbbwwwwwwbwww#",
+        "#wwbbwwwwwbwwww#",
+        "#wwbbwwwwbwwwww#",
+        "#wbbbbwwbbbbbww#",
+        "#wwwwwwwwwwwwww#",
+        "#l#l#l#l#l#l#l##",
+        "################",
+        "................",
+        "................",
+        "................",
+    ],
+    "ITEM_ORD": [
+        "................",
+        ".#####..........",
+        ".#www#..........",
+        ".#wgw#.########.",
+        ".#www#..........",
+        ".#####..........",
+        "................",
+        ".#####..........",
+        ".#wgw#.######...",
+        ".#www#..........",
+        ".#####..........",
+        "................",
+        ".#####..........",
+        ".#www#.#######..",
+        ".#####..........",
+        "................",
+    ],
+    "ITEM_DATE": [
+        "...#......#.....",
+        "..###....###....",
+        "################",
+        "#rrrrrrrrrrrrrr#",
+        "#rrrrrrrrrrrrrr#",
+        "################",
+        "#ww#ww#ww#ww#ww#",
+        "#ww#ww#ww#ww#ww#",
+        "################",
+        "#ww#ww#bb#ww#ww#",
+        "#ww#ww#bb#ww#ww#",
+        "################",
+        "#ww#ww#ww#ww#ww#",
+        "#ww#ww#ww#ww#ww#",
+        "################",
+        "................",
+    ],
+    "ITEM_NAR": [
+        "................",
+        "############....",
+        "#wwwwwwwwww#....",
+        "#w#######ww#..y.",
+        "#wwwwwwwwww#.yyy",
+        "#w######www#yyy.",
+        "#wwwwwwwww#yyy..",
+        "#w#####ww#yyy...",
+        "#wwwwwww#yyy....",
+        "#w####ww#yy.....",
+        "#wwwwwww##......",
+        "#w######www#....",
+        "#wwwwwwwwww#....",
+        "############....",
+        "................",
+        "................",
+    ],
+}
+
+
+def write_pixel_bitmap(name, rows, colours):
+    """A 16 x 16, 24-bit PNG drawn pixel by pixel from one letter a pixel."""
+    data = b"".join(bytes([0]) + bytes(c for ch in row for c in colours[ch]) for row in rows)
 
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
 
     header = struct.pack(">IIBBBBB", 16, 16, 8, 2, 0, 0, 0)  # 8-bit RGB
-    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
+    png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(data, 9)) + chunk(b"IEND", b"")
     os.makedirs(MESSAGE_OUT, exist_ok=True)
-    with open(os.path.join(MESSAGE_OUT, "MESSAGE.png"), "wb") as f:
+    with open(os.path.join(MESSAGE_OUT, name + ".png"), "wb") as f:
         f.write(png)
+
+
+def write_message_bitmap():
+    write_pixel_bitmap("MESSAGE", MESSAGE_ROWS, MESSAGE_COLOURS)
+    for name, rows in ITEM_ICONS.items():
+        assert len(rows) == 16 and all(len(row) == 16 for row in rows), name
+        write_pixel_bitmap(name, rows, ITEM_COLOURS)
 
 
 def main():

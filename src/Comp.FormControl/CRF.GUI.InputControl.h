@@ -10,8 +10,12 @@
 // vertical scroll position counts rows (page headers and item rows); the
 // horizontal one scrolls the event columns by pixels.
 //
-// This class holds the grid model and its layout; what each row paints is
-// left to the protected paint operations of descendants.
+// The grid paints every row, cell, band and history cell itself on the
+// viewport's painter; the protected paint operations are virtual so that a
+// descendant can replace what one row paints. The one in-place editor of
+// the selected item is a child of the viewport; the drop-down views are
+// painted by the grid. An editor ended inside one of its own events is
+// hidden, cut off from the grid and deleted later, never at once.
 
 #include "CRF/CRF.Input.Interfaces.h"
 #include "Comp.FormControl/CRF.ColorPalette.h"
@@ -23,6 +27,7 @@
 #include <QFlags>
 #include <QFont>
 #include <QMargins>
+#include <QPointer>
 #include <QRect>
 #include <array>
 #include <functional>
@@ -30,6 +35,7 @@
 
 class ICRFInplaceEditor;
 class QImage;
+class QLabel;
 
 // One grid column.
 class TCRFColumn
@@ -243,10 +249,59 @@ public:
     TCRFColumn* ResizingColumn() const { return FResizingColumn; }
     TCRFColumn* ResizingReadyColumn() const { return FResizingReadyColumn; }
     int SelectedEventIndex() const { return FEventIndex; }
-    ICRFInplaceEditor* InplaceEdit() const { return FInplaceEdit; }
+    // The in-place editor; nullptr once it was ended.
+    ICRFInplaceEditor* InplaceEdit() const { return FEditorWidget ? FInplaceEdit : nullptr; }
     TCRFItemView* SelectedView() const { return FSelectedView.get(); }
     // The grid or its in-place editor has the focus.
     virtual bool Focused() const;
+
+    // --- selection and editing
+    // False in the history style, without a form, in a signed form, for an
+    // item that is not visible; else the item's CanEdit and not ReadOnly.
+    bool CanEdit(ICRFItem* AItem) const;
+    // The next (previous) item with a row on a page with items; with
+    // ASkipInvisible locked and read-only items are passed over. None found
+    // and ATabKey: the focus leaves the grid in that direction.
+    void SelectNextItem(bool ATabKey, bool ASkipInvisible);
+    void SelectPrevItem(bool ATabKey, bool ASkipInvisible);
+    void ScrollToItem(ICRFItem* AItem);
+    void ScrollToEvent(int AIndex);
+    void SetSelectedEventIndex(int AValue);
+    void SetHotEventIndex(int AValue);
+    void SetHotEventItem(ICRFItem* AValue);
+    void SetActionButtonPressed(bool AValue);
+    // The drop-down view of the selected item (beeps for an item that
+    // cannot be edited); CloseView frees it and, with ABackToEdit, edits
+    // the selected item again.
+    void OpenView(bool AActivate);
+    void CloseView(bool ABackToEdit);
+    void SetViewBounds();
+    // The free-text dialog for the item, modal; on OK the item takes the
+    // text. Nothing for an item that cannot be edited.
+    void OpenTextEditor(ICRFItem* AItem);
+    // F4: the answer of the previous item of the same type into the editor.
+    void CopyFromPrev();
+    // Writes the editor's text into the selected item; with AEndEditing the
+    // editor is ended as well.
+    void CommitEdit(bool AEndEditing);
+    void EndEdit(bool ARefocus);
+    void BeginEdit(ICRFItem* AItem);
+    // The typed text into the selected item; false for an ordinal text that
+    // names no option (the item is then cleared).
+    bool AssignEditorText(const QString& AText);
+    QString GetEditorText(ICRFItem* AItem) const;
+    void PositionEditor();
+    void InvalidateItemCell(ICRFItem* AItem, int AColumn);
+    void HideHints();
+    // The tooltip label of the hovered history cell (nullptr until one was
+    // needed).
+    QLabel* HintWindow() const { return FHintWindow; }
+    // The grid's own key handling, also run for keys typed in the editor.
+    virtual void KeyDown(int& AKey, Qt::KeyboardModifiers AShift);
+    virtual void KeyPress(QChar AKey);
+
+    // Told when the focus left both the grid and its editor.
+    std::function<void(QObject* Sender)> OnExit;
 
     TCRFGetEventItemEvent OnGetEventItem;
     TCRFItemEvent OnItemChange;
@@ -281,6 +336,26 @@ protected:
     void resizeEvent(QResizeEvent* AEvent) override;
     void showEvent(QShowEvent* AEvent) override;
     void changeEvent(QEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* AEvent) override;
+    void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    void mouseMoveEvent(QMouseEvent* AEvent) override;
+    void wheelEvent(QWheelEvent* AEvent) override;
+    void focusInEvent(QFocusEvent* AEvent) override;
+    void focusOutEvent(QFocusEvent* AEvent) override;
+    bool viewportEvent(QEvent* AEvent) override;
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+    void ContentScrolled(int DX, int DY) override;
+
+    // Makes the editor of the selected item (none for types without one).
+    virtual void CreateEditor();
+    void EditorChange();
+    void EditorResize();
+    // An exception stopped in an event handler (none crosses the event
+    // loop); the default writes a warning naming the handler only.
+    virtual void HandleEventError(const char* AWhere, const std::exception* AError);
+    template <typename F> void Guarded(const char* AWhere, F&& AAction);
 
     bool FActionButtonPressed = false;
     bool FAssignOnExit = false;
@@ -305,7 +380,8 @@ protected:
     TCRFFont FIdFont;
     const QList<QImage>* FImages = nullptr;
     TColor FInactiveSelectionColor = RGB(0xDC, 0xEB, 0xFC);
-    ICRFInplaceEditor* FInplaceEdit = nullptr; // a child widget of the viewport
+    ICRFInplaceEditor* FInplaceEdit = nullptr; // valid only while FEditorWidget is set
+    QPointer<QWidget> FEditorWidget;           // the editor, a child of the viewport
     int FMinHintWidth = 120;
     int FMinItemHeight = 18;
     QString FNarItemNumFormat = QStringLiteral("n=%d");
@@ -329,6 +405,39 @@ protected:
 private:
     QFont QuestionFont(ICRFItem* AItem) const;
 
+    // --- painting
+    void FillCanvas(const QRect& ARect, TColor AColor) const;
+    void CanvasLine(int X1, int Y1, int X2, int Y2, TColor AColor) const;
+    void AssignTextColor(ICRFItem* AItem, TCRFFont& AFont) const;
+    TColor TintHiddenBackground(ICRFItem* AItem, TColor ABrush) const;
+    int GetEditorLineHeight() const;
+    TCRFFont RowTextFont(ICRFItem* AItem, bool ABold) const;
+    TColor ValueCellColor(ICRFItem* AItem) const;
+    TColor SideCellColor(ICRFItem* AItem) const;
+    void PaintValueCell(ICRFItem* AItem, const QRect& ACell);
+    void PaintHintCell(ICRFItem* AItem, const QRect& ACell);
+    void PaintActionCell(ICRFItem* AItem, const QRect& ACell);
+    void PaintChangeCount(int X, int Y, int ACount);
+    void PaintEventCell(ICRFItem* AItem, TCRFEventColumn* AColumn, const QRect& ACell);
+    static QRect ActionButtonRect(const QRect& AActionCell);
+    QRect CanvasClipBox() const;
+
+    // --- interaction
+    void MouseDown(QMouseEvent* AEvent, bool ADouble);
+    bool SelectFrom(int AStart, int AStep, bool ASkipInvisible);
+    void LeaveGrid(bool ANext);
+    void FreeView();
+    void ApplicationStateChanged(Qt::ApplicationState AState);
+    void FocusChanged(QWidget* AOld, QWidget* ANow);
+    bool OwnsWidget(const QWidget* AWidget) const;
+    bool EditorHasFocus() const;
+
     QPainter* FCanvas = nullptr; // during a paint only
+    QRect FPaintRect;            // the paint event's rectangle
     mutable TCRFFont FCanvasFont;
+    QLabel* FHintWindow = nullptr; // owned (child object)
+    QPoint FMousePos;
+    bool FPlacingEditor = false;
+    // Views closed from inside one of their own calls, freed later.
+    std::vector<std::unique_ptr<TCRFItemView>> FClosedViews;
 };

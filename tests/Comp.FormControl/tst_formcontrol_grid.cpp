@@ -117,12 +117,6 @@ void Describe(TControlFormBuilder& ABuilder, const QString& ADescription)
     }
 }
 
-ICRFItem* ItemOf(TCRFForm* AForm, int AItemId)
-{
-    ICRFItem* item = nullptr;
-    AForm->TryGetItem(AItemId, item);
-    return item;
-}
 } // namespace
 
 class TestFormControlGrid : public QObject

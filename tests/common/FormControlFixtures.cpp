@@ -44,7 +44,9 @@ ICRFMetaPage* TControlFormBuilder::Page(int APageNumber, const QString& ATitle, 
 
 TCRFItem* TControlFormBuilder::Item(int AItemId, TCRFItemType AType, const QVariantMap& ADefinition)
 {
-    TCRFItem* item = FForm->Add(AItemId, QStringLiteral("V%1").arg(AItemId), AType);
+    const QString varName =
+        ADefinition.value(QStringLiteral("VarName"), QStringLiteral("V%1").arg(AItemId)).toString();
+    TCRFItem* item = FForm->Add(AItemId, varName, AType);
     QVariantMap definition = ADefinition;
     if (!definition.contains(QStringLiteral("ItemText")))
         definition.insert(QStringLiteral("ItemText"), QStringLiteral("Spørsmål %1").arg(AItemId));
@@ -87,6 +89,13 @@ TCRFForm* TControlFormBuilder::Form() const
     return FForm.get();
 }
 
+ICRFItem* ItemOf(TCRFForm* AForm, int AItemId)
+{
+    ICRFItem* item = nullptr;
+    AForm->TryGetItem(AItemId, item);
+    return item;
+}
+
 void BuildMixedForm(TControlFormBuilder& ABuilder, int ARepeat)
 {
     using T = TCRFItemType;
@@ -113,4 +122,73 @@ void BuildMixedForm(TControlFormBuilder& ABuilder, int ARepeat)
         ABuilder.Item(base + 13, T::itUNDEF);
         ABuilder.Ordinal(base + 14, answers);
     }
+}
+
+void BuildAnnualCheckForm(TControlFormBuilder& ABuilder)
+{
+    using T = TCRFItemType;
+    ABuilder.Page(1, QStringLiteral("Målinger"), QStringLiteral("Vekt og høyde måles uten sko."));
+    ABuilder.Item(1001, T::lsQN,
+                  {{"VarName", "VEKT"},
+                   {"ItemText", "Vekt"},
+                   {"ItemHelp", "Uten sko og yttertøy."},
+                   {"UnitStr", "kg"},
+                   {"Decimals", 1},
+                   {"MinExpression", "20"},
+                   {"MaxExpression", "300"}});
+    ABuilder.Item(1002, T::lsQN,
+                  {{"VarName", "HOYDE"},
+                   {"ItemText", "Høyde"},
+                   {"UnitStr", "cm"},
+                   {"MinExpression", "100"},
+                   {"MaxExpression", "230"}});
+    ABuilder.Item(1003, T::lsQN,
+                  {{"VarName", "BMI"},
+                   {"ItemText", "Kroppsmasseindeks"},
+                   {"ItemHelp", "Regnes ut av vekt og høyde."},
+                   {"UnitStr", "kg/m²"},
+                   {"Decimals", 1},
+                   {"Optional", true},
+                   {"ReadOnly", true},
+                   {"Expression", "VEKT/((HOYDE/100)*(HOYDE/100))"}});
+    ABuilder.Page(2, QStringLiteral("Livsstil og sykdom"));
+    ABuilder.Ordinal(1004, {{0, "Nei"}, {1, "Av og til"}, {2, "Daglig"}},
+                     {{"VarName", "ROYK"}, {"ItemText", "Røyker pasienten?"}});
+    ABuilder.Item(1005, T::lsQN,
+                  {{"VarName", "SIGARETTER"},
+                   {"ItemText", "Antall sigaretter"},
+                   {"UnitStr", "stk/dag"},
+                   {"Optional", true},
+                   {"MinExpression", "0"},
+                   {"MaxExpression", "80"}});
+    ABuilder.Ordinal(1008, {{0, "Ukjent"}, {1, "Type 1"}, {2, "Type 2"}},
+                     {{"VarName", "DIABETESTYPE"},
+                      {"ItemText", "Diabetestype"},
+                      {"ItemHelp", "Foreslås fra forrige kontroll."}});
+    ABuilder.Item(1006, T::itDATE,
+                  {{"VarName", "KONTROLLDATO"}, {"ItemText", "Neste kontroll"}, {"Optional", true}});
+    ABuilder.Item(1007, T::lsNAR,
+                  {{"VarName", "NOTAT"}, {"ItemText", "Merknader"}, {"Optional", true}, {"MultiLine", true}});
+}
+
+void TFakeClinHistory::Store(const QString& AVarName, int AEventNo, const QVariant& AValue)
+{
+    FValues.insert(AVarName.toUpper() + QLatin1Char('@') + QString::number(AEventNo), AValue);
+}
+
+bool TFakeClinHistory::TryGetDatapoint(const QString& AVarName, int AEventNo)
+{
+    ++Lookups;
+    const auto found = FValues.constFind(AVarName.toUpper() + QLatin1Char('@') + QString::number(AEventNo));
+    if (found == FValues.constEnd())
+        return false;
+    FCurrent = *found;
+    FCurrentEvent = AEventNo;
+    return true;
+}
+
+void TFakeClinHistory::LoadCurrent(ICRFItem* AItem)
+{
+    ++Loads;
+    AItem->SetOriginalValue(FCurrent, QString(), FCurrentEvent, FCurrentEvent, 1);
 }

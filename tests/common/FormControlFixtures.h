@@ -4,16 +4,19 @@
 // shown title, items of every type, answer lists, hidden and calculated
 // items, stored data points for the history style.
 
+#include "CRF/CRF.ClinData.Interfaces.h"
 #include "CRF/CRF.Meta.Item.Interfaces.h"
 #include "LIB/Service/Ovrane.Classes.Auditing.h"
 
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QVariantMap>
 #include <memory>
 #include <vector>
 
+class ICRFItem;
 class ICRFMetaPage;
 class ILog;
 class TCRFEnum;
@@ -36,7 +39,7 @@ public:
     // Later items go on this page. A title that is empty or ends with "*"
     // is not shown.
     ICRFMetaPage* Page(int APageNumber, const QString& ATitle, const QString& AIntroduction = QString());
-    // An item on the current page named "V<id>", its definition from the
+    // An item on the current page named "V<id>" (or "VarName"), its definition from the
     // columns given ("ItemText", "ItemHeader", "ItemHelp", "Optional",
     // "ReadOnly", "MultiLine", "Expression", "Decimals", "UnitStr",
     // "MinExpression", "MaxExpression", "Visibility"); the question is
@@ -62,8 +65,35 @@ private:
     int FPageNumber = 1;
 };
 
+// The form's item with that id; nullptr when it has none.
+ICRFItem* ItemOf(TCRFForm* AForm, int AItemId);
+
 // Every item type on a shown page, on an untitled page and on a page whose
 // title ends with "*", with an answer list, hidden, calculated, read-only,
 // multi-line and message items; ARepeat copies of it in one form (item ids
 // from 100 on, 100 apart per copy).
 void BuildMixedForm(TControlFormBuilder& ABuilder, int ARepeat = 1);
+
+// The demo study's annual check ("Årskontroll diabetes") built in memory with
+// the demo's item ids and variable names: weight, height and the computed
+// body mass index on "Målinger", smoking, cigarettes, diabetes type, next
+// check and remarks on "Livsstil og sykdom".
+void BuildAnnualCheckForm(TControlFormBuilder& ABuilder);
+
+// Stored datapoints by variable name and event number, as the control's
+// history reads them; counts the look-ups.
+class TFakeClinHistory : public IClinDataHistory
+{
+public:
+    void Store(const QString& AVarName, int AEventNo, const QVariant& AValue);
+    bool TryGetDatapoint(const QString& AVarName, int AEventNo) override;
+    void LoadCurrent(ICRFItem* AItem) override;
+
+    int Lookups = 0;
+    int Loads = 0;
+
+private:
+    QHash<QString, QVariant> FValues; // "VARNAME@event"
+    QVariant FCurrent;
+    int FCurrentEvent = 0;
+};

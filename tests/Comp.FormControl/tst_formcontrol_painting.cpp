@@ -1,0 +1,431 @@
+// What the form input control paints, checked by sampling the pixels of its
+// viewport over small forms: the state tints of value cells, hidden items
+// shown on request, the selection in all cells of a row, the value of
+// free texts, page header bands with long titles, and the history style's
+// header band and cells.
+
+#include "CRF/CRF.Input.Form.h"
+#include "CRF/CRF.Input.Item.h"
+#include "Comp.FormControl/CRF.GUI.InputControl.h"
+#include "Comp.FormControl/CRF.GUI.ScrollBar.h"
+#include "Comp.FormControl/CRF.Graphics.h"
+#include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
+#include "LIB/Service/Ovrane.DateTime.h"
+#include "LIB/Service/Ovrane.Dates.Utils.h"
+#include "common/FormControlFixtures.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+using T = TCRFItemType;
+
+QRgb Rgb(TColor AColor)
+{
+    return SysColorToQColor(AColor).rgb() | 0xFF000000u;
+}
+
+// The bounding box of the pixels in the rectangle that differ from the
+// background, and the darkest of them.
+struct TInk
+{
+    QRect Box;
+    QRgb Darkest = 0xFFFFFFFF;
+    int Pixels = 0;
+};
+
+TInk InkIn(const QImage& AImage, const QRect& ARect, QRgb ABackground)
+{
+    TInk ink;
+    int darkest = 3 * 256;
+    for (int y = ARect.top(); y <= ARect.bottom(); ++y)
+        for (int x = ARect.left(); x <= ARect.right(); ++x) {
+            const QRgb pixel = AImage.pixel(x, y) | 0xFF000000u;
+            if (pixel == ABackground)
+                continue;
+            ++ink.Pixels;
+            ink.Box |= QRect(x, y, 1, 1);
+            const int sum = qRed(pixel) + qGreen(pixel) + qBlue(pixel);
+            if (sum < darkest) {
+                darkest = sum;
+                ink.Darkest = pixel;
+            }
+        }
+    return ink;
+}
+
+bool Near(QRgb A, QRgb B, int ATolerance = 10)
+{
+    return qAbs(qRed(A) - qRed(B)) <= ATolerance && qAbs(qGreen(A) - qGreen(B)) <= ATolerance &&
+           qAbs(qBlue(A) - qBlue(B)) <= ATolerance;
+}
+
+QString Hex(QRgb A)
+{
+    return QStringLiteral("#%1").arg(A & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+}
+
+// A grid over a form of the builder, with the tests' font, shown offscreen
+// beside a line edit that can take the focus away from it.
+class TPaintFixture
+{
+public:
+    TControlFormBuilder Builder;
+    QWidget Window;
+    QLineEdit* Other;
+    TCRFInputControl2* Grid;
+
+    TPaintFixture()
+    {
+        Window.resize(700, 600);
+        Other = new QLineEdit(&Window);
+        Other->setGeometry(0, 0, 100, 20);
+        Grid = new TCRFInputControl2(&Window);
+        Grid->setFont(FormControlTestFont());
+        Grid->setGeometry(0, 30, 640, 500);
+        Window.show();
+    }
+    ~TPaintFixture()
+    {
+        Grid->SetDataSource(nullptr);
+        delete Grid;
+    }
+    void Bind() { Grid->SetDataSource(Builder.Form()); }
+    ICRFItem* Item(int AId) const { return ItemOf(Builder.Form(), AId); }
+    QImage Shot() const { return Grid->viewport()->grab().toImage(); }
+    QRect Row(int AId) const { return Grid->GetItemRect(Item(AId)); }
+    int Col(int AIndex) const { return Grid->ColumnWidth(AIndex); }
+    // The cells of an item row in the standard style.
+    QRect IdCell(int AId) const { return QRect(0, Row(AId).top(), Col(1), Row(AId).height()); }
+    QRect QuestionCell(int AId) const { return QRect(Col(1), Row(AId).top(), Col(2), Row(AId).height()); }
+    QRect ValueCell(int AId) const
+    {
+        return QRect(Col(1) + Col(2) + 1, Row(AId).top(), Col(3), Row(AId).height());
+    }
+    QRect HintCell(int AId) const
+    {
+        const int left = Col(1) + Col(2) + Col(3) + 2;
+        return QRect(left, Row(AId).top(), Grid->viewport()->width() - Col(5) - left, Row(AId).height());
+    }
+    QRect ActionCell(int AId) const
+    {
+        return QRect(Grid->viewport()->width() - Col(5), Row(AId).top(), Col(5), Row(AId).height());
+    }
+    void FocusGrid()
+    {
+        Window.activateWindow();
+        Grid->setFocus();
+        QCoreApplication::processEvents();
+    }
+    void FocusElsewhere()
+    {
+        Window.activateWindow();
+        Other->setFocus();
+        QCoreApplication::processEvents();
+    }
+};
+
+// A pixel near the top-left corner of a cell, clear of texts and frames.
+QRgb CornerOf(const QImage& AImage, const QRect& ACell)
+{
+    return AImage.pixel(ACell.left() + 1, ACell.top() + 1) | 0xFF000000u;
+}
+} // namespace
+
+class TestFormControlPainting : public QObject
+{
+    Q_OBJECT
+
+    TFixedClock FClock{EncodeDate(2026, 5, 15)};
+
+private Q_SLOTS:
+    // The value cell mixes its state colour into the background with alpha
+    // 50; a required item without a value shows no text.
+    void valueCellTints_data()
+    {
+        QTest::addColumn<QVariantMap>("definition");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("readOnlyGrid");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<bool>("text");
+        // #FE8084 into white: (254 * 50 + 255 * 205) div 256 and so on.
+        QTest::newRow("required empty: missing")
+            << QVariantMap{} << "" << false << false << "#fde5e5" << false;
+        QTest::newRow("optional empty: empty")
+            << QVariantMap{{"Optional", true}} << "" << false << false << "#fefefe" << false;
+        QTest::newRow("answered: no tint") << QVariantMap{} << "12" << false << false << "#ffffff" << true;
+        QTest::newRow("locked with a value") << QVariantMap{} << "12" << true << false << "#e3eafa" << true;
+        // An invalid number reads as empty: no text either.
+        QTest::newRow("read-only item, optional, out of range")
+            << QVariantMap{{"Optional", true}, {"ReadOnly", true}, {"MaxExpression", "10"}} << "12" << false
+            << false << "#eef2fa" << false;
+        QTest::newRow("read-only grid: no tint")
+            << QVariantMap{} << "" << false << true << "#ffffff" << false;
+    }
+    void valueCellTints()
+    {
+        QFETCH(QVariantMap, definition);
+        QFETCH(QString, value);
+        QFETCH(bool, locked);
+        QFETCH(bool, readOnlyGrid);
+        QFETCH(QString, colour);
+        QFETCH(bool, text);
+        TPaintFixture f;
+        f.Builder.Page(1, "Side");
+        TCRFItem* item = f.Builder.Item(10, T::lsQN, definition);
+        f.Builder.Item(11, T::lsQN);
+        if (!value.isEmpty())
+            item->SetOriginalValue(value.toDouble(), QString(), 1, 1, 1);
+        if (locked)
+            item->SetOriginalStatus(TCRFItemReadStatus::rsDirect, TCRFItemLockStatus::lckYes, 1, 0);
+        f.Grid->SetReadOnly(readOnlyGrid);
+        f.Bind();
+        const QImage shot = f.Shot();
+        const QRgb background = CornerOf(shot, f.ValueCell(10));
+        QCOMPARE(Hex(background), colour);
+        QCOMPARE(InkIn(shot, f.ValueCell(10).adjusted(0, 1, 0, -1), background).Pixels > 0, text);
+    }
+
+    // Shown on request, a hidden item is tinted everywhere but in its value
+    // cell, and its texts take the hidden font colour unless it is
+    // calculated.
+    void hiddenItemShownOnRequest_data()
+    {
+        QTest::addColumn<bool>("calculated");
+        QTest::addColumn<QString>("textColour");
+        QTest::newRow("plain") << false << "#606060";
+        QTest::newRow("calculated") << true << "#3b72eb";
+    }
+    void hiddenItemShownOnRequest()
+    {
+        QFETCH(bool, calculated);
+        QFETCH(QString, textColour);
+        TPaintFixture f;
+        f.Builder.Page(1, "Side");
+        f.Builder.Item(10, T::lsQN);
+        QVariantMap definition{{"ItemText", "EEEE HHHH"}, {"Optional", true}, {"UnitStr", "EEE"}};
+        if (calculated)
+            definition.insert("Expression", "2+3");
+        TCRFItem* hidden = f.Builder.Hidden(11, T::lsQN, definition);
+        if (!calculated)
+            hidden->SetAsString("5");
+        f.Builder.Form()->Recalc();
+        QCOMPARE(hidden->AsString(), QString("5"));
+        f.Grid->SetShowHiddenItems(true);
+        f.Bind();
+        const QImage shot = f.Shot();
+        const QString tint = "#f7f7f7"; // #E0E0E0 into white
+        QCOMPARE(Hex(CornerOf(shot, f.IdCell(11))), tint);
+        QCOMPARE(Hex(CornerOf(shot, f.QuestionCell(11))), tint);
+        QCOMPARE(Hex(CornerOf(shot, f.HintCell(11))), tint);
+        QCOMPARE(Hex(CornerOf(shot, f.ActionCell(11))), tint);
+        QCOMPARE(Hex(CornerOf(shot, f.ValueCell(11))), QString("#ffffff"));
+        QCOMPARE(Hex(CornerOf(shot, f.QuestionCell(10))), QString("#ffffff"));
+        const TInk question = InkIn(shot, f.QuestionCell(11), 0xFFF7F7F7);
+        QVERIFY2(Near(question.Darkest, QColor(textColour).rgb()), qPrintable(Hex(question.Darkest)));
+        const TInk visible = InkIn(shot, f.QuestionCell(10), 0xFFFFFFFF);
+        QVERIFY2(Near(visible.Darkest, 0xFF000000), qPrintable(Hex(visible.Darkest)));
+    }
+
+    // The selected row has the selection colour in every cell, the focused
+    // one while the grid (or its editor) has the focus, the inactive one
+    // otherwise; the value cell mixes it with its state. A message row
+    // behaves the same.
+    void selection_data()
+    {
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("colour");
+        QTest::addColumn<QString>("valueColour");
+        // #FE8084 into #FFEFBB and into #DCEBFC for the required empty item.
+        QTest::newRow("focused item") << true << 10 << "#ffefbb"
+                                      << "#fdd8af";
+        QTest::newRow("unfocused item") << false << 10 << "#dcebfc"
+                                        << "#e1d5e3";
+        QTest::newRow("focused message") << true << 12 << "#ffefbb"
+                                         << "";
+        QTest::newRow("unfocused message") << false << 12 << "#dcebfc"
+                                           << "";
+    }
+    void selection()
+    {
+        QFETCH(bool, focused);
+        QFETCH(int, selected);
+        QFETCH(QString, colour);
+        QFETCH(QString, valueColour);
+        TPaintFixture f;
+        f.Builder.Page(1, "Side");
+        f.Builder.Item(10, T::lsQN);
+        f.Builder.Item(11, T::lsQN);
+        f.Builder.Item(12, T::itMSG, {{"ItemText", "Husk"}});
+        f.Bind();
+        if (focused)
+            f.FocusGrid();
+        else
+            f.FocusElsewhere();
+        f.Grid->SetSelectedItem(f.Item(selected));
+        QCOMPARE(f.Grid->Focused(), focused);
+        const QImage shot = f.Shot();
+        if (selected == 12) {
+            const QRect row = f.Row(12);
+            QCOMPARE(Hex(shot.pixel(row.right() - 2, row.top() + 1)), colour);
+            QCOMPARE(Hex(shot.pixel(f.Col(1) + f.Col(2) + 5, row.bottom() - 1)), colour);
+        } else {
+            QCOMPARE(Hex(CornerOf(shot, f.IdCell(10))), colour);
+            QCOMPARE(Hex(CornerOf(shot, f.QuestionCell(10))), colour);
+            QCOMPARE(Hex(CornerOf(shot, f.HintCell(10))), colour);
+            QCOMPARE(Hex(CornerOf(shot, f.ActionCell(10))), colour);
+            QCOMPARE(Hex(CornerOf(shot, f.ValueCell(10))), valueColour);
+        }
+        QCOMPARE(Hex(CornerOf(shot, f.QuestionCell(11))), QString("#ffffff"));
+    }
+
+    // The value cell of a free text shows the number format filled with
+    // the text's length; the text itself stands in the hint column.
+    void freeTextValue_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("class default") << ""
+                                       << "n=12";
+        QTest::newRow("a sign") << "»"
+                                << "»";
+    }
+    void freeTextValue()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, shown);
+        TPaintFixture f;
+        if (!format.isEmpty())
+            f.Grid->SetNarItemNumFormat(format);
+        f.Builder.Page(1, "Side");
+        f.Builder.Item(10, T::lsNAR, {{"Optional", true}})->SetAsString("Tolv tegn ok");
+        f.Bind();
+        const QImage shot = f.Shot();
+        QFont bold = FormControlTestFont();
+        bold.setBold(true);
+        const int expected = MeasureText(bold, QRect(), shown, TCRFMeasureMode::mmSingleLine).width();
+        const TInk value = InkIn(shot, f.ValueCell(10).adjusted(0, 1, 0, -1), 0xFFFFFFFF);
+        QVERIFY2(qAbs(value.Box.width() - expected) <= 2,
+                 qPrintable(QString("%1 against %2").arg(value.Box.width()).arg(expected)));
+        const int hintText =
+            MeasureText(bold, QRect(), "Tolv tegn ok", TCRFMeasureMode::mmSingleLine).width();
+        const TInk hint = InkIn(shot, f.HintCell(10).adjusted(0, 1, 0, -1), 0xFFFFFFFF);
+        QVERIFY(qAbs(hint.Box.width() - hintText) <= 2);
+    }
+
+    // A title wider than the band stands on one line cut with an
+    // ellipsis, while the band is as high as the wrapped title.
+    void longPageTitle()
+    {
+        TPaintFixture f;
+        const QString title = QString("Et svært langt sidenavn ").repeated(8).trimmed();
+        ICRFMetaPage* page = f.Builder.Page(1, title);
+        f.Builder.Item(10, T::lsQN);
+        f.Bind();
+        const QImage shot = f.Shot();
+        const int band = f.Grid->GetPageHeaderHeight(page);
+        const int line = TextLineHeight(f.Grid->PageHeaderFont().Font);
+        QVERIFY(band > 2 * line);
+        QCOMPARE(f.Row(10).top(), band);
+        const QRgb header = Rgb(f.Grid->PageHeaderColor());
+        QCOMPARE(shot.pixel(2, band - 3) | 0xFF000000u, header);
+        const TInk ink = InkIn(shot, QRect(0, 0, shot.width(), band - 1), header);
+        QVERIFY2(ink.Box.height() <= line, qPrintable(QString::number(ink.Box.height())));
+        QVERIFY(ink.Box.right() < shot.width() - f.Grid->PageHeaderPadding().right());
+    }
+
+    // The history style: event times as date and time on two lines of
+    // the header band; a cell shows the stored value (the option text of
+    // an answer) or stays empty; only the selected row's cell in the
+    // selected column has the selection colour.
+    void historyCells()
+    {
+        TPaintFixture f;
+        f.Builder.Page(1, "Side");
+        TCRFItem* number = f.Builder.Item(10, T::lsQN);
+        TCRFItem* answer = f.Builder.Ordinal(11, {{1, "Nei"}, {2, "Ja, daglig"}});
+        TControlFormBuilder::StoredData(number);
+        TControlFormBuilder::StoredData(answer);
+        TControlFormBuilder stored;
+        stored.Page(1, "Side");
+        TCRFItem* storedNumber = stored.Item(10, T::lsQN);
+        storedNumber->SetAsString("77");
+        TCRFItem* storedAnswer = stored.Ordinal(11, {{1, "Nei"}, {2, "Ja, daglig"}});
+        storedAnswer->SetAsInteger(2);
+        QList<QPair<int, int>> asked;
+        f.Grid->OnGetEventItem = [&](QObject*, int AItemId, int AEventId, ICRFItem*& AItem) {
+            asked << qMakePair(AItemId, AEventId);
+            AItem = AEventId == 7 ? nullptr : ItemOf(stored.Form(), AItemId);
+        };
+        f.Grid->AddEvent(5, EncodeDateTime(2025, 3, 4, 9, 30, 0, 0));
+        f.Grid->AddEvent(7, EncodeDateTime(2026, 1, 2, 14, 5, 0, 0));
+        f.Grid->SetStyle(TCRFInputStyle::isHistory);
+        f.Bind();
+        f.FocusGrid();
+        f.Grid->SetSelectedItem(f.Item(10));
+        f.Grid->SetSelectedEventIndex(1);
+        const QImage shot = f.Shot();
+        const int left = f.Col(1) + f.Col(2) + 3;
+        auto cell = [&](int AId, int AColumn) {
+            return QRect(left + AColumn * (f.Col(3) + 1), f.Row(AId).top(), f.Col(3), f.Row(AId).height());
+        };
+        // Two lines of ink in the header cell: a blank row between them.
+        const QRgb band = Rgb(f.Grid->HistoryHeaderColor());
+        const QRect header(left, 0, f.Col(3), f.Grid->HistoryHeaderHeight() - 1);
+        const TInk headerInk = InkIn(shot, header, band);
+        QVERIFY(headerInk.Pixels > 0);
+        bool gap = false;
+        for (int y = headerInk.Box.top(); y <= headerInk.Box.bottom(); ++y)
+            gap = gap || InkIn(shot, QRect(header.left(), y, header.width(), 1), band).Pixels == 0;
+        QVERIFY(gap);
+
+        const QRgb white = 0xFFFFFFFF;
+        const QRgb selection = Rgb(f.Grid->SelectionColor());
+        QCOMPARE(CornerOf(shot, cell(10, 1)), selection);
+        QCOMPARE(CornerOf(shot, cell(10, 0)), white);
+        QCOMPARE(CornerOf(shot, cell(11, 1)), white);
+        QCOMPARE(InkIn(shot, cell(10, 1), selection).Pixels, 0);
+        QCOMPARE(InkIn(shot, cell(11, 1), white).Pixels, 0);
+        QFont bold = FormControlTestFont();
+        bold.setBold(true);
+        const int optionWidth =
+            MeasureText(bold, QRect(), "Ja, daglig", TCRFMeasureMode::mmSingleLine).width();
+        QVERIFY(qAbs(InkIn(shot, cell(11, 0), white).Box.width() - optionWidth) <= 2);
+        QVERIFY(InkIn(shot, cell(10, 0), white).Pixels > 0);
+        QVERIFY(asked.contains(qMakePair(11, 5)));
+    }
+
+    // Cells outside the repainted rectangle neither ask for their
+    // historic item nor draw.
+    void historyCellsOutsideThePaintAreSkipped()
+    {
+        TPaintFixture f;
+        f.Builder.Page(1, "Side");
+        for (int id = 10; id < 14; ++id)
+            TControlFormBuilder::StoredData(f.Builder.Item(id, T::lsQN));
+        QList<QPair<int, int>> asked;
+        f.Grid->OnGetEventItem = [&](QObject*, int AItemId, int AEventId, ICRFItem*& AItem) {
+            asked << qMakePair(AItemId, AEventId);
+            AItem = nullptr;
+        };
+        for (int event = 1; event <= 4; ++event)
+            f.Grid->AddEvent(event, EncodeDate(2020 + event, 1, 1));
+        f.Grid->SetStyle(TCRFInputStyle::isHistory);
+        f.Bind();
+        QCoreApplication::processEvents();
+        asked.clear();
+        f.Shot();
+        QCOMPARE(asked.size(), 16);
+        asked.clear();
+        const QRect row = f.Row(12);
+        const int left = f.Col(1) + f.Col(2) + 3 + 2 * (f.Col(3) + 1);
+        f.Grid->viewport()->repaint(QRect(left + 5, row.top() + 2, 10, 5));
+        QCOMPARE(asked, (QList<QPair<int, int>>{{12, 3}}));
+    }
+};
+
+QTEST_MAIN(TestFormControlPainting)
+#include "tst_formcontrol_painting.moc"
