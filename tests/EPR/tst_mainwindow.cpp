@@ -60,6 +60,8 @@ class TReportEngine : public QObject, public IReportEngine
 public:
     QStringList Reports;
     QStringList Shown;
+    TNotifyEvent GetAfterPrint() const override { return {}; }
+    void SetAfterPrint(const TNotifyEvent&) override {}
     bool ReportExists(const QString& AReportName) override { return Reports.contains(AReportName); }
     bool ShowReport(const QString& AReportName) override
     {
