@@ -28,6 +28,8 @@
 #include "EPR/Menu/EPR.Admin.GUI.Frame.MainMenu.h"
 #include "EPR/Quenlar.Config.h"
 #include "EPR/Quenlar.Startup.h"
+#include "EPR/Reports/EPR.Reports.GUI.Form.FastReports.h"
+#include "EPR/Reports/EPR.Reports.GUI.Frame.ReportFolder.h"
 #include "LIB/GUI/Ovrane.VclForm.AddUser.h"
 #include "LIB/GUI/Ovrane.VclForm.DateInput.h"
 #include "LIB/GUI/Ovrane.VclForm.DateTimeInput.h"
@@ -50,6 +52,7 @@
 #include "LIB/Service/Ovrane.Macro.Application.h"
 #include "LIB/Service/Ovrane.Macro.Synonyms.h"
 #include "LIB/Service/Ovrane.Progress.Interfaces.h"
+#include "LIB/Service/Ovrane.Reporting.Interfaces.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
 #include "LIB/Service/Ovrane.Win.VersionInfo.h"
 #include "VMR/VMR.Common.Entries.h"
@@ -60,6 +63,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -300,6 +304,21 @@ void TfrmMainQuenlar::CreateBusinessObjects()
         fHtmlChronologyProducer = std::make_unique<TPageProducer>();
         fHtmlChronologyProducer->OnHTMLTag = fHtmlPageProducer->OnHTMLTag;
     }
+    // Print handler: ".pdf" and report files print through PrintFile; a
+    // link may print only files in the study's and the program's folders.
+    if (fQuenlarConfig->IncludePrintHandler()) {
+        fPrintHandler = std::make_unique<TPrintHandler>(fLog);
+        fPrintHandler->RegisterFileExtension(QStringLiteral(".pdf"), this);
+        fPrintHandler->RegisterFileExtension(ReportFileExtension, this);
+        fPrintHandler->OnGetAllowedFolders = [this] {
+            QStringList folders{QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/")};
+            if (fCrfContext && !fCrfContext->StudyName().isEmpty())
+                folders << fCrfContext->Path() << fCrfContext->PatientDir(true, false)
+                        << fCrfContext->PopulationDir(true, false);
+            return folders;
+        };
+        fCrfContext->RegisterObject(QStringLiteral("PrintHandler"), fPrintHandler.get());
+    }
     fQuenlarStartupSequence->StageCompleted(S::asCreateBusinessObjects);
     Trace(QStringLiteral("CreateBusinessObjects"), false);
     PrepareConnection();
@@ -448,6 +467,15 @@ void TfrmMainQuenlar::CreateGuiModules()
             fCrfContext->Database(), fLog, fSettings.get()));
         PrepareGuiModule(frmSystemMenu, TEprViewerClass::cvMenu, QString());
         frmFindPerson->OnAddPatient = [this](QObject* ASender) { frmSystemMenu->AddPatient(ASender); };
+    }
+    if (fQuenlarConfig->IncludeFastReports()) {
+        // The report engine, then the report folder that runs its reports.
+        frmFastReports = fGuiElements->Add(new TfrmFastReport(
+            this, fCrfReportNarrator.get(), fCrfContext.get(), static_cast<ISQL*>(fCrfContext.get()),
+            fMacroMediator.get(), fSettings.get(), fLog));
+        GlobalModuleCatalog().Add(frmFastReports, TEprReportEngineClass::coPrintReports);
+        frmReportTree = fGuiElements->Add(new TfrmReportTree(this, fCrfContext.get(), frmFastReports, fLog));
+        PrepareGuiModule(frmReportTree, TEprViewerClass::cvReports, QString());
     }
     if (fCaseList) {
         // The system menu (when there is one) finds and adds patients.
@@ -668,6 +696,8 @@ void TfrmMainQuenlar::DestroyGuiModules()
         frmFindPerson = nullptr;
         frmSystemMenu = nullptr;
         frmUserManager = nullptr;
+        frmFastReports = nullptr;
+        frmReportTree = nullptr;
         if (fGuiElements) {
             fGuiElements->Clear();
             fGuiElements.reset();
@@ -703,6 +733,7 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
             // Nothing reaches the objects below through the tree once they are gone.
             fCrfContext->UnregisterAll();
         }
+        fPrintHandler.reset();
         fHtmlChronologyProducer.reset();
         fHtmlOverviewProducer.reset();
         fCommandMediator.reset();
@@ -801,7 +832,7 @@ bool TfrmMainQuenlar::PrintFile(const QString& AFileName)
     const QString extension = QFileInfo(AFileName).suffix().toUpper();
     if (extension == QLatin1String("PDF"))
         return OpenUrl(QFileInfo(AFileName).absoluteFilePath()) == BrowserOpened;
-    if (extension == QLatin1String("FR3")) {
+    if (extension.compare(ReportFileExtension.mid(1), Qt::CaseInsensitive) == 0) {
         IReportEngine* engine = nullptr;
         if (!GlobalModuleCatalog().Get(TEprReportEngineClass::coPrintReports, engine))
             throw Exception(QStringLiteral("No report printing engine found"));
