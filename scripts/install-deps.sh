@@ -11,6 +11,7 @@ PACKAGES=(
   libssl-dev
   libxcb-ewmh-dev libxslt1-dev
   xvfb xauth fonts-dejavu-core
+  poppler-utils
 )
 
 missing=()

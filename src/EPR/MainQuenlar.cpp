@@ -40,6 +40,8 @@
 #include "EPR/Partner/Partner.WindowCaptions.h"
 #include "EPR/Quenlar.Config.h"
 #include "EPR/Quenlar.Startup.h"
+#include "EPR/Reports/EPR.Reports.GUI.Form.FastReports.h"
+#include "EPR/Reports/EPR.Reports.GUI.Frame.ReportFolder.h"
 #include "LIB/GUI/Ovrane.VclForm.AddUser.h"
 #include "LIB/GUI/Ovrane.VclForm.DateInput.h"
 #include "LIB/GUI/Ovrane.VclForm.DateTimeInput.h"
@@ -62,6 +64,7 @@
 #include "LIB/Service/Ovrane.Macro.Application.h"
 #include "LIB/Service/Ovrane.Macro.Synonyms.h"
 #include "LIB/Service/Ovrane.Progress.Interfaces.h"
+#include "LIB/Service/Ovrane.Reporting.Interfaces.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
 #include "LIB/Service/Ovrane.Win.VersionInfo.h"
 #include "VMR/VMR.Common.Entries.h"
@@ -72,6 +75,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -332,6 +336,21 @@ void TfrmMainQuenlar::CreateBusinessObjects()
         fHtmlChronologyProducer = std::make_unique<TPageProducer>();
         fHtmlChronologyProducer->OnHTMLTag = fHtmlPageProducer->OnHTMLTag;
     }
+    // Print handler: ".pdf" and report files print through PrintFile; a
+    // link may print only files in the study's and the program's folders.
+    if (fQuenlarConfig->IncludePrintHandler()) {
+        fPrintHandler = std::make_unique<TPrintHandler>(fLog);
+        fPrintHandler->RegisterFileExtension(QStringLiteral(".pdf"), this);
+        fPrintHandler->RegisterFileExtension(ReportFileExtension, this);
+        fPrintHandler->OnGetAllowedFolders = [this] {
+            QStringList folders{QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/")};
+            if (fCrfContext && !fCrfContext->StudyName().isEmpty())
+                folders << fCrfContext->Path() << fCrfContext->PatientDir(true, false)
+                        << fCrfContext->PopulationDir(true, false);
+            return folders;
+        };
+        fCrfContext->RegisterObject(QStringLiteral("PrintHandler"), fPrintHandler.get());
+    }
     // Partner detection: the caption parser, the detector over the desktop's
     // window captions, and the integrator that offers the detected person
     // and tells the note clipboard about it.
@@ -454,6 +473,15 @@ void TfrmMainQuenlar::CreateGuiModules()
     // registers itself with the application style.
     frmSelect = fGuiElements->Add(new TfrmSelect(this, fCrfContext.get(), fLog));
     SetGlobalPickList(frmSelect);
+    if (fQuenlarConfig->IncludeFastReports()) {
+        // The report engine, then the report folder that runs its reports.
+        frmFastReports = fGuiElements->Add(new TfrmFastReport(
+            this, fCrfReportNarrator.get(), fCrfContext.get(), static_cast<ISQL*>(fCrfContext.get()),
+            fMacroMediator.get(), fSettings.get(), fLog));
+        GlobalModuleCatalog().Add(frmFastReports, TEprReportEngineClass::coPrintReports);
+        frmReportTree = fGuiElements->Add(new TfrmReportTree(this, fCrfContext.get(), frmFastReports, fLog));
+        PrepareGuiModule(frmReportTree, TEprViewerClass::cvReports, QString());
+    }
     frmAddUser = fGuiElements->Add(new TfrmAddUser(this, fCrfContext->Database(), fLog));
     EditPersonForm();
     frmUserManager = fGuiElements->Add(new TfrmUserManager(this, fCrfContext->User(), frmAddUser,
@@ -745,6 +773,8 @@ void TfrmMainQuenlar::DestroyGuiModules()
         frmHome = nullptr;
         frmChronology = nullptr;
         frmNews = nullptr;
+        frmFastReports = nullptr;
+        frmReportTree = nullptr;
         if (fGuiElements) {
             fGuiElements->Clear();
             fGuiElements.reset();
@@ -784,6 +814,7 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
             // Nothing reaches the objects below through the tree once they are gone.
             fCrfContext->UnregisterAll();
         }
+        fPrintHandler.reset();
         fHtmlChronologyProducer.reset();
         fHtmlOverviewProducer.reset();
         fCommandMediator.reset();
@@ -891,7 +922,7 @@ bool TfrmMainQuenlar::PrintFile(const QString& AFileName)
     const QString extension = QFileInfo(AFileName).suffix().toUpper();
     if (extension == QLatin1String("PDF"))
         return OpenUrl(QFileInfo(AFileName).absoluteFilePath()) == BrowserOpened;
-    if (extension == QLatin1String("FR3")) {
+    if (extension.compare(ReportFileExtension.mid(1), Qt::CaseInsensitive) == 0) {
         IReportEngine* engine = nullptr;
         if (!GlobalModuleCatalog().Get(TEprReportEngineClass::coPrintReports, engine))
             throw Exception(QStringLiteral("No report printing engine found"));

@@ -29,6 +29,8 @@ class ISettings;
 class QAction;
 class QTimer;
 class TGuiContainer;
+class TfrmFastReport;
+class TfrmReportTree;
 class TfrmTeskHeader;
 class TfrmTeskPages;
 class TCommandMediator;
@@ -179,6 +181,13 @@ public:
     // engine answers.
     TVmrPageProducer* HtmlOverviewProducer() const { return fHtmlOverviewProducer.get(); }
     TPageProducer* HtmlChronologyProducer() const { return fHtmlChronologyProducer.get(); }
+    // With the print handler: prints ".pdf" and report files through
+    // PrintFile; published as "PrintHandler".
+    TPrintHandler* PrintHandler() const { return fPrintHandler.get(); }
+    // With reports: the report engine (coPrintReports) and the report
+    // folder frame (cvReports).
+    TfrmFastReport* FastReports() const { return frmFastReports; }
+    TfrmReportTree* ReportTree() const { return frmReportTree; }
 
     // IStudyObserver
     QString GetNamePath() const override { return QStringLiteral("TfrmMainQuenlar"); }
@@ -186,9 +195,10 @@ public:
     // IAfterPersonChange: the caption "<title> | PID=<id>" while a person
     // is open, the title alone otherwise.
     void AfterPersonOpen(IPersonId* APerson) override;
-    // IPrintHandler: a ".pdf" file opens in the system's viewer; a ".fr3"
-    // report runs through the report engine of the module catalog (raises
-    // when there is none or it has no such report); anything else is false.
+    // IPrintHandler: a ".pdf" file opens in the system's viewer (true when
+    // it opened); a report file (ReportFileExtension) runs through the
+    // report engine of the module catalog (raises when there is none or it
+    // has no such report); anything else is false.
     bool PrintFile(const QString& AFileName) override;
     // ITextProcessor: the macros of the text expanded through the macro
     // mediator.
@@ -283,6 +293,7 @@ private:
     TPageProducer* fHtmlPageProducer = nullptr; // owned by this window
     TOwned<TVmrPageProducer> fHtmlOverviewProducer;
     std::unique_ptr<TPageProducer> fHtmlChronologyProducer;
+    std::unique_ptr<TPrintHandler> fPrintHandler;
     TfrmContextLogin* frmLogin = nullptr;          // owned by this window
     std::unique_ptr<TGuiContainer> fGuiElements;   // owns the module frames and shared dialogs
     TfrmTeskPages* frmLayout = nullptr;            // the central widget; freed by DestroyGuiModules
@@ -296,6 +307,8 @@ private:
     TfrmHtmlView* frmHome = nullptr;               // owned by fGuiElements; placed as cvHomepage
     TfrmVMR* frmChronology = nullptr;              // owned by fGuiElements; placed as cvChronology
     TfrmNews* frmNews = nullptr;                   // owned by fGuiElements; placed as cvNews
+    TfrmFastReport* frmFastReports = nullptr;      // owned by fGuiElements; coPrintReports
+    TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports
     QAction* actClosePatientFrame = nullptr;       // owned by this window
     QTimer* timLoginCanceled = nullptr;            // owned by this window
     QStringList fStageLog;

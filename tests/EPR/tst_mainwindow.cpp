@@ -18,6 +18,8 @@
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/MainQuenlar.h"
 #include "EPR/Quenlar.Startup.h"
+#include "EPR/Reports/EPR.Reports.GUI.Form.FastReports.h"
+#include "EPR/Reports/EPR.Reports.GUI.Frame.ReportFolder.h"
 #include "LIB/GUI/Ovrane.VclForm.Splash.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Application.h"
@@ -62,6 +64,8 @@ class TReportEngine : public QObject, public IReportEngine
 public:
     QStringList Reports;
     QStringList Shown;
+    TNotifyEvent GetAfterPrint() const override { return {}; }
+    void SetAfterPrint(const TNotifyEvent&) override {}
     bool ReportExists(const QString& AReportName) override { return Reports.contains(AReportName); }
     bool ShowReport(const QString& AReportName) override
     {
@@ -156,9 +160,16 @@ private Q_SLOTS:
     {
         TCRFSimpleContext* tree = FForm->Context();
         const QList<QPair<QString, QObject*>> expected = {
-            {"OBJECTS", nullptr},        {"Screen", nullptr},       {"App", nullptr},
-            {"Application", nullptr},    {"Time", nullptr},         {"CaseList", FForm->CaseList()},
-            {"ColorScheme", GuiStyle()}, {"MainForm", FForm.get()}, {"Form", FForm->InputForm()},
+            {"OBJECTS", nullptr},
+            {"Screen", nullptr},
+            {"App", nullptr},
+            {"Application", nullptr},
+            {"Time", nullptr},
+            {"CaseList", FForm->CaseList()},
+            {"ColorScheme", GuiStyle()},
+            {"MainForm", FForm.get()},
+            {"Form", FForm->InputForm()},
+            {"PrintHandler", FForm->PrintHandler()},
         };
         for (const auto& [name, object] : expected) {
             QObject* found = nullptr;
@@ -353,13 +364,16 @@ private Q_SLOTS:
         QTest::newRow("missing pdf") << File("borte.pdf") << false << false << ""
                                      << ""
                                      << "";
-        QTest::newRow("report") << "report.FR3" << true << true << ""
-                                << ""
-                                << "report.FR3";
-        QTest::newRow("unknown report") << "annen.fr3" << true << false << "Rapportfilen mangler: annen.fr3"
+        QTest::newRow("report in capitals") << "report.QRT" << true << true << ""
+                                            << ""
+                                            << "report.QRT";
+        QTest::newRow("report of another program") << "report.fr3" << true << false << ""
+                                                   << ""
+                                                   << "";
+        QTest::newRow("unknown report") << "annen.qrt" << true << false << "Rapportfilen mangler: annen.qrt"
                                         << ""
                                         << "";
-        QTest::newRow("no engine") << "report.fr3" << false << false << "No report printing engine found"
+        QTest::newRow("no engine") << "report.qrt" << false << false << "No report printing engine found"
                                    << ""
                                    << "";
     }
@@ -373,7 +387,7 @@ private Q_SLOTS:
         QFETCH(QString, opened);
         QFETCH(QString, shown);
         TReportEngine reports;
-        reports.Reports = QStringList{"report.FR3"};
+        reports.Reports = QStringList{"report.QRT", "report.fr3"};
         if (engine)
             GlobalModuleCatalog().Add(&reports, TEprReportEngineClass::coPrintReports);
         QString message;
@@ -477,11 +491,20 @@ private Q_SLOTS:
         QVERIFY(GlobalPickList() != nullptr);
         QCOMPARE(form->ClosePatientFrameAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F4));
         QVERIFY(form->actions().contains(form->ClosePatientFrameAction()));
+        // With reports: the engine in the catalog, the report folder placed
+        // in its site; both go with the window.
+        QPointer<QWidget> engine = form->FastReports();
+        QPointer<QWidget> reports = form->ReportTree();
+        QVERIFY(engine && reports);
+        IReportEngine* registered = nullptr;
+        QVERIFY(GlobalModuleCatalog().Get(TEprReportEngineClass::coPrintReports, registered));
+        QCOMPARE(registered, static_cast<IReportEngine*>(form->FastReports()));
+        QCOMPARE(reports->parentWidget(), form->Layout()->GetSite(TEprViewerClass::cvReports));
         // The layout's log button shows the program's log viewer.
         form->Layout()->btnShowLog->click();
         QCOMPARE(logShown, 1);
         form.reset();
-        QVERIFY(!layout && !header);
+        QVERIFY(!layout && !header && !engine && !reports);
         QVERIFY(GlobalPickList() == nullptr);
     }
 

@@ -27,6 +27,8 @@ class TEngine : public QObject, public IReportEngine
 {
 public:
     QStringList Shown;
+    TNotifyEvent GetAfterPrint() const override { return {}; }
+    void SetAfterPrint(const TNotifyEvent&) override {}
     bool ReportExists(const QString&) override { return true; }
     bool ShowReport(const QString& AName) override
     {

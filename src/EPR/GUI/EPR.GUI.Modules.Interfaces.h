@@ -6,7 +6,9 @@
 #include "LIB/GUI/Ovrane.VclUtil.Module.Interfaces.h"
 
 #include <QString>
+#include <functional>
 
+class ICRFForm;
 class ICRFStudyCase;
 class IPersonReadOnly;
 class QObject;
@@ -100,11 +102,28 @@ public:
 };
 
 // Report files by name, printed through the engine registered as
-// coPrintReports.
+// coPrintReports. The after-print event runs once after every completed
+// print job of a report.
 class IReportEngine
 {
 public:
+    using TNotifyEvent = std::function<void(QObject* Sender)>;
+
     virtual ~IReportEngine() = default;
+    virtual TNotifyEvent GetAfterPrint() const = 0;
+    virtual void SetAfterPrint(const TNotifyEvent& AEvent) = 0;
     virtual bool ReportExists(const QString& AReportName) = 0;
     virtual bool ShowReport(const QString& AReportName) = 0;
+};
+
+// Printing a filled form: through a report named after the form's
+// definition, or by opening the form's own PDF version.
+class IPrintForm
+{
+public:
+    virtual ~IPrintForm() = default;
+    virtual bool PrintForm(ICRFForm* AForm) = 0;
+    virtual bool PrintPdf(ICRFForm* AForm) = 0;
+    virtual bool CanPrintForm(ICRFForm* AForm) = 0;
+    virtual bool CanPrintPdf(ICRFForm* AForm) = 0;
 };

@@ -7,6 +7,7 @@
 #include "LIB/Service/Ovrane.Classes.Command.h"
 
 #include <QList>
+#include <QObject>
 #include <QPair>
 #include <functional>
 
@@ -19,8 +20,12 @@ public:
     virtual bool PrintFile(const QString& AFileName) = 0;
 };
 
-class TPrintHandler : public ICommandTarget, public ICommandHandler, public IPrintHandler
+// A QObject so that it can be published in the object tree ("PrintHandler").
+class TPrintHandler : public QObject, public ICommandTarget, public ICommandHandler, public IPrintHandler
 {
+    Q_OBJECT
+    Q_CLASSINFO("Unit", "Ovrane.Classes.PrintHandler")
+
 public:
     explicit TPrintHandler(ILog* ALog);
 

@@ -1,6 +1,7 @@
 #include "LIB/Service/Ovrane.Html.Table.h"
 
 #include "LIB/Service/Ovrane.Database.DataSet.h"
+#include "LIB/Service/Ovrane.Database.Dialect.h"
 #include "LIB/Service/Ovrane.Database.Interfaces.h"
 #include "LIB/Service/Ovrane.Database.Transaction.h"
 #include "LIB/Service/Ovrane.Format.h"
@@ -214,7 +215,20 @@ void THtmlTableProducer::Produce(const QString& ASQL, const QStringList& AFields
     // always rolled back.
     TDatabaseTransaction transaction(FSQL, Log(), QStringLiteral("THtmlTableProducer.Produce"),
                                      TDatabaseTransaction::TAccess::taReadOnly);
-    TDataSet* data = FSQL->FastQuery(ASQL);
+    TDataSet* data = nullptr;
+    if (OnGetParameter) {
+        QVariantList values;
+        for (const QString& name : ReplaceParameterMarkers(ASQL).Names) {
+            QVariant value;
+            if (!OnGetParameter(name, value)) {
+                ErrorRow(Format(UnknownParameterMessage, {name}));
+                return;
+            }
+            values << value;
+        }
+        data = FSQL->FastQuery(ASQL, values);
+    } else
+        data = FSQL->FastQuery(ASQL);
     TCloseOnExit closer(data);
     if (!data || !data->Active()) {
         FHtml << QStringLiteral("  <tr>") + Cell(QString(), NotOpenMessage) + QStringLiteral("  </tr>");

@@ -9,6 +9,11 @@
 // change data. Every cell value is HTML-escaped. Failures never raise: they
 // become a row with an "error" cell.
 //
+// With OnGetParameter assigned, the statement's ":Name" markers are bound
+// as parameters whose values the event gives (the name without ":"); a
+// marker it does not know gives the error row UnknownParameterMessage.
+// Without it the statement is sent as written.
+//
 //   TOwned<THtmlTableProducer> producer = MakeOwned<THtmlTableProducer>(log, sql);
 //   html = producer->GetReplacement("Visits", {"SQL=SELECT ...", "Fields=a,b", "Classes=x"});
 
@@ -16,6 +21,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <functional>
 
 class ISQL;
 
@@ -34,6 +41,10 @@ class THtmlTableProducer : public TBusiness, public IHtmlTagReplacer
 public:
     static inline const QString RefusedMessage = QStringLiteral("Kan bare hente data med EXEC og SELECT");
     static inline const QString NotOpenMessage = QStringLiteral("Datasettet er ikke åpent");
+    static inline const QString UnknownParameterMessage = QStringLiteral("Ukjent parameter: %s");
+
+    // True with the value of a parameter marker's name.
+    std::function<bool(const QString& AName, QVariant& AValue)> OnGetParameter;
 
     THtmlTableProducer(ILog* ALog, ISQL* ASQL);
     ~THtmlTableProducer() override;

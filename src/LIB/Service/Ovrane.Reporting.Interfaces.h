@@ -7,11 +7,16 @@
 //   ITimeSeriesProvider   an object that holds values over time (lab data,
 //                         clinical data) and hands them out by variable name
 //   IHtmlReportEngine     fills an HTML template for the screen
+//
+// ReportFileExtension is the extension of the program's printable report
+// files (well-formed XHTML documents, described in README.md).
 
 #include "LIB/Service/Ovrane.DateTime.h"
 
 #include <QString>
 #include <QStringList>
+
+inline const QString ReportFileExtension = QStringLiteral(".qrt");
 
 class ITimeSeries
 {

@@ -1,6 +1,7 @@
 #include "LIB/Service/Ovrane.Utils.LinkParser.h"
 
 #include "LIB/Service/Ovrane.Classes.Command.h"
+#include "LIB/Service/Ovrane.Reporting.Interfaces.h"
 
 #include <QFileInfo>
 
@@ -45,7 +46,7 @@ TUrlClass TLinkParser::ClassifyUrl(const QString& AURL) const
     const QString ext = file.suffix();
     if (ext.compare(QLatin1String("html"), Qt::CaseInsensitive) == 0)
         return TUrlClass::urlReportTemplateFile;
-    if (ext.compare(QLatin1String("fr3"), Qt::CaseInsensitive) == 0)
+    if (ext.compare(ReportFileExtension.mid(1), Qt::CaseInsensitive) == 0)
         return TUrlClass::urlFastReport;
     if (ext.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
         return TUrlClass::urlPDF;

@@ -107,6 +107,8 @@ class TFakeEngine : public QObject, public IReportEngine
 public:
     std::function<void()> OnShow;
     QStringList Shown;
+    TNotifyEvent GetAfterPrint() const override { return {}; }
+    void SetAfterPrint(const TNotifyEvent&) override {}
     bool ReportExists(const QString&) override { return true; }
     bool ShowReport(const QString& AReportName) override
     {

@@ -186,7 +186,8 @@ private Q_SLOTS:
         QTest::addColumn<TUrlClass>("expected");
         QTest::newRow("html capitals") << "MAL.HTML" << true << TUrlClass::urlReportTemplateFile;
         QTest::newRow("html") << "mal.html" << true << TUrlClass::urlReportTemplateFile;
-        QTest::newRow("fast report") << "r.Fr3" << true << TUrlClass::urlFastReport;
+        QTest::newRow("report in capitals") << "r.QRT" << true << TUrlClass::urlFastReport;
+        QTest::newRow("report of another program") << "r.fr3" << true << TUrlClass::urlOther;
         QTest::newRow("pdf") << "r.PDF" << true << TUrlClass::urlPDF;
         QTest::newRow("other") << "r.txt" << true << TUrlClass::urlOther;
         QTest::newRow("missing") << "missing.html" << false << TUrlClass::urlUnknown;
@@ -342,7 +343,7 @@ private Q_SLOTS:
         QTest::newRow("pdf") << "/t/a.pdf" << true;
         QTest::newRow("no printer") << "/t/a.txt" << false;
         QTest::newRow("no extension") << "/t/pdf" << false;
-        QTest::newRow("null printer") << "/t/a.fr3" << false;
+        QTest::newRow("null printer") << "/t/a.qrt" << false;
     }
     void printFileByExtension()
     {
@@ -352,7 +353,7 @@ private Q_SLOTS:
         TPrintHandler printer(&log);
         TFakePrinter pdf;
         printer.RegisterFileExtension(QStringLiteral(".pdf"), &pdf);
-        printer.RegisterFileExtension(QStringLiteral(".fr3"), nullptr);
+        printer.RegisterFileExtension(QStringLiteral(".qrt"), nullptr);
         QCOMPARE(printer.PrintFile(file), printed);
         QCOMPARE(pdf.Printed.size(), printed ? 1 : 0);
     }

@@ -118,8 +118,9 @@ private Q_SLOTS:
                       "  <tr>", "<td></td>", "<td class=\"y\">2</td>", "  </tr>"});
         QTest::newRow("missing field in every row")
             << twoRows << "a,nope" << QString()
-            << Lines({"  <tr>", "<td>1</td>", "<td class=\"error\">Field &#39;nope&#39; not found</td>", "  </tr>",
-                      "  <tr>", "<td>2</td>", "<td class=\"error\">Field &#39;nope&#39; not found</td>", "  </tr>"});
+            << Lines({"  <tr>", "<td>1</td>", "<td class=\"error\">Field &#39;nope&#39; not found</td>",
+                      "  </tr>", "  <tr>", "<td>2</td>",
+                      "<td class=\"error\">Field &#39;nope&#39; not found</td>", "  </tr>"});
         QTest::newRow("closing semicolon") << QStringLiteral("SELECT a FROM html_table_probe;") << "a"
                                            << QString() << Lines({"  <tr>", "<td>1</td>", "  </tr>"});
         QTest::newRow("semicolon in a text") << QStringLiteral("SELECT 'a;b' AS s") << "s" << QString()
@@ -227,6 +228,45 @@ private Q_SLOTS:
         // Other server errors keep their own text.
         QVERIFY(Run(QStringLiteral("SELECT nope FROM html_table_probe"), QStringLiteral("a"))
                     .contains(QStringLiteral("nope")));
+    }
+
+    // With the event assigned, markers are bound as parameters (a value
+    // never becomes statement text); a marker it does not know is an error
+    // row and nothing is run.
+    void markersBoundFromTheEvent_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two markers, one repeated")
+            << "SELECT :Who AS w, CAST(:N AS int) + CAST(:N AS int) AS n"
+            << Lines(
+                   {"  <tr>", "<td>x&#39;); DROP TABLE html_table_probe; --</td>", "<td>4</td>", "  </tr>"});
+        QTest::newRow("dotted name") << "SELECT :Session.StudyId AS w, 1 AS n"
+                                     << Lines({"  <tr>", "<td>7</td>", "<td>1</td>", "  </tr>"});
+        QTest::newRow("unknown marker") << "SELECT :Nope AS w, 1 AS n" << ErrorRow("Ukjent parameter: Nope");
+        QTest::newRow("marker in a text is no marker")
+            << "SELECT ':N' AS w, 1 AS n" << Lines({"  <tr>", "<td>:N</td>", "<td>1</td>", "  </tr>"});
+    }
+    void markersBoundFromTheEvent()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        TOwned<THtmlTableProducer> producer = MakeOwned<THtmlTableProducer>(&FLog, FDb.get());
+        QStringList asked;
+        producer->OnGetParameter = [&](const QString& AName, QVariant& AValue) {
+            asked << AName;
+            const QVariantMap values{
+                {"Who", "x'); DROP TABLE html_table_probe; --"}, {"N", 2}, {"Session.StudyId", 7}};
+            if (!values.contains(AName))
+                return false;
+            AValue = values.value(AName);
+            return true;
+        };
+        QCOMPARE(producer->GetReplacement(QStringLiteral("Rows"),
+                                          {QStringLiteral("SQL=") + sql, QStringLiteral("Fields=w,n")}),
+                 expected);
+        QCOMPARE(TableCount(), 1);
+        QVERIFY(!asked.isEmpty() || !sql.contains(QLatin1String(" :")));
     }
 
     // Every way out of GetReplacement, failures included, leaves the log
