@@ -72,6 +72,8 @@ class TFakeReportEngine : public IReportEngine
 {
 public:
     QStringList Shown;
+    TNotifyEvent GetAfterPrint() const override { return {}; }
+    void SetAfterPrint(const TNotifyEvent&) override {}
     bool ReportExists(const QString&) override { return true; }
     bool ShowReport(const QString& AReportName) override
     {
