@@ -112,7 +112,7 @@ TfrmFastReport::TfrmFastReport(QWidget* AOwner, ICRFFormNarrator* ANarrator,
             FShown->Paint(APrinter);
     });
     connect(FPreview, &QPrintPreviewWidget::previewChanged, this,
-            [this] { lblPages->setText(Format(QStringLiteral("%d sider"), {FPreview->pageCount()})); });
+            [this] { lblPages->setText(Format(QStringLiteral("Sider: %d"), {FPreview->pageCount()})); });
     connect(actPrint, &QAction::triggered, this, [this] { PrintShown(); });
     connect(actSavePdf, &QAction::triggered, this, [this] {
         QString file = OnSelectPdfFile
