@@ -208,8 +208,13 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     // logged-in user and the open case, with their login observers in that
     // order.
     fCrfContext = MakeOwned<TCRFSimpleContext>(fLog);
-    // The one note clipboard, which binds a copied note to its patient.
-    fNoteClipboard = std::make_unique<TNoteClipboard>(fLog);
+    // The one note clipboard, which binds a copied note to its patient. A
+    // second main window of the process (tests make several) goes without.
+    if (TNoteClipboard::Exists())
+        fLog->SilentWarningFmt(QStringLiteral("%s.%s: the note clipboard belongs to another window"),
+                               {ClassName(this), QStringLiteral("CreateBusinessObjects")});
+    else
+        fNoteClipboard = std::make_unique<TNoteClipboard>(fLog);
     // The signatures of the stored record entries; rebuilt after each login.
     fUserSignatures = std::make_unique<TSignatureList>(static_cast<ISQL*>(fCrfContext.get()), fLog);
     TVmrStoredFragment::SetSignatures(fUserSignatures.get());

@@ -18,12 +18,17 @@
 #include "CRF/CRF.Patient.List.h"
 #include "CRF/CRF.Protocol.h"
 #include "Comp.FormControl/VyrRangeControl.h"
+#include "EPR/Cave/EPR.CAVE.Classes.h"
+#include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 #include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/MainQuenlar.h"
+#include "EPR/Menu/EPR.Admin.GUI.Frame.MainMenu.h"
 #include "EPR/Overview/GUI/EPR.Overview.GUI.Frame.h"
+#include "EPR/Partner/Partner.Detector.h"
+#include "EPR/Partner/Partner.Integrator.h"
 #include "EPR/Quenlar.Startup.h"
 #include "LIB/Service/Ovrane.Application.h"
 #include "LIB/Service/Ovrane.Database.Info.h"
@@ -245,6 +250,34 @@ private Q_SLOTS:
         QVERIFY(TVmrStoredFragment::Signatures() == nullptr);
         QVERIFY(GlobalEventMap() == nullptr);
         QVERIFY(GlobalItemText() == nullptr);
+    }
+
+    // With the important information switched on in the install settings:
+    // published as "Important" and "CAVE", its frame in the right-hand
+    // column; the profile's partner detection runs after the login, holds
+    // the menu's action and stops with the modules.
+    void importantInformationAndPartnerDetection()
+    {
+        TProgramFolder folder;
+        WriteUdl(folder.UdlFile(), TestConnectionString());
+        auto env = folder.Environment();
+        env.Settings->WriteString(TSettingsScope::ssInstall, "Application", "CAVE", "1");
+        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(env));
+        ShowAndWait(form.get());
+        QCOMPARE(form->StartupSequence()->CurrentStage(), S::asRunningSmoothly);
+        QVERIFY(form->ImportantInfo());
+        for (const char* name : {"Important", "CAVE"}) {
+            QObject* found = nullptr;
+            QVERIFY(form->Context()->TryGetObject(QLatin1String(name), found));
+            QCOMPARE(found, static_cast<QObject*>(form->ImportantInfo()));
+        }
+        QVERIFY(form->Layout()->panCaveSizer->findChild<TfrmCAVE*>());
+        QVERIFY(form->NoteClipboard());
+        QVERIFY(form->PartnerDetector() && form->PartnerDetector()->Running());
+        QVERIFY(form->SystemMenu());
+        QCOMPARE(form->PartnerIntegrator()->Action(), form->SystemMenu()->actFromEPR);
+        form->close();
+        form.reset();
     }
 
     void shutdownStagesRunInOrder()

@@ -1,6 +1,9 @@
 #include "common/TestDatabase.h"
 
+#include "LIB/Service/Ovrane.Database.DataSet.h"
+#include "LIB/Service/Ovrane.Database.Interfaces.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
+#include "LIB/Service/Ovrane.Exceptions.h"
 
 #include <QFile>
 #include <QProcess>
@@ -132,4 +135,15 @@ TDemoCheck CheckDemoDatabase(const QString& ADatabase, const QString& AChecks)
     result.Errors = QString::fromUtf8(bash.readAllStandardError());
     TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(ADatabase));
     return result;
+}
+
+QString StatementRefusal(ISQL* ASql, const QString& AStatement, const QVariantList& AParams)
+{
+    try {
+        TDataSet* ds = ASql->FastQuery(AStatement, AParams);
+        TCloseOnExit closer(ds);
+        return QString();
+    } catch (const std::exception& e) {
+        return ExceptionMessage(e);
+    }
 }

@@ -6,9 +6,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariantList>
 #include <memory>
 
 class ILog;
+class ISQL;
 class TSimpleDatabase;
 
 struct TTestDatabaseParams
@@ -35,6 +37,10 @@ QString TestDatabaseValue(const QString& ASql);
 // A connection of the program logged in to the test database as AUser with
 // APassword (a role with a password; SCRAM over the socket).
 std::unique_ptr<TSimpleDatabase> TestConnectAs(ILog* ALog, const QString& AUser, const QString& APassword);
+
+// The message with which the server refused the statement (run as a query,
+// so that a function returning rows runs too); empty when it ran.
+QString StatementRefusal(ISQL* ASql, const QString& AStatement, const QVariantList& AParams);
 
 // The demo study loaded twice (every start of ./run.sh loads it again) into
 // a new database of that name, then AChecks (SQL statements) run through

@@ -36,6 +36,11 @@ TNoteClipboard::~TNoteClipboard()
     }
 }
 
+bool TNoteClipboard::Exists()
+{
+    return gInstances > 0;
+}
+
 QClipboard* TNoteClipboard::Clipboard() const
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard()

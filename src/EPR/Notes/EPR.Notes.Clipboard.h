@@ -29,6 +29,9 @@ public:
     void SetClipboardData(IPersonIdentity* APerson, const QString& AText) override;
     void SetClipboardRtf(IPersonIdentity* APerson, const QByteArray& ARtfDocument) override;
 
+    // Whether one lives now.
+    static bool Exists();
+
     QString ExternalPersonId() const { return fExternalSystemBestId; }
     QString ExternalSystemName() const { return fExternalSystemName; }
     QString ClipboardPersonId() const { return fClipboardPersonBestId; }

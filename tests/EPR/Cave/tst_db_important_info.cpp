@@ -52,16 +52,6 @@ void RemoveRows()
         TestDatabaseExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
 }
 
-QString Refusal(ISQL* ASql, const QString& AStatement, const QVariantList& AParams)
-{
-    try {
-        TDataSet* ds = ASql->FastQuery(AStatement, AParams);
-        TCloseOnExit closer(ds);
-        return QString();
-    } catch (const std::exception& e) {
-        return ExceptionMessage(e);
-    }
-}
 } // namespace
 
 class TestDbImportantInfo : public QObject
@@ -171,13 +161,14 @@ private Q_SLOTS:
                  {QStringLiteral("EXEC dbo.UpdatePersonImportantInfo :PersonId, :DocId, :DocText"),
                   {FAnne, 50001, QStringLiteral("Ute")}},
              })
-            QVERIFY2(
-                Refusal(FOutsider.get(), statement, params).contains(QStringLiteral("permission denied")),
-                qPrintable(statement));
-        QVERIFY(Refusal(FDoctor.get(),
-                        QStringLiteral("EXEC dbo.UpdatePersonImportantInfo :PersonId, :DocId, :DocText"),
-                        {FAnne, 4711, QStringLiteral("x")})
-                    .contains(QStringLiteral("Ukjent dokument")));
+            QVERIFY2(StatementRefusal(FOutsider.get(), statement, params)
+                         .contains(QStringLiteral("permission denied")),
+                     qPrintable(statement));
+        QVERIFY(
+            StatementRefusal(FDoctor.get(),
+                             QStringLiteral("EXEC dbo.UpdatePersonImportantInfo :PersonId, :DocId, :DocText"),
+                             {FAnne, 4711, QStringLiteral("x")})
+                .contains(QStringLiteral("Ukjent dokument")));
         QCOMPARE(Versions(), before);
 
         auto info = MakeOwned<TImportantInfo>(FOutsider.get(), &FLog);

@@ -43,11 +43,14 @@ public:
     QStringList Columns{QStringLiteral("CAVE"), QStringLiteral("Reservations"), QStringLiteral("Allergies"),
                         QStringLiteral("NB")};
     QString Refusal;
+    QString ReadRefusal;
     TCannedSql Sql;
 
     TCaveServer()
     {
         Sql.OnQuery = [this](const QString&, const QVariantList& AParams, TMemoryDataSet& AData) {
+            if (!ReadRefusal.isEmpty())
+                throw EDatabaseError(ReadRefusal);
             TColumns columns;
             QVariantList row;
             const int person = AParams.value(0).toInt();
@@ -348,6 +351,13 @@ private Q_SLOTS:
 
         frame.tbsDocuments->setCurrentIndex(TabIndex(frame.tbsDocuments, QStringLiteral("Allergier")));
         frame.memCAVE->setPlainText(QStringLiteral("Feil"));
+        // An undo the server cannot answer keeps the change and says why.
+        FServer->ReadRefusal = QStringLiteral("serveren svarer ikke");
+        frame.actUndo->trigger();
+        QCOMPARE(FInfo->Allergy(), QStringLiteral("Feil"));
+        QVERIFY(frame.actUndo->isEnabled());
+        QCOMPARE(FLog.CountOf(QStringLiteral("serveren svarer ikke")), 1);
+        FServer->ReadRefusal.clear();
         frame.actUndo->trigger();
         QCOMPARE(FInfo->Allergy(), QStringLiteral("Nøtter"));
         QVERIFY(!frame.actUndo->isEnabled());

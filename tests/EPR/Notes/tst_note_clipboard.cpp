@@ -206,9 +206,11 @@ private Q_SLOTS:
         } catch (const Exception& e) {
             QCOMPARE(e.Message(), QStringLiteral("NoteClipboard should be a singleton."));
         }
+        QVERIFY(TNoteClipboard::Exists());
         FClipboard.reset();
+        QVERIFY(!TNoteClipboard::Exists());
         FClipboard = std::make_unique<TNoteClipboard>(&FLog);
-        QVERIFY(FClipboard);
+        QVERIFY(TNoteClipboard::Exists());
     }
 };
 

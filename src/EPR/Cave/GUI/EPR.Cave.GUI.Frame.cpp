@@ -295,14 +295,26 @@ void TfrmCAVE::actSaveChangesExecute()
 
 void TfrmCAVE::actUndoExecute()
 {
-    if (FImportantInfo)
-        FImportantInfo->Cancel();
+    // A failure leaves the changes in place and is shown.
+    try {
+        if (FImportantInfo)
+            FImportantInfo->Cancel();
+    } catch (const std::exception& e) {
+        if (FLog)
+            FLog->Add(ExceptionMessage(e), TLogLevel::ltError);
+    }
+    UpdateButtons();
 }
 
 void TfrmCAVE::actPrintHistoryExecute()
 {
-    if (FReportEngine)
-        FReportEngine->ShowReport(QStringLiteral("CaveHistory"));
+    try {
+        if (FReportEngine)
+            FReportEngine->ShowReport(QStringLiteral("CaveHistory"));
+    } catch (const std::exception& e) {
+        if (FLog)
+            FLog->Add(ExceptionMessage(e), TLogLevel::ltError);
+    }
 }
 
 void TfrmCAVE::UpdateStyle(IGuiStyle* AStyle)

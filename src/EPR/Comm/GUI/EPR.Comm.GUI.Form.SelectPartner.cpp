@@ -55,7 +55,7 @@ TfrmMsgRecipient::TfrmMsgRecipient(QWidget* AOwner, ISQL* ADatabase, IPersonId* 
     layout->addLayout(buttons);
 
     connect(edtFilter, &QLineEdit::textChanged, this, [this] { RepopulateList(); });
-    connect(tbsSource, &QTabBar::currentChanged, this, [this] { ReloadData(); });
+    connect(tbsSource, &QTabBar::currentChanged, this, [this] { SafeReload(); });
     connect(lbMsgRecipients, &QListWidget::itemSelectionChanged, this,
             [this] { btnOK->setEnabled(GetRecipient() != nullptr); });
     connect(lbMsgRecipients, &QListWidget::itemDoubleClicked, this, [this] {
@@ -74,7 +74,18 @@ void TfrmMsgRecipient::showEvent(QShowEvent* AEvent)
     pal.setColor(QPalette::Window, SysColorToQColor(GuiStyle()->GetLightColor()));
     setPalette(pal);
     QDialog::showEvent(AEvent);
-    ReloadData();
+    SafeReload();
+}
+
+void TfrmMsgRecipient::SafeReload()
+{
+    try {
+        ReloadData();
+    } catch (const std::exception& e) {
+        // The list stays empty; the user learns why.
+        if (FLog)
+            FLog->Add(ExceptionMessage(e), TLogLevel::ltError);
+    }
 }
 
 void TfrmMsgRecipient::ReloadData()

@@ -49,6 +49,9 @@ protected:
     void showEvent(QShowEvent* AEvent) override;
 
 private:
+    // ReloadData for the dialog's own events: a failure is shown, not thrown.
+    void SafeReload();
+
     ISQL* FDatabase;
     IPersonId* FPatient;
     ILog* FLog;

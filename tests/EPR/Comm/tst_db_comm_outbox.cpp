@@ -1,0 +1,279 @@
+// Messages to partners on the test cluster: a form sent through the
+// message object lands in the outbox as one row (form, partner, sender,
+// braced GUID, the XML without its style sheet); the server refuses a
+// caller without access to the patient, a GUID without braces or used
+// before, an unknown partner and a text that is not XML, adding nothing.
+// The recipient dialog lists the database's partners, and for the open
+// patient those used before.
+
+#include "EPR/Comm/EPR.Comm.Recipient.h"
+#include "EPR/Comm/GUI/EPR.Comm.GUI.Form.SelectPartner.h"
+#include "EPR/Comm/KithSendMessage.h"
+
+#include "CRF/CRF.ClinForm.h"
+#include "CRF/CRF.Output.Narrator.Form.h"
+#include "CRF/CRF.Output.Narrator.Settings.h"
+#include "LIB/Service/Ovrane.Database.DataSet.h"
+#include "LIB/Service/Ovrane.Database.Simple.h"
+#include "LIB/Service/Ovrane.Exceptions.h"
+#include "common/RecordingLog.h"
+#include "common/TestDatabase.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QString kPassword = QStringLiteral("Melding-Test.42");
+const QString kDoctor = QStringLiteral("qt_melding_lege");
+const QString kOutsider = QStringLiteral("qt_melding_ute");
+
+class TPatient : public IPersonId
+{
+public:
+    int FId = 0;
+    int PersonId() const override { return FId; }
+};
+
+class TChosen : public IMessageRecipientSelector
+{
+public:
+    TRecipient Recipient;
+    TRecipient* SelectRecipient() override { return &Recipient; }
+};
+
+void RemoveRows()
+{
+    for (const char* s : {
+             "DELETE FROM comm.Outbox WHERE ClinFormId IN (SELECT ClinFormId FROM dbo.ClinForm f JOIN "
+             "dbo.Study s "
+             "ON s.StudyId = f.StudyId WHERE s.StudName = 'Meldingtest')",
+             "DELETE FROM comm.Partner WHERE PartnerName LIKE 'Meldingtest%'",
+             "DELETE FROM dbo.ClinForm WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
+             "'Meldingtest')",
+             "DELETE FROM dbo.ClinEvent WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
+             "'Meldingtest')",
+             "DELETE FROM dbo.MetaForm WHERE FormId = 9701",
+             "DELETE FROM dbo.ClinRelation WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName "
+             "= "
+             "'Meldingtest')",
+             "DELETE FROM dbo.StudCase WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
+             "'Meldingtest')",
+             "DELETE FROM dbo.UserList WHERE UserName LIKE 'qt_melding_%'",
+             "DELETE FROM dbo.StudyGroup WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
+             "'Meldingtest')",
+             "DELETE FROM dbo.Study WHERE StudName = 'Meldingtest'",
+             "DELETE FROM dbo.Person WHERE LstName = 'Meldingtest'",
+             "DELETE FROM dbo.RelationType WHERE RelName = 'Meldingtest-lege'",
+             "DELETE FROM dbo.StudyCenter WHERE CenterName LIKE 'Meldingtest%'",
+         })
+        TestDatabaseExec(QString::fromUtf8(s));
+    for (const QString& role : {kDoctor, kOutsider})
+        TestDatabaseExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+}
+
+QString Refusal(ISQL* ASql, const QVariantList& AParams)
+{
+    return StatementRefusal(
+        ASql, QStringLiteral("EXEC Comm.SendMessage :ClinFormId, :PartnerId, :MessageText, :MsgGuid"),
+        AParams);
+}
+} // namespace
+
+class TestDbCommOutbox : public QObject
+{
+    Q_OBJECT
+
+    TRecordingLog FLog;
+    QTemporaryDir FDir;
+    std::unique_ptr<TSimpleDatabase> FDoctor, FOutsider;
+    int FClinForm = 0;
+    int FAnne = 0;
+    int FClinic = 0;
+    int FGp = 0;
+
+    int Rows() const
+    {
+        return TestDatabaseValue(
+                   QStringLiteral("SELECT count(*) FROM comm.Outbox WHERE ClinFormId = %1").arg(FClinForm))
+            .toInt();
+    }
+
+    TOwned<TClinForm> Form()
+    {
+        TMemoryDataSet data;
+        data.Define({{"ClinFormId", TFieldType::ftInteger}, {"FormName", TFieldType::ftString}});
+        data.AppendRow({FClinForm, QStringLiteral("QTMELDING")});
+        auto form = MakeOwned<TClinForm>(0, 0, nullptr, &FLog);
+        form->Load(&data);
+        return form;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        RemoveRows();
+        const QString publicRole = TestDatabaseParams().Database + QStringLiteral("_public");
+        for (const char* s : {
+                 "INSERT INTO dbo.Study (StudName) VALUES ('Meldingtest')",
+                 "INSERT INTO dbo.StudyCenter (CenterName) VALUES ('Meldingtest A'), ('Meldingtest B')",
+                 "INSERT INTO dbo.StudyGroup (StudyId, CenterId, GroupName) SELECT s.StudyId, c.CenterId, "
+                 "'A1' FROM "
+                 "dbo.Study s, dbo.StudyCenter c WHERE s.StudName = 'Meldingtest' AND c.CenterName = "
+                 "'Meldingtest A'",
+                 "INSERT INTO dbo.RelationType (RelName) VALUES ('Meldingtest-lege')",
+                 "INSERT INTO dbo.Person (FstName, LstName) VALUES ('Anne', 'Meldingtest')",
+                 "INSERT INTO dbo.StudCase (StudyId, PersonId, GroupId) SELECT s.StudyId, p.PersonId, "
+                 "g.GroupId FROM "
+                 "dbo.Study s JOIN dbo.StudyGroup g ON g.StudyId = s.StudyId, dbo.Person p WHERE s.StudName "
+                 "= "
+                 "'Meldingtest' AND p.LstName = 'Meldingtest'",
+                 "INSERT INTO dbo.MetaForm (FormId, StudyId, FormName, FormTitle, SurveyStatus, Repeatable) "
+                 "SELECT "
+                 "9701, StudyId, 'QTMELDING', 'Melding', 'Open', true FROM dbo.Study WHERE StudName = "
+                 "'Meldingtest'",
+                 "INSERT INTO comm.Partner (PartnerName, HERId, OrgName) VALUES ('Meldingtest poliklinikk', "
+                 "8800001, "
+                 "'Meldingtest HF'), ('Meldingtest fastlege', 8800002, 'Meldingtest legesenter')",
+             })
+            TestDatabaseExec(QString::fromUtf8(s));
+        for (const QString& role : {kDoctor, kOutsider})
+            TestDatabaseExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
+                                 .arg(role, kPassword, publicRole));
+        TestDatabaseExec(QStringLiteral(
+            "INSERT INTO dbo.UserList (UserName, CenterId) SELECT v.u, c.CenterId FROM dbo.StudyCenter c, "
+            "(VALUES ('qt_melding_lege', 'Meldingtest A'), ('qt_melding_ute', 'Meldingtest B')) AS v(u, c) "
+            "WHERE c.CenterName = v.c"));
+        TestDatabaseExec(QStringLiteral(
+            "INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId, StartAt) SELECT p.PersonId, u.UserId, "
+            "r.RelId, "
+            "localtimestamp - interval '1 day' FROM dbo.Person p, dbo.UserList u, dbo.RelationType r WHERE "
+            "p.LstName = 'Meldingtest' AND u.UserName LIKE 'qt_melding_%' AND r.RelName = "
+            "'Meldingtest-lege'"));
+        TestDatabaseExec(QStringLiteral("INSERT INTO dbo.ClinEvent (StudyId, PersonId, EventTime, EventNum) "
+                                        "SELECT s.StudyId, p.PersonId, "
+                                        "timestamp '2024-05-17 10:00', 1 FROM dbo.Study s, dbo.Person p "
+                                        "WHERE s.StudName = 'Meldingtest' AND "
+                                        "p.LstName = 'Meldingtest'"));
+        TestDatabaseExec(QStringLiteral(
+            "INSERT INTO dbo.ClinForm (EventId, StudyId, PersonId, FormId, CreatedBy) SELECT e.EventId, "
+            "e.StudyId, "
+            "e.PersonId, 9701, u.UserId FROM dbo.ClinEvent e JOIN dbo.Study s ON s.StudyId = e.StudyId, "
+            "dbo.UserList u WHERE s.StudName = 'Meldingtest' AND u.UserName = 'qt_melding_lege'"));
+        FClinForm =
+            TestDatabaseValue(QStringLiteral("SELECT ClinFormId FROM dbo.ClinForm WHERE FormId = 9701"))
+                .toInt();
+        FAnne =
+            TestDatabaseValue(QStringLiteral("SELECT PersonId FROM dbo.Person WHERE LstName = 'Meldingtest'"))
+                .toInt();
+        FClinic = TestDatabaseValue(
+                      QStringLiteral(
+                          "SELECT PartnerId FROM comm.Partner WHERE PartnerName = 'Meldingtest poliklinikk'"))
+                      .toInt();
+        FGp = TestDatabaseValue(
+                  QStringLiteral("SELECT PartnerId FROM comm.Partner WHERE PartnerName = 'Meldingtest "
+                                 "fastlege'"))
+                  .toInt();
+        FDoctor = TestConnectAs(&FLog, kDoctor, kPassword);
+        FOutsider = TestConnectAs(&FLog, kOutsider, kPassword);
+        QFile file(FDir.filePath(QStringLiteral("MSG.QTMELDING.XML")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?>\n<?xml-stylesheet type=\"text/xsl\" href=\"../KITH/x.xsl\"?>\n"
+                   "<Message><MsgId>[MsgId]</MsgId><To>[Recipient]</To></Message>\n");
+    }
+
+    void cleanupTestCase()
+    {
+        FDoctor.reset();
+        FOutsider.reset();
+        RemoveRows();
+    }
+
+    // One row: the form, the chosen partner, the sender, the braced GUID,
+    // the XML without its style sheet.
+    void sentMessageIsOneOutboxRow()
+    {
+        auto narrator = MakeOwned<TCRFFormNarrator>(
+            std::make_shared<TCRFNarratorSettings>(TNarratorTextFormat::nfRTF), &FLog);
+        TChosen chosen;
+        chosen.Recipient.SetPartnerId(FClinic);
+        chosen.Recipient.SetHERId(8800001);
+        chosen.Recipient.SetOrgName(QStringLiteral("Meldingtest HF"));
+        TKithOutMessage message(nullptr, &FLog, nullptr, nullptr, narrator.get(), FDoctor.get(), &chosen);
+        message.SetTemplateFolder(FDir.path() + QLatin1Char('/'));
+        auto form = Form();
+        message.SendClinForm(form.get());
+        QCOMPARE(FLog.CountOf(QStringLiteral("Det oppstod")), 0);
+        QCOMPARE(Rows(), 1);
+        QCOMPARE(TestDatabaseValue(
+                     QStringLiteral(
+                         "SELECT concat_ws('|', o.PartnerId, u.UserName, o.MsgGuid) FROM comm.Outbox o JOIN "
+                         "dbo.UserList u ON u.UserId = o.CreatedBy WHERE o.ClinFormId = %1")
+                         .arg(FClinForm)),
+                 QStringLiteral("%1|%2|{%3}").arg(FClinic).arg(kDoctor, message.MsgId()));
+        const QString text = TestDatabaseValue(
+            QStringLiteral("SELECT MessageText FROM comm.Outbox WHERE ClinFormId = %1").arg(FClinForm));
+        QVERIFY(!text.contains(QStringLiteral("xml-stylesheet")));
+        QVERIFY(text.contains(QStringLiteral("<Id>8800001</Id>")));
+        QVERIFY(text.contains(message.MsgId()));
+    }
+
+    // Each refusal adds nothing.
+    void refusals()
+    {
+        const int before = Rows();
+        const QString guid = QStringLiteral("{6f1c1b7e-5d2a-4c59-9b0e-2a4f8d1e3c70}");
+        const QString xml = QStringLiteral("<Message/>");
+        QVERIFY(Refusal(FOutsider.get(), {FClinForm, 0, xml, guid})
+                    .contains(QStringLiteral("permission denied")));
+        QVERIFY(!Refusal(FDoctor.get(), {FClinForm, 0, xml, guid.mid(1, 36)}).isEmpty());
+        QVERIFY(
+            !Refusal(FDoctor.get(), {FClinForm, 0, xml, QStringLiteral("{x'); DROP TABLE comm.Outbox; --}")})
+                 .isEmpty());
+        QVERIFY(
+            Refusal(FDoctor.get(), {FClinForm, 4711000, xml, guid}).contains(QStringLiteral("finnes ikke")));
+        QVERIFY(Refusal(FDoctor.get(), {FClinForm, 0, QStringLiteral("<Message>"), guid})
+                    .contains(QStringLiteral("XML")));
+        QCOMPARE(Rows(), before);
+        QVERIFY(Refusal(FDoctor.get(), {FClinForm, 0, xml, guid}).isEmpty());
+        QVERIFY(!Refusal(FDoctor.get(), {FClinForm, 0, xml, guid}).isEmpty());
+        QCOMPARE(Rows(), before + 1);
+    }
+
+    // All partners, and for the open patient those used before; the filter
+    // narrows the list, and OK waits for a choice.
+    void recipientDialog()
+    {
+        TPatient patient;
+        patient.FId = FAnne;
+        TfrmMsgRecipient dialog(nullptr, FDoctor.get(), &patient, &FLog);
+        dialog.ReloadData();
+        QVERIFY(dialog.RecipientCount() >= 2);
+        QVERIFY(!dialog.btnOK->isEnabled());
+        dialog.edtFilter->setText(QStringLiteral("Meldingtest fast"));
+        QCOMPARE(dialog.lbMsgRecipients->count(), 1);
+        dialog.lbMsgRecipients->setCurrentRow(0);
+        QVERIFY(dialog.btnOK->isEnabled());
+        QCOMPARE(dialog.GetRecipient()->PartnerId(), FGp);
+
+        dialog.edtFilter->clear();
+        dialog.tbsSource->setCurrentIndex(1);
+        QCOMPARE(dialog.RecipientCount(), 1);
+        QCOMPARE(dialog.lbMsgRecipients->count(), 1);
+        QVERIFY(dialog.lbMsgRecipients->item(0)->text().contains(QStringLiteral("Meldingtest poliklinikk")));
+
+        // Another user's list of the patient is refused by the server.
+        TfrmMsgRecipient outside(nullptr, FOutsider.get(), &patient, &FLog);
+        outside.tbsSource->blockSignals(true);
+        outside.tbsSource->setCurrentIndex(1);
+        outside.tbsSource->blockSignals(false);
+        QVERIFY_THROWS_EXCEPTION(std::exception, outside.ReloadData());
+    }
+};
+
+QTEST_MAIN(TestDbCommOutbox)
+#include "tst_db_comm_outbox.moc"
