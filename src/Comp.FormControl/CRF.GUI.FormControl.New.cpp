@@ -86,6 +86,7 @@ void TCRFInputControl::UpdateStyle(IGuiStyle* ASender)
 {
     if (!ASender)
         return;
+    ClearMeasureCache();
     QFont control = font();
     control.setFamily(ASender->GetFontName());
     control.setPointSize(ASender->GetFontSize());

@@ -1273,6 +1273,7 @@ void TCRFInputControl2::changeEvent(QEvent* AEvent)
 {
     TCRFScrollControl::changeEvent(AEvent);
     if (AEvent->type() == QEvent::FontChange) {
+        ClearMeasureCache();
         if (FParentHintFont)
             FColorPalette.HintFont() = font();
         PropertyChanged();

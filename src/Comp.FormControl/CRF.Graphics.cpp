@@ -69,11 +69,53 @@ int TextLineHeight(const QFont& AFont)
     return MeasureText(AFont, QRect(), QString(), TCRFMeasureMode::mmSingleLine).height();
 }
 
+namespace {
+// Measured sizes by font, wrapping width (none unless word-wrapped), mode
+// and text: the grid measures every row on every paint and hit test.
+struct TMeasureKey
+{
+    QFont Font;
+    int Width;
+    TCRFMeasureMode Mode;
+    QString Text;
+    bool operator==(const TMeasureKey& A) const
+    {
+        return Width == A.Width && Mode == A.Mode && Text == A.Text && Font == A.Font;
+    }
+};
+
+size_t qHash(const TMeasureKey& AKey, size_t ASeed = 0)
+{
+    return qHashMulti(ASeed, AKey.Font, AKey.Width, int(AKey.Mode), AKey.Text);
+}
+
+QHash<TMeasureKey, QSize>& MeasureCache()
+{
+    static QHash<TMeasureKey, QSize> cache;
+    return cache;
+}
+} // namespace
+
+void ClearMeasureCache()
+{
+    MeasureCache().clear();
+}
+
 QSize MeasureText(const QFont& AFont, const QRect& ARect, const QString& AText, TCRFMeasureMode AMode)
 {
+    const int width = AMode == TCRFMeasureMode::mmWordWrap ? ARect.width() : -1;
+    TMeasureKey key{AFont, width, AMode, AText};
+    QHash<TMeasureKey, QSize>& cache = MeasureCache();
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd())
+        return *found;
     TTextBlock block;
     LayOut(block, AFont, AText, ARect.width(), AMode);
-    return QSize(qCeil(block.Width), qCeil(block.Height));
+    const QSize result(qCeil(block.Width), qCeil(block.Height));
+    if (cache.size() >= 20000)
+        cache.clear();
+    cache.insert(std::move(key), result);
+    return result;
 }
 
 QSize MeasureWrappedText(const QFont& AFont, const QRect& ARect, const QString& AText)

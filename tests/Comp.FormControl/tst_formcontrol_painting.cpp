@@ -398,6 +398,32 @@ private Q_SLOTS:
         QVERIFY(asked.contains(qMakePair(11, 5)));
     }
 
+    // Measured sizes are kept, but never across fonts, wrapping widths or
+    // modes: a row measures again after a font change.
+    void measuredSizesKeptApart()
+    {
+        const QFont plain = FormControlTestFont();
+        QFont bold = plain;
+        bold.setBold(true);
+        const QString text = "Et spørsmål som går over flere linjer når kolonnen er smal";
+        const int narrow = MeasureTextAtWidth(plain, 80, text, TCRFMeasureMode::mmWordWrap).height();
+        const int wide = MeasureTextAtWidth(plain, 800, text, TCRFMeasureMode::mmWordWrap).height();
+        QVERIFY(narrow > wide);
+        QCOMPARE(MeasureTextAtWidth(plain, 80, text, TCRFMeasureMode::mmWordWrap).height(), narrow);
+        QCOMPARE(MeasureTextAtWidth(plain, 80, text, TCRFMeasureMode::mmSingleLine).height(), wide);
+        QVERIFY(MeasureTextAtWidth(bold, 800, text, TCRFMeasureMode::mmSingleLine).width() >
+                MeasureTextAtWidth(plain, 800, text, TCRFMeasureMode::mmSingleLine).width());
+        TPaintFixture f;
+        f.Builder.Page(1, "Side");
+        f.Builder.Item(10, T::lsQN, {{"ItemText", text}});
+        f.Bind();
+        const int before = f.Grid->GetItemHeight(f.Item(10));
+        QFont larger = plain;
+        larger.setPointSize(20);
+        f.Grid->setFont(larger);
+        QVERIFY(f.Grid->GetItemHeight(f.Item(10)) > before);
+    }
+
     // Cells outside the repainted rectangle neither ask for their
     // historic item nor draw.
     void historyCellsOutsideThePaintAreSkipped()
