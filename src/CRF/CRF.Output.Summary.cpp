@@ -103,32 +103,31 @@ bool TCRFFormSummary::FindForm()
             continue;
         const TDateTime eventTime = clinForm->EventTime();
         const double age = cutoff.Value - eventTime.Value;
+        // Each line ends in the cut-off, the event time, the limit and the age.
+        const auto trace = [&](const QString& AFormat, QVariantList AArgs) {
+            AArgs << DateTimeToStr(cutoff) << DateTimeToStr(eventTime) << fMaxClinFormAge << age;
+            fLog->AddFmt(AFormat, AArgs, TLogLevel::ltInfo);
+        };
         if (age > fMaxClinFormAge) {
-            fLog->AddFmt(QStringLiteral("%s.FindForm(%s): Stop at form %d, IgnoreDataAfter=%s, EventTime=%s, "
-                                        "MaxAge=%g, FormAge=%.2f"),
-                         {ClassName(this), fFormName, i, DateTimeToStr(cutoff), DateTimeToStr(eventTime),
-                          fMaxClinFormAge, age},
-                         TLogLevel::ltInfo);
+            trace(QStringLiteral(
+                      "%s.FindForm(%s): Stop at form %d, IgnoreDataAfter=%s, EventTime=%s, MaxAge=%g, "
+                      "FormAge=%.2f"),
+                  {ClassName(this), fFormName, i});
             break;
         }
         if (age < 0) {
-            fLog->AddFmt(
-                QStringLiteral("%s.FindForm(%s): Form %d is too recent, IgnoreDataAfter=%s, EventTime=%s, "
-                               "MaxAge=%g, FormAge=%.2f"),
-                {ClassName(this), fFormName, i, DateTimeToStr(cutoff), DateTimeToStr(eventTime),
-                 fMaxClinFormAge, age},
-                TLogLevel::ltInfo);
+            trace(QStringLiteral("%s.FindForm(%s): Form %d is too recent, IgnoreDataAfter=%s, EventTime=%s, "
+                                 "MaxAge=%g, FormAge=%.2f"),
+                  {ClassName(this), fFormName, i});
             continue;
         }
         pattern.SetSubject(clinForm->Name());
         if (!pattern.Match())
             continue;
-        fLog->AddFmt(
-            QStringLiteral("%s.FindForm(%s): Relevant form, [%d] \"%s\" CutoffTime=%s, EventTime=%s, "
-                           "MaxAge=%g, FormAge=%.2f"),
-            {ClassName(this), fFormName, clinForm->FormId(), fFormName, DateTimeToStr(cutoff),
-             DateTimeToStr(eventTime), fMaxClinFormAge, age},
-            TLogLevel::ltInfo);
+        trace(QStringLiteral(
+                  "%s.FindForm(%s): Relevant form, [%d] \"%s\" CutoffTime=%s, EventTime=%s, MaxAge=%g, "
+                  "FormAge=%.2f"),
+              {ClassName(this), fFormName, clinForm->FormId(), fFormName});
         form->SetIncludeNewerData(fIncludeNewerData);
         fFormLoader->Load(clinForm->FormId(), TCRFFormLocation::flUndefined);
         form->Identify(clinForm);
