@@ -58,6 +58,11 @@ case "$cmd" in
       "$(pg_bindir)/psql" -X -q -v ON_ERROR_STOP=1 -d "$database" -f "$demo"
     done
     write_udl
+    # The demo study's pages (start page, patient home page) live in the
+    # study folder beside the program.
+    if [ -d "$here/db/demo/study" ]; then
+      cp -R "$here/db/demo/study/." "$(dirname "$udl")/"
+    fi
     echo "demo-db: database $database running, socket in $root, connection file $udl"
     ;;
   stop)
