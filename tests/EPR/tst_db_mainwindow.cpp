@@ -321,6 +321,9 @@ private Q_SLOTS:
         const auto currentTab = [&] { return layout->pgMain->tabText(layout->pgMain->currentIndex()); };
         QCOMPARE(currentTab(), QStringLiteral("Populasjon"));
         QCOMPARE(form->windowTitle(), title);
+        // The styled main menu is on the page, not squashed to its header.
+        QVERIFY(layout->panMenu->findChild<TfrmSystemMenu*>());
+        QVERIFY(layout->panMenu->height() >= 100);
 
         // The case list frame in its site, published under its name.
         auto* count = layout->panFind->findChild<QLabel*>(QStringLiteral("lblCount"));

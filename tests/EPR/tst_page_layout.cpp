@@ -6,6 +6,7 @@
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "LIB/GUI/Ovrane.VclUtil.Settings.h"
+#include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "common/CannedSql.h"
 #include "common/FakeActiveCase.h"
 #include "common/FakeSettings.h"
@@ -166,8 +167,8 @@ private Q_SLOTS:
         QTest::newRow("drugs only") << QList<int>{int(V::cvDrug)} << true << false << true << false << false
                                     << false << false;
         // The important information alone still shows the right column.
-        QTest::newRow("important information only") << QList<int>{int(V::cvCAVE)} << true << false << false
-                                                    << false << false << false << true;
+        QTest::newRow("important information only")
+            << QList<int>{int(V::cvCAVE)} << true << false << false << false << false << false << true;
         QTest::newRow("everything") << QList<int>{int(V::cvProblem), int(V::cvPrescribe), int(V::cvAlert),
                                                   int(V::cvLab),     int(V::cvInbox),     int(V::cvCAVE)}
                                     << true << true << true << true << true << true << true;
@@ -412,6 +413,13 @@ private Q_SLOTS:
         QTRY_COMPARE(Pages->panMenuAndReports->width(), 320);
         QVERIFY(Pages->panMenu->height() >= Pages->panMenu->minimumHeight());
         QVERIFY(Pages->panMenu->minimumHeight() >= 100);
+
+        // The application style sizes the menu's header, never the menu.
+        TGuiStyle Style;
+        Pages->UpdateStyle(&Style);
+        QVERIFY(Pages->panMenu->maximumHeight() > Pages->panMenu->minimumHeight());
+        QTRY_VERIFY(Pages->panMenu->height() >= 100);
+        QVERIFY(Pages->hdrMainMenu->height() < Pages->panMenu->height() / 2);
     }
 
     void selectFormSwitchesToTheFormTab()

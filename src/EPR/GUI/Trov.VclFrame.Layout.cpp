@@ -138,7 +138,13 @@ TfrmTeskPages::TfrmTeskPages(QWidget* AOwner, ILog* ALog, ISettings* ASettings,
     panMenuAndReports = Panel("panMenuAndReports");
     splMenu = Splitter("splMenu", Qt::Vertical);
     panMenu = Panel("panMenu");
-    hdrMainMenu = Named(new QLabel(QStringLiteral(" Hovedmeny"), panMenu), "hdrMainMenu");
+    // The header panel on top of the menu; the style gives it its height.
+    hdrMainMenu = Panel("hdrMainMenu", panMenu);
+    auto* MenuCaption = new QLabel(QStringLiteral(" Hovedmeny"), hdrMainMenu);
+    MenuCaption->setObjectName(QStringLiteral("lblMainMenu"));
+    auto* HeaderLayout = new QHBoxLayout(hdrMainMenu);
+    HeaderLayout->setContentsMargins(0, 0, 0, 0);
+    HeaderLayout->addWidget(MenuCaption);
     SetParentAligned(hdrMainMenu, panMenu, TAlign::alTop);
     panReports = Panel("panReports");
     splMenu->addWidget(panMenu);

@@ -99,7 +99,7 @@ public:
     QWidget* panMenuAndReports;
     QSplitter* splMenu;
     QWidget* panMenu;
-    QLabel* hdrMainMenu;
+    QWidget* hdrMainMenu;
     QWidget* panReports;
     QWidget* tbsData;
     QSplitter* splMain;

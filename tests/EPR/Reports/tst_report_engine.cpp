@@ -404,8 +404,11 @@ private Q_SLOTS:
             QVERIFY2(!statements.isEmpty(), qPrintable(file));
             for (const QString& sql : std::as_const(statements)) {
                 QVERIFY2(THtmlTableProducer::IsAllowedStatement(sql), qPrintable(sql));
+                // Shipped reports take only the study and the open patient.
                 for (const QString& marker : ReplaceParameterMarkers(sql).Names)
-                    QCOMPARE(marker, QStringLiteral("Session.StudyId"));
+                    QVERIFY2(marker == QStringLiteral("Session.StudyId") ||
+                                 marker == QStringLiteral("Patient.PersonId"),
+                             qPrintable(marker));
             }
         }
         QVERIFY(count >= 2);
