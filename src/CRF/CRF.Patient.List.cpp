@@ -184,8 +184,8 @@ bool TPatientList::TryParseCaseListQuery(const QString& AQuery, QString& AStatem
         AParamNames.append(args);
         markers.append(QStringLiteral(":Number"));
     } else {
-        for (const QString& piece : args.split(QLatin1Char(','))) {
-            const QRegularExpressionMatch mm = marker.match(piece.trimmed());
+        for (const QString& token : args.split(QLatin1Char(','))) {
+            const QRegularExpressionMatch mm = marker.match(token.trimmed());
             if (!mm.hasMatch())
                 return false;
             AParamNames.append(QLatin1Char(':') + mm.captured(1));
@@ -206,23 +206,23 @@ void TPatientList::Update(const QString& AQuery)
     if (FStudyContext->StudyId() <= 0)
         return;
     QString statement;
-    QStringList pieces;
-    if (!TryParseCaseListQuery(AQuery, statement, pieces)) {
+    QStringList tokens;
+    if (!TryParseCaseListQuery(AQuery, statement, tokens)) {
         Log()->AddFmt(QStringLiteral("%s.%s: Refused case-list query \"%s\""),
                       {ClassName(this), kUpdate, AQuery}, TLogLevel::ltError);
         return;
     }
-    for (int i = 0; i < pieces.size(); ++i) {
-        const QString& piece = pieces[i];
-        if (!piece.startsWith(QLatin1Char(':'))) {
-            FParamList.append(piece.toInt());
+    for (int i = 0; i < tokens.size(); ++i) {
+        const QString& token = tokens[i];
+        if (!token.startsWith(QLatin1Char(':'))) {
+            FParamList.append(token.toInt());
             continue;
         }
         CheckAssigned(FVarSupplier, QStringLiteral("VarSupplier"));
         QVariant value;
-        if (!FVarSupplier->TryGetValue(piece.mid(1).trimmed(), value))
+        if (!FVarSupplier->TryGetValue(token.mid(1).trimmed(), value))
             throw EArgumentException(Format(QStringLiteral("%s.Update: Unknown parameter %s at position %d"),
-                                            {ClassName(this), piece, i}));
+                                            {ClassName(this), token, i}));
         FParamList.append(value);
     }
     TDatabaseTransaction transaction(FSQL, Log(), QStringLiteral("TPatientList.Update"),

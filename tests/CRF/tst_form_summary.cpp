@@ -318,14 +318,14 @@ private Q_SLOTS:
         QFETCH(bool, found);
         QFETCH(QString, text);
         TSummaryFixture f(FLog);
-        for (QString spec : forms) {
-            const bool selected = spec.startsWith(QLatin1Char('*'));
-            spec.remove(0, selected ? 1 : 0);
-            const QString comment = spec.section(QLatin1Char('#'), 1);
-            spec = spec.section(QLatin1Char('#'), 0, 0);
-            const QString name = spec.section(QLatin1Char('@'), 0, 0);
-            const double days = spec.section(QLatin1Char('@'), 1).section(QLatin1Char('='), 0, 0).toDouble();
-            const QString value = spec.section(QLatin1Char('='), 1);
+        for (QString entry : forms) {
+            const bool selected = entry.startsWith(QLatin1Char('*'));
+            entry.remove(0, selected ? 1 : 0);
+            const QString comment = entry.section(QLatin1Char('#'), 1);
+            entry = entry.section(QLatin1Char('#'), 0, 0);
+            const QString name = entry.section(QLatin1Char('@'), 0, 0);
+            const double days = entry.section(QLatin1Char('@'), 1).section(QLatin1Char('='), 0, 0).toDouble();
+            const QString value = entry.section(QLatin1Char('='), 1);
             TFakeClinForm* form =
                 name == QLatin1String("Blodtrykk")
                     ? f.Forms.Add(name, 3, days)

@@ -10,7 +10,7 @@
 #include <vector>
 
 namespace {
-struct TDocumentSpec
+struct TDocumentKind
 {
     int Id;
     int SortOrder;
@@ -19,7 +19,7 @@ struct TDocumentSpec
     const char* InfoText;
 };
 
-const TDocumentSpec DocumentSpecs[] = {
+const TDocumentKind DocumentKinds[] = {
     {TImportantInfo::DocCAVE, 1, "CAVE", "CAVE",
      "Legemiddelallergier og lignende forhold, inkl. livstruende allergier.  Husk også registrere som "
      "bivirkning i medikamentmodulen."},
@@ -98,10 +98,10 @@ void TImportantInfo::BeforeDestruction()
 void TImportantInfo::CreateDocuments()
 {
     FDocuments.clear();
-    for (const TDocumentSpec& spec : DocumentSpecs)
-        FDocuments[spec.Id] = std::make_unique<TInfoDocument>(
-            spec.Id, spec.SortOrder, QString::fromUtf8(spec.Caption), QString::fromUtf8(spec.FieldName),
-            QString::fromUtf8(spec.InfoText));
+    for (const TDocumentKind& kind : DocumentKinds)
+        FDocuments[kind.Id] = std::make_unique<TInfoDocument>(
+            kind.Id, kind.SortOrder, QString::fromUtf8(kind.Caption), QString::fromUtf8(kind.FieldName),
+            QString::fromUtf8(kind.InfoText));
 }
 
 void TImportantInfo::AfterPersonOpen(IPersonId* APerson)

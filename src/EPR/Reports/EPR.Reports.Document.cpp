@@ -251,15 +251,15 @@ public:
                 qsizetype pos = 0;
                 bool bold = false;
                 auto flush = [&](qsizetype AEnd) {
-                    const QString piece = line.mid(pos, AEnd - pos);
-                    if (piece.isEmpty())
+                    const QString chunk = line.mid(pos, AEnd - pos);
+                    if (chunk.isEmpty())
                         return;
                     if (bold) {
                         QDomElement b = dom.createElement(QStringLiteral("b"));
-                        b.appendChild(dom.createTextNode(piece));
+                        b.appendChild(dom.createTextNode(chunk));
                         AElement.appendChild(b);
                     } else
-                        AElement.appendChild(dom.createTextNode(piece));
+                        AElement.appendChild(dom.createTextNode(chunk));
                 };
                 for (QRegularExpressionMatchIterator it = boldTags.globalMatch(line); it.hasNext();) {
                     const QRegularExpressionMatch match = it.next();

@@ -1,5 +1,5 @@
 #pragma once
-// TTextExport: a named recipe for a piece of clinical text, read from XML:
+// TTextExport: a named recipe for a passage of clinical text, read from XML:
 // text segments in order, each with an optional header and a visibility
 // expression, and the format texts the note generator puts around values.
 //
