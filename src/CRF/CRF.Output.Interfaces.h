@@ -88,3 +88,12 @@ public:
     virtual ~IFormSummaryReset() = default;
     virtual void Reset() = 0;
 };
+
+// Printing any filled form through the generic form template, with hidden
+// items too when AShowInvisible is set.
+class IPrintFormGeneric
+{
+public:
+    virtual ~IPrintFormGeneric() = default;
+    virtual void ShowForm(ICRFForm* ACRF, bool AShowInvisible) = 0;
+};

@@ -23,3 +23,11 @@ public:
     // with its words as plain text beside it).
     virtual void SetClipboardRtf(IPersonIdentity* APerson, const QByteArray& ARtfDocument) = 0;
 };
+
+// Whoever holds unsaved form input saves it before a note is generated.
+class ISaveForm
+{
+public:
+    virtual ~ISaveForm() = default;
+    virtual void ApplyUpdates() = 0;
+};
