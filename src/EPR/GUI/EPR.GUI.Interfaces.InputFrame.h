@@ -1,7 +1,11 @@
 #pragma once
-// The form input frame as the event list sees it.
+// The form input frame as the forms list sees it, the add-form dialog and
+// the forms list itself.
 
 #include "EPR/GUI/EPR.GUI.Modules.Interfaces.h"
+#include "LIB/Service/Ovrane.DateTime.h"
+
+#include <QString>
 
 class ICRFForm;
 class QObject;
@@ -16,4 +20,26 @@ public:
     virtual void SelectForm(QObject* Sender) = 0;
     virtual void RefreshEventColumns() = 0;
     virtual void ApplyUpdates() = 0;
+};
+
+class ICRFClinFormList;
+
+// The add-form dialog as the forms list sees it: the user picks a form
+// definition (AFormName preselects one) and the time it belongs to. False
+// when cancelled; the outputs are then untouched.
+class ICRFFormSelector
+{
+public:
+    virtual ~ICRFFormSelector() = default;
+    virtual bool AddClinForm(ICRFClinFormList* AClinForms, const QString& AFormName, int& AMetaFormId,
+                             TDateTime& AEventTime) = 0;
+};
+
+// The forms list as other modules see it.
+class IEprEventList
+{
+public:
+    virtual ~IEprEventList() = default;
+    virtual bool AnythingSelected() = 0;
+    virtual QObject* GetCurrent() = 0;
 };
