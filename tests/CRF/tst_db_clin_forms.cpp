@@ -111,6 +111,21 @@ QString FormState(int AClinFormId)
             .arg(AClinFormId));
 }
 
+// The rows of a query, one "a|b|c" line per row.
+QStringList Rows(ISQL* ASql, const QString& AStatement, const QVariantList& AParams)
+{
+    TDataSet* ds = ASql->FastQuery(AStatement, AParams);
+    TCloseOnExit closer(ds);
+    QStringList result;
+    for (; !ds->Eof(); ds->Next()) {
+        QStringList fields;
+        for (int i = 0; i < ds->FieldCount(); ++i)
+            fields << ds->Fields(i).AsString();
+        result << fields.join(QLatin1Char('|'));
+    }
+    return result;
+}
+
 QDateTime At(int ADay, int AHour = 10)
 {
     return QDateTime(QDate(2024, 5, ADay), QTime(AHour, 0));
@@ -714,6 +729,48 @@ private Q_SLOTS:
         ICRFClinForm* form = nullptr;
         QVERIFY(list->TryGetForm(signedForm, form));
         QCOMPARE(form->IsSigned(), false);
+    }
+
+    // The definitions a user adds: the favourites count the caller's own
+    // forms that are not deleted, most used first, and leave closed
+    // definitions out; the candidates of the caller's profession are the
+    // definitions anyone of that profession added in the study, at any work
+    // place; a caller without a profession gets none of them, and with 0
+    // every definition of the study is a candidate.
+    void myForms()
+    {
+        AddForm(kVisit, At(17));
+        AddForm(kVisit, At(18));
+        const int deleted = AddForm(kVisit, At(19));
+        AddForm(kIntake, At(17));
+        QVERIFY(Refusal(FDoctor.get(), QStringLiteral("EXEC dbo.DeleteClinForm :ClinFormId"), {deleted})
+                    .isEmpty());
+        const QString favourites = QStringLiteral("EXEC dbo.GetMyFavoriteForms :StudyId");
+        QCOMPARE(Rows(FDoctor.get(), favourites, {FStudy}),
+                 (QStringList{QStringLiteral("9601|Kontroll|2"), QStringLiteral("9602|Innkomst|1")}));
+        QCOMPARE(Rows(FNurse.get(), favourites, {FStudy}), QStringList());
+        TestDatabaseExec(
+            QStringLiteral("UPDATE dbo.MetaForm SET SurveyStatus = 'closed' WHERE FormId = %1").arg(kIntake));
+        const QStringList withoutClosed = Rows(FDoctor.get(), favourites, {FStudy});
+        TestDatabaseExec(
+            QStringLiteral("UPDATE dbo.MetaForm SET SurveyStatus = 'Open' WHERE FormId = %1").arg(kIntake));
+        QCOMPARE(withoutClosed, QStringList{QStringLiteral("9601|Kontroll|2")});
+
+        const QString candidates = QStringLiteral("EXEC dbo.GetMyMetaForms :StudyId, :MyProfession");
+        const auto ids = [&](TSimpleDatabase* ADb, int AMyProfession) {
+            QStringList result;
+            for (const QString& row : Rows(ADb, candidates, {FStudy, AMyProfession})) {
+                const QString id = row.section(QLatin1Char('|'), 0, 0);
+                if (id.startsWith(QLatin1String("960")))
+                    result << id;
+            }
+            return result;
+        };
+        QCOMPARE(ids(FDoctor.get(), 1), (QStringList{QStringLiteral("9601"), QStringLiteral("9602")}));
+        QCOMPARE(ids(FOutsider.get(), 1), (QStringList{QStringLiteral("9601"), QStringLiteral("9602")}));
+        QCOMPARE(ids(FNurse.get(), 1), QStringList());
+        QCOMPARE(ids(FNurse.get(), 0),
+                 (QStringList{QStringLiteral("9601"), QStringLiteral("9602"), QStringLiteral("9603")}));
     }
 
     // The demo study, loaded twice: years of forms, some signed, one
