@@ -32,6 +32,7 @@
 #include "LIB/Service/Ovrane.Macro.Synonyms.h"
 #include "LIB/Service/Ovrane.StrUtils.h"
 #include "VMR/VMR.PageProducer.h"
+#include "common/FakeReportEngine.h"
 #include "common/ProgramFolder.h"
 #include "common/RecordingLog.h"
 
@@ -57,21 +58,6 @@ public:
 
 private:
     int FId;
-};
-
-class TReportEngine : public QObject, public IReportEngine
-{
-public:
-    QStringList Reports;
-    QStringList Shown;
-    TNotifyEvent GetAfterPrint() const override { return {}; }
-    void SetAfterPrint(const TNotifyEvent&) override {}
-    bool ReportExists(const QString& AReportName) override { return Reports.contains(AReportName); }
-    bool ShowReport(const QString& AReportName) override
-    {
-        Shown << AReportName;
-        return true;
-    }
 };
 
 // A command target in the object tree; "Boom" fails to register.
@@ -386,8 +372,8 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(QString, opened);
         QFETCH(QString, shown);
-        TReportEngine reports;
-        reports.Reports = QStringList{"report.QRT", "report.fr3"};
+        TFakeReportEngine reports;
+        reports.Existing = QStringList{"report.QRT", "report.fr3"};
         if (engine)
             GlobalModuleCatalog().Add(&reports, TEprReportEngineClass::coPrintReports);
         QString message;

@@ -4,6 +4,7 @@
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/Quenlar.GuiContainer.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
+#include "common/FakeReportEngine.h"
 #include "common/RecordingLog.h"
 
 #include <QtTest>
@@ -21,20 +22,6 @@ public:
     void Prepare(QWidget* AParent, TAlign) override { setParent(AParent); }
     void ReloadData() override {}
     void FocusHere() override { ++Focused; }
-};
-
-class TEngine : public QObject, public IReportEngine
-{
-public:
-    QStringList Shown;
-    TNotifyEvent GetAfterPrint() const override { return {}; }
-    void SetAfterPrint(const TNotifyEvent&) override {}
-    bool ReportExists(const QString&) override { return true; }
-    bool ShowReport(const QString& AName) override
-    {
-        Shown << AName;
-        return true;
-    }
 };
 
 // A component whose teardown hook fails; it records that it was freed.
@@ -122,7 +109,7 @@ private Q_SLOTS:
         IReportEngine* Engine = nullptr;
         QVERIFY(!Catalog.Get(TEprReportEngineClass::coPrintReports, Engine));
         {
-            TEngine Real;
+            TFakeReportEngine Real;
             Catalog.Add(&Real, TEprReportEngineClass::coPrintReports);
             QVERIFY(Catalog.Get(TEprReportEngineClass::coPrintReports, Engine));
             QCOMPARE(Engine, static_cast<IReportEngine*>(&Real));

@@ -16,6 +16,7 @@
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "common/CannedSql.h"
+#include "common/FakeReportEngine.h"
 #include "common/FakeStudy.h"
 #include "common/GuiTestSupport.h"
 #include "common/RecordingLog.h"
@@ -100,23 +101,6 @@ public:
     void EndEdit() override {}
     void TouchStudyCase() override {}
     void UpdateRelation() override {}
-};
-
-class TFakeEngine : public QObject, public IReportEngine
-{
-public:
-    std::function<void()> OnShow;
-    QStringList Shown;
-    TNotifyEvent GetAfterPrint() const override { return {}; }
-    void SetAfterPrint(const TNotifyEvent&) override {}
-    bool ReportExists(const QString&) override { return true; }
-    bool ShowReport(const QString& AReportName) override
-    {
-        Shown << AReportName;
-        if (OnShow)
-            OnShow();
-        return true;
-    }
 };
 
 class TFakeEditor : public IPersonEditor
@@ -695,7 +679,7 @@ private Q_SLOTS:
         auto Frame = MakeFrame();
         // No engine: nothing happens.
         Frame->actPrintList->trigger();
-        TFakeEngine Engine;
+        TFakeReportEngine Engine;
         QStringList Queries;
         Engine.OnShow = [&] { Queries << Frame->QueryText(); };
         GlobalModuleCatalog().Add(&Engine, TEprReportEngineClass::coPrintReports);

@@ -11,6 +11,7 @@
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Graphics.Color.h"
 #include "common/CannedSql.h"
+#include "common/FakeReportEngine.h"
 #include "common/RecordingLog.h"
 
 #include <QAction>
@@ -68,20 +69,6 @@ public:
             Texts[AParams.value(0).toInt()][column.at(AParams.value(1).toInt())] =
                 AParams.value(2).toString();
         };
-    }
-};
-
-class TFakeReportEngine : public IReportEngine
-{
-public:
-    QStringList Shown;
-    TNotifyEvent GetAfterPrint() const override { return {}; }
-    void SetAfterPrint(const TNotifyEvent&) override {}
-    bool ReportExists(const QString&) override { return true; }
-    bool ShowReport(const QString& AReportName) override
-    {
-        Shown.append(AReportName);
-        return true;
     }
 };
 

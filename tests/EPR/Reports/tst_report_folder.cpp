@@ -6,6 +6,7 @@
 #include "EPR/GUI/EPR.GUI.Modules.Interfaces.h"
 #include "EPR/Reports/EPR.Reports.GUI.Frame.ReportFolder.h"
 
+#include "common/FakeReportEngine.h"
 #include "common/RecordingLog.h"
 
 #include <QAction>
@@ -17,21 +18,6 @@
 #include <QtTest>
 
 namespace {
-class TEngine : public QObject, public IReportEngine
-{
-public:
-    bool Shows = true;
-    QStringList Asked;
-    TNotifyEvent GetAfterPrint() const override { return {}; }
-    void SetAfterPrint(const TNotifyEvent&) override {}
-    bool ReportExists(const QString&) override { return Shows; }
-    bool ShowReport(const QString& AName) override
-    {
-        Asked << AName;
-        return Shows;
-    }
-};
-
 void Touch(const QString& AFile)
 {
     QDir().mkpath(QFileInfo(AFile).absolutePath());
@@ -68,7 +54,7 @@ private Q_SLOTS:
         Touch(root + QStringLiteral("Skorm/Population/notat.txt"));
         Touch(root + QStringLiteral("program/reports/CaseList.qrt"));
         TOwned<TCRFStudyContextFileSystem> study = MakeOwned<TCRFStudyContextFileSystem>(temp.path(), &FLog);
-        TEngine engine;
+        TFakeReportEngine engine;
         TfrmReportTree frame(nullptr, study.get(), &engine, &FLog);
         frame.ProgramFolder = root + QStringLiteral("program");
         study->SetStudyName(QStringLiteral("Skorm"));
@@ -100,7 +86,7 @@ private Q_SLOTS:
         QTemporaryDir temp;
         const QString file = temp.path() + QStringLiteral("/Befolkning.qrt");
         Touch(file);
-        TEngine engine;
+        TFakeReportEngine engine;
         engine.Shows = shows;
         TfrmReportTree frame(nullptr, nullptr, withEngine ? &engine : nullptr, &FLog);
         QStringList opened;
@@ -109,7 +95,7 @@ private Q_SLOTS:
             return true;
         };
         QCOMPARE(frame.OpenFile(file), handled);
-        QCOMPARE(engine.Asked, withEngine ? QStringList{file} : QStringList());
+        QCOMPARE(engine.Shown, withEngine ? QStringList{file} : QStringList());
         QCOMPARE(opened, handled ? QStringList() : QStringList{file});
     }
 };
