@@ -5,14 +5,12 @@
 // the functions take the caller from session_user.
 
 #include "common/TestDatabase.h"
+#include "common/TestLogin.h"
 
 #include <QtTest>
-#include <libpq-fe.h>
 #include <memory>
 
 namespace {
-using TConn = std::unique_ptr<PGconn, decltype(&PQfinish)>;
-using TResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 const QString kPassword = QStringLiteral("Admin-Test.42");
 const QString kPlain = QStringLiteral("qt_am_plain");
@@ -42,44 +40,6 @@ void CreateUser(const QString& AName, const QStringList& ARoles)
     TestDatabaseExec(QStringLiteral("INSERT INTO dbo.UserList (UserName) VALUES ('%1')").arg(AName));
 }
 
-class TLogin
-{
-public:
-    explicit TLogin(const QString& AUser)
-    {
-        const TTestDatabaseParams p = TestDatabaseParams();
-        const QByteArray info = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4' password='%5'")
-                                    .arg(p.Host)
-                                    .arg(p.Port)
-                                    .arg(p.Database, AUser, kPassword)
-                                    .toUtf8();
-        FConn.reset(PQconnectdb(info.constData()));
-        if (PQstatus(FConn.get()) != CONNECTION_OK)
-            qFatal("connect as %s: %s", qPrintable(AUser), PQerrorMessage(FConn.get()));
-    }
-    // Every row's columns joined by "|", rows by ";"; "<error> SQLSTATE
-    // message" on failure.
-    QString Rows(const QString& ASql)
-    {
-        TResult res(PQexec(FConn.get(), ASql.toUtf8().constData()), &PQclear);
-        const ExecStatusType st = PQresultStatus(res.get());
-        if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
-            return QStringLiteral("<error> %1 %2")
-                .arg(QString::fromUtf8(PQresultErrorField(res.get(), PG_DIAG_SQLSTATE)),
-                     QString::fromUtf8(PQresultErrorField(res.get(), PG_DIAG_MESSAGE_PRIMARY)));
-        QStringList rows;
-        for (int r = 0; r < PQntuples(res.get()); ++r) {
-            QStringList cols;
-            for (int c = 0; c < PQnfields(res.get()); ++c)
-                cols.append(QString::fromUtf8(PQgetvalue(res.get(), r, c)));
-            rows.append(cols.join('|'));
-        }
-        return rows.join(';');
-    }
-
-private:
-    TConn FConn{nullptr, &PQfinish};
-};
 } // namespace
 
 class TestDbAdminMenu : public QObject
@@ -131,7 +91,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, call);
         const QString before = State();
-        TLogin plain(kPlain);
+        TTestLogin plain(kPlain, kPassword);
         const QString answer = plain.Rows(call.arg(FStudy, FCenter, FOn, FOff));
         QVERIFY2(answer.startsWith(QStringLiteral("<error> 42501 permission denied")), qPrintable(answer));
         QCOMPARE(State(), before);
@@ -139,7 +99,7 @@ private Q_SLOTS:
 
     void superuserAddsGroups()
     {
-        TLogin super(kSuper);
+        TTestLogin super(kSuper, kPassword);
         const QString id = super.Rows(
             QStringLiteral("SELECT * FROM dbo.AddStudyGroup(%1, ' QtAmGroup ', %2)").arg(FStudy, FCenter));
         QVERIFY2(id.toInt() > 0, qPrintable(id));
@@ -162,7 +122,7 @@ private Q_SLOTS:
 
     void superuserSwitchesRelations()
     {
-        TLogin super(kSuper);
+        TTestLogin super(kSuper, kPassword);
         auto Listed = [&](const QString& AFunction) {
             QStringList names;
             for (const QString& row :

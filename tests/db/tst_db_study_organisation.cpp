@@ -5,6 +5,7 @@
 // functions take the caller from session_user.
 
 #include "common/TestDatabase.h"
+#include "common/TestLogin.h"
 
 #include <QtTest>
 #include <libpq-fe.h>
@@ -61,60 +62,6 @@ void CreateUser(const QString& AName, const QStringList& ARoles, bool AListed)
         TestDatabaseExec(
             QStringLiteral("INSERT INTO dbo.UserList (UserName) VALUES (%1)").arg(Literal(AName)));
 }
-
-// One login's connection with a scalar reader.
-class TLogin
-{
-public:
-    explicit TLogin(const QString& AUser)
-    {
-        const TTestDatabaseParams p = TestDatabaseParams();
-        const QByteArray info = QStringLiteral("host='%1' port=%2 dbname='%3' user='%4' password='%5'")
-                                    .arg(p.Host)
-                                    .arg(p.Port)
-                                    .arg(p.Database, AUser, kPassword)
-                                    .toUtf8();
-        FConn.reset(PQconnectdb(info.constData()));
-        if (PQstatus(FConn.get()) != CONNECTION_OK)
-            qFatal("connect as %s: %s", qPrintable(AUser), PQerrorMessage(FConn.get()));
-    }
-    // First column of the first row, "<null>" for NULL, "<no row>", or
-    // "<error> SQLSTATE message" on failure.
-    QString Scalar(const QString& ASql)
-    {
-        TResult res(PQexec(FConn.get(), ASql.toUtf8().constData()), &PQclear);
-        const ExecStatusType st = PQresultStatus(res.get());
-        if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK)
-            return QStringLiteral("<error> %1 %2")
-                .arg(QString::fromUtf8(PQresultErrorField(res.get(), PG_DIAG_SQLSTATE)),
-                     QString::fromUtf8(PQresultErrorField(res.get(), PG_DIAG_MESSAGE_PRIMARY)));
-        if (st == PGRES_COMMAND_OK)
-            return QStringLiteral("<ok>");
-        if (PQntuples(res.get()) == 0)
-            return QStringLiteral("<no row>");
-        if (PQgetisnull(res.get(), 0, 0))
-            return QStringLiteral("<null>");
-        return QString::fromUtf8(PQgetvalue(res.get(), 0, 0));
-    }
-    // Every row's columns joined by "|", rows joined by ";".
-    QString Rows(const QString& ASql)
-    {
-        TResult res(PQexec(FConn.get(), ASql.toUtf8().constData()), &PQclear);
-        if (PQresultStatus(res.get()) != PGRES_TUPLES_OK)
-            return QStringLiteral("<error> ") + QString::fromUtf8(PQresultErrorMessage(res.get()));
-        QStringList rows;
-        for (int r = 0; r < PQntuples(res.get()); ++r) {
-            QStringList cols;
-            for (int c = 0; c < PQnfields(res.get()); ++c)
-                cols.append(QString::fromUtf8(PQgetvalue(res.get(), r, c)));
-            rows.append(cols.join('|'));
-        }
-        return rows.join(';');
-    }
-
-private:
-    TConn FConn{nullptr, &PQfinish};
-};
 
 QString OwnerScalar(const QString& ASql)
 {
@@ -189,7 +136,7 @@ private Q_SLOTS:
     // in a known study only, closed once, and only by its own user.
     void sessionRows()
     {
-        TLogin nurse(kNurse), doctor(kDoctor), stranger(kStranger);
+        TTestLogin nurse(kNurse, kPassword), doctor(kDoctor, kPassword), stranger(kStranger, kPassword);
         const QString open = QStringLiteral("SELECT \"SessId\" FROM dbo.AddSession(%1, 'pc-7', 'nina', "
                                             "'2024-03-01 08:15:00', '3.1.4')");
         const QString sess = nurse.Scalar(open.arg(FStudyA));
@@ -267,7 +214,7 @@ private Q_SLOTS:
             "concat_ws('|', \"UserName\", \"StudyId\" > 0, \"FstName\", \"LstName\", \"DOB\", \"GenderId\", "
             "\"CenterName\", \"CenterCity\", \"CenterPostcode\", coalesce(\"GroupName\", '-'), \"ProfName\", "
             "\"ProfType\", \"HPRNo\", \"Signature\", \"ShowMyGroup\", \"BlockRules\", \"PK\" = \"UserId\")");
-        TLogin user(login);
+        TTestLogin user(login, kPassword);
         QCOMPARE(
             user.Scalar(QStringLiteral("SELECT %1 FROM dbo.GetStudyAndUser(%2)").arg(cols, Literal(study))),
             expected);
@@ -275,26 +222,30 @@ private Q_SLOTS:
 
     void studyAndUserTellsTheStudyId()
     {
-        TLogin nurse(kNurse);
+        TTestLogin nurse(kNurse, kPassword);
         QCOMPARE(nurse.Scalar("SELECT \"StudyId\" FROM dbo.GetStudyAndUser('QtSoBeta')"), FStudyB);
     }
 
     // Groups of a study at the caller's own work place only.
     void groupsAtOwnWorkPlace()
     {
-        QCOMPARE(TLogin(kNurse).Rows(QStringLiteral("SELECT * FROM dbo.GetStudyGroups(%1)").arg(FStudyA)),
+        QCOMPARE(TTestLogin(kNurse, kPassword)
+                     .Rows(QStringLiteral("SELECT * FROM dbo.GetStudyGroups(%1)").arg(FStudyA)),
                  QStringLiteral("%1|QtSo Nord 1;%2|QtSo Nord 2").arg(FNorthA1, FNorthA2));
-        QCOMPARE(TLogin(kDoctor).Rows(QStringLiteral("SELECT * FROM dbo.GetStudyGroups(%1)").arg(FStudyA)),
+        QCOMPARE(TTestLogin(kDoctor, kPassword)
+                     .Rows(QStringLiteral("SELECT * FROM dbo.GetStudyGroups(%1)").arg(FStudyA)),
                  QStringLiteral("%1|QtSo Sør").arg(FSouthA));
-        QCOMPARE(TLogin(kNurse).Rows(QStringLiteral("SELECT * FROM dbo.GetStudyGroups(%1)").arg(FStudyB)),
+        QCOMPARE(TTestLogin(kNurse, kPassword)
+                     .Rows(QStringLiteral("SELECT * FROM dbo.GetStudyGroups(%1)").arg(FStudyB)),
                  QStringLiteral("%1|QtSo Beta Nord").arg(FNorthB));
-        QCOMPARE(TLogin(kNewcomer).Rows(QStringLiteral("SELECT * FROM dbo.GetStudyGroups(%1)").arg(FStudyA)),
+        QCOMPARE(TTestLogin(kNewcomer, kPassword)
+                     .Rows(QStringLiteral("SELECT * FROM dbo.GetStudyGroups(%1)").arg(FStudyA)),
                  QString());
     }
 
     void pickLists()
     {
-        TLogin nurse(kNurse);
+        TTestLogin nurse(kNurse, kPassword);
         QCOMPARE(nurse.Rows(QStringLiteral("SELECT * FROM dbo.GetStudyStatus(%1)").arg(FStudyA))
                      .remove(QRegularExpression("\\d+\\|")),
                  QStringLiteral("QtSo Aktiv;QtSo Avsluttet"));
@@ -318,16 +269,18 @@ private Q_SLOTS:
     {
         const QString update =
             QStringLiteral("UPDATE StudyCenter SET CenterPhone='55 55' WHERE CenterId=%1").arg(FNorth);
-        QCOMPARE(TLogin(kNurse).Scalar(update).left(13), QStringLiteral("<error> 42501"));
-        QCOMPARE(TLogin(kSuper).Scalar(update), QStringLiteral("<ok>"));
-        QCOMPARE(TLogin(kSuper).Scalar(
-                     QStringLiteral("SELECT CenterPhone FROM StudyCenter WHERE CenterId=%1").arg(FNorth)),
-                 QStringLiteral("55 55"));
+        QCOMPARE(TTestLogin(kNurse, kPassword).Scalar(update).left(13), QStringLiteral("<error> 42501"));
+        QCOMPARE(TTestLogin(kSuper, kPassword).Scalar(update), QStringLiteral("<ok>"));
         QCOMPARE(
-            TLogin(kSuper).Scalar("INSERT INTO dbo.StudyCenter (CenterName) VALUES ('QtSo Ny')").left(13),
-            QStringLiteral("<error> 42501"));
+            TTestLogin(kSuper, kPassword)
+                .Scalar(QStringLiteral("SELECT CenterPhone FROM StudyCenter WHERE CenterId=%1").arg(FNorth)),
+            QStringLiteral("55 55"));
+        QCOMPARE(TTestLogin(kSuper, kPassword)
+                     .Scalar("INSERT INTO dbo.StudyCenter (CenterName) VALUES ('QtSo Ny')")
+                     .left(13),
+                 QStringLiteral("<error> 42501"));
         QCOMPARE(
-            TLogin(kSuper)
+            TTestLogin(kSuper, kPassword)
                 .Scalar(QStringLiteral("UPDATE StudyCenter SET CenterId=999 WHERE CenterId=%1").arg(FNorth))
                 .left(13),
             QStringLiteral("<error> 42501"));
