@@ -58,8 +58,9 @@ case "$cmd" in
       "$(pg_bindir)/psql" -X -q -v ON_ERROR_STOP=1 -d "$database" -f "$demo"
     done
     write_udl
-    # The demo study's pages (start page, patient home page) live in the
-    # study folder beside the program.
+    # The demo study's folder beside the program: its pages (start page,
+    # patient home page), reports, message templates and message style
+    # sheets.
     if [ -d "$here/db/demo/study" ]; then
       cp -R "$here/db/demo/study/." "$(dirname "$udl")/"
     fi

@@ -28,11 +28,6 @@ const TColumns CaseColumns = {{"PersonId", TFieldType::ftInteger}, {"NationalId"
                               {"RelId", TFieldType::ftInteger},    {"RelName", TFieldType::ftString},
                               {"StatusId", TFieldType::ftInteger}, {"StatusText", TFieldType::ftString}};
 
-TDateTime Day(int AYear, int AMonth, int ADay)
-{
-    return EncodeDate(AYear, AMonth, ADay);
-}
-
 class TCaseList : public QWidget, public IEprPatientList
 {
 public:

@@ -4,6 +4,7 @@
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "LIB/GUI/Ovrane.VclUtil.Align.h"
 #include "LIB/GUI/Ovrane.VclUtil.ColorSet.h"
+#include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 #include "LIB/GUI/Ovrane.VclUtil.LinkLabel.h"
 #include "LIB/Service/Ovrane.Download.Thread.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
@@ -139,12 +140,8 @@ TfrmTeskPages::TfrmTeskPages(QWidget* AOwner, ILog* ALog, ISettings* ASettings,
     splMenu = Splitter("splMenu", Qt::Vertical);
     panMenu = Panel("panMenu");
     // The header panel on top of the menu; the style gives it its height.
-    hdrMainMenu = Panel("hdrMainMenu", panMenu);
-    auto* MenuCaption = new QLabel(QStringLiteral(" Hovedmeny"), hdrMainMenu);
-    MenuCaption->setObjectName(QStringLiteral("lblMainMenu"));
-    auto* HeaderLayout = new QHBoxLayout(hdrMainMenu);
-    HeaderLayout->setContentsMargins(0, 0, 0, 0);
-    HeaderLayout->addWidget(MenuCaption);
+    CreateHeaderPanel(panMenu, QStringLiteral("hdrMainMenu"), QStringLiteral("lblMainMenu"),
+                      QStringLiteral(" Hovedmeny"), hdrMainMenu);
     SetParentAligned(hdrMainMenu, panMenu, TAlign::alTop);
     panReports = Panel("panReports");
     splMenu->addWidget(panMenu);

@@ -1,6 +1,7 @@
 #include "EPR/Reports/EPR.Reports.GUI.Frame.ReportFolder.h"
 
 #include "EPR/GUI/EPR.GUI.Modules.Interfaces.h"
+#include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
@@ -52,14 +53,8 @@ TfrmReportTree::TfrmReportTree(QWidget* AOwner, IStudyContextFileSystem* ADiskCo
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    panHeader = new QWidget(this);
-    panHeader->setObjectName(QStringLiteral("panHeader"));
-    auto* headerLayout = new QHBoxLayout(panHeader);
-    headerLayout->setContentsMargins(6, 2, 6, 2);
-    lblHeader = new QLabel(QStringLiteral("Rapporter"), panHeader);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    headerLayout->addWidget(lblHeader);
-    headerLayout->addStretch(1);
+    lblHeader = CreateHeaderPanel(this, QStringLiteral("panHeader"), QStringLiteral("lblHeader"),
+                                  QStringLiteral("Rapporter"), panHeader);
     layout->addWidget(panHeader);
     tbReports = new QToolBar(this);
     tbReports->setObjectName(QStringLiteral("tbReports"));

@@ -53,3 +53,16 @@ QWidget* CreateTopPanel(QWidget* AParent, const QString& AObjectName)
     panel->setPalette(white);
     return panel;
 }
+
+QLabel* CreateHeaderPanel(QWidget* AParent, const QString& APanelName, const QString& ALabelName,
+                          const QString& ACaption, QWidget*& APanel)
+{
+    APanel = new QWidget(AParent);
+    APanel->setObjectName(APanelName);
+    auto* row = new QHBoxLayout(APanel);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* caption = new QLabel(ACaption, APanel);
+    caption->setObjectName(ALabelName);
+    row->addWidget(caption, 1);
+    return caption;
+}

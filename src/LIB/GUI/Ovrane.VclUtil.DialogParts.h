@@ -26,3 +26,10 @@ QLabel* CreateHeaderLabel(QWidget* AParent, const QString& AText, const QString&
 
 // The white panel across the top of a dialog, named AObjectName.
 QWidget* CreateTopPanel(QWidget* AParent, const QString& AObjectName);
+
+// A frame's header panel named APanelName: a row without margins that holds
+// the caption label ALabelName (returned). The style's StyleHeaderPanel and
+// StyleHeaderLabel colour the panel and give it the header height; more
+// controls can be added to the panel's row after the caption.
+QLabel* CreateHeaderPanel(QWidget* AParent, const QString& APanelName, const QString& ALabelName,
+                          const QString& ACaption, QWidget*& APanel);

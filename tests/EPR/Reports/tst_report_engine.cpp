@@ -373,16 +373,21 @@ private Q_SLOTS:
         QVERIFY(report.HeaderHtml().contains(QLatin1String("Tittel")));
     }
 
-    // The reports the program ships are well-formed once filled, have a
-    // page header, and ask only for statements the table producer runs,
-    // whose markers are report variables of the program.
+    // The reports the program and the demo study ship are well-formed once
+    // filled, have a page header, and ask only for statements the table
+    // producer runs, whose markers are report variables of the program.
     void shippedReports()
     {
-        QDirIterator files(QStringLiteral(QUENLAR_SOURCE_DIR "/src/EPR/Resources"), {QStringLiteral("*.qrt")},
-                           QDir::Files, QDirIterator::Subdirectories);
+        QStringList shipped;
+        for (const char* folder :
+             {QUENLAR_SOURCE_DIR "/src/EPR/Resources", QUENLAR_SOURCE_DIR "/db/demo/study"}) {
+            QDirIterator files(QString::fromUtf8(folder), {QStringLiteral("*.qrt")}, QDir::Files,
+                               QDirIterator::Subdirectories);
+            while (files.hasNext())
+                shipped << files.next();
+        }
         int count = 0;
-        while (files.hasNext()) {
-            const QString file = files.next();
+        for (const QString& file : std::as_const(shipped)) {
             ++count;
             TReportDocument report;
             QStringList statements;
@@ -411,7 +416,7 @@ private Q_SLOTS:
                              qPrintable(marker));
             }
         }
-        QVERIFY(count >= 2);
+        QVERIFY(count >= 3);
     }
 
     void pageSetup_data()

@@ -2,6 +2,7 @@
 
 #include "LIB/GUI/Ovrane.VclFrame.DocViewer.h"
 #include "LIB/GUI/Ovrane.VclUtil.Align.h"
+#include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Format.h"
@@ -24,16 +25,12 @@ TfrmNews::TfrmNews(QWidget* AOwner, ILog* ALog) : QFrame(AOwner), FLog(ALog)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    panHeader = new QWidget(this);
-    panHeader->setObjectName(QStringLiteral("panHeader"));
-    auto* headerLayout = new QHBoxLayout(panHeader);
-    headerLayout->setContentsMargins(0, 0, 4, 0);
-    lblHeader = new QLabel(QStringLiteral("Information"), panHeader);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
+    lblHeader = CreateHeaderPanel(this, QStringLiteral("panHeader"), QStringLiteral("lblHeader"),
+                                  QStringLiteral("Information"), panHeader);
+    panHeader->layout()->setContentsMargins(0, 0, 4, 0);
     lblStudyName = new QLabel(panHeader);
     lblStudyName->setObjectName(QStringLiteral("lblStudyName"));
-    headerLayout->addWidget(lblHeader, 1);
-    headerLayout->addWidget(lblStudyName);
+    panHeader->layout()->addWidget(lblStudyName);
     layout->addWidget(panHeader);
     tbrActions = new QToolBar(this);
     tbrActions->setObjectName(QStringLiteral("tbrActions"));

@@ -2,6 +2,7 @@
 
 #include "LIB/GUI/Ovrane.VclFrame.DocViewer.h"
 #include "LIB/GUI/Ovrane.VclUtil.Align.h"
+#include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Browser.h"
 #include "LIB/Service/Ovrane.Classes.Command.h"
@@ -31,13 +32,8 @@ TfrmHtmlView::TfrmHtmlView(QWidget* AOwner, IBrowser* ADefaultBrowser, ICommandH
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    panHeader = new QWidget(this);
-    panHeader->setObjectName(QStringLiteral("panHeader"));
-    auto* headerLayout = new QHBoxLayout(panHeader);
-    headerLayout->setContentsMargins(0, 0, 0, 0);
-    lblHeader = new QLabel(QStringLiteral("Oversikt"), panHeader);
-    lblHeader->setObjectName(QStringLiteral("lblHeader"));
-    headerLayout->addWidget(lblHeader);
+    lblHeader = CreateHeaderPanel(this, QStringLiteral("panHeader"), QStringLiteral("lblHeader"),
+                                  QStringLiteral("Oversikt"), panHeader);
     layout->addWidget(panHeader);
     panHeader->setVisible(FStandalone);
 
