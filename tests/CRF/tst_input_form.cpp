@@ -330,8 +330,8 @@ private slots:
         int id = 10;
         const auto addItems = [&](int ACount, int AValid, bool AOptional) {
             for (int i = 0; i < ACount; ++i) {
-                TCRFItem* item =
-                    fixture.Add(++id, QString("V%1").arg(id), T::lsQN, {{"Optional", AOptional}});
+                ++id;
+                TCRFItem* item = fixture.Add(id, QString("V%1").arg(id), T::lsQN, {{"Optional", AOptional}});
                 if (i < AValid)
                     item->SetAsDouble(1);
             }

@@ -9,6 +9,7 @@
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
+#include "common/PatientAccessFixture.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
 
@@ -29,27 +30,13 @@ private:
     int FId;
 };
 
-void RemoveRows()
+// The versions first, then the shared rows.
+void RemoveRows(TPatientAccessFixture& AWorld)
 {
-    for (const char* s : {
-             "DELETE FROM dbo.PersonImportantInfo WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE "
-             "LstName = 'Cavetest')",
-             "DELETE FROM dbo.ClinRelation WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName "
-             "= "
-             "'Cavetest')",
-             "DELETE FROM dbo.StudCase WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
-             "'Cavetest')",
-             "DELETE FROM dbo.UserList WHERE UserName LIKE 'qt_cave_%'",
-             "DELETE FROM dbo.StudyGroup WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
-             "'Cavetest')",
-             "DELETE FROM dbo.Study WHERE StudName = 'Cavetest'",
-             "DELETE FROM dbo.Person WHERE LstName = 'Cavetest'",
-             "DELETE FROM dbo.RelationType WHERE RelName = 'Cavetest-lege'",
-             "DELETE FROM dbo.StudyCenter WHERE CenterName LIKE 'Cavetest%'",
-         })
-        TestDatabaseExec(QString::fromUtf8(s));
-    for (const QString& role : {kDoctor, kOutsider})
-        TestDatabaseExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+    TestDatabaseExec(
+        QStringLiteral("DELETE FROM dbo.PersonImportantInfo WHERE PersonId IN (SELECT PersonId FROM "
+                       "dbo.Person WHERE LstName = 'Cavetest')"));
+    AWorld.Remove();
 }
 
 } // namespace
@@ -60,6 +47,7 @@ class TestDbImportantInfo : public QObject
 
     TRecordingLog FLog;
     std::unique_ptr<TSimpleDatabase> FDoctor, FOutsider;
+    TPatientAccessFixture FWorld{QStringLiteral("Cavetest"), kDoctor, kOutsider, kPassword};
     int FAnne = 0;
 
     int Versions() const
@@ -73,39 +61,9 @@ class TestDbImportantInfo : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        RemoveRows();
-        const QString publicRole = TestDatabaseParams().Database + QStringLiteral("_public");
-        for (const char* s : {
-                 "INSERT INTO dbo.Study (StudName) VALUES ('Cavetest')",
-                 "INSERT INTO dbo.StudyCenter (CenterName) VALUES ('Cavetest A'), ('Cavetest B')",
-                 "INSERT INTO dbo.StudyGroup (StudyId, CenterId, GroupName) SELECT s.StudyId, c.CenterId, "
-                 "'A1' "
-                 "FROM dbo.Study s, dbo.StudyCenter c WHERE s.StudName = 'Cavetest' AND c.CenterName = "
-                 "'Cavetest A'",
-                 "INSERT INTO dbo.RelationType (RelName) VALUES ('Cavetest-lege')",
-                 "INSERT INTO dbo.Person (FstName, LstName) VALUES ('Anne', 'Cavetest')",
-                 "INSERT INTO dbo.StudCase (StudyId, PersonId, GroupId) SELECT s.StudyId, p.PersonId, "
-                 "g.GroupId "
-                 "FROM dbo.Study s JOIN dbo.StudyGroup g ON g.StudyId = s.StudyId, dbo.Person p "
-                 "WHERE s.StudName = 'Cavetest' AND p.LstName = 'Cavetest'",
-             })
-            TestDatabaseExec(QString::fromUtf8(s));
-        for (const QString& role : {kDoctor, kOutsider})
-            TestDatabaseExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
-                                 .arg(role, kPassword, publicRole));
-        // Both are related to Anne; the outsider works at the other place.
-        TestDatabaseExec(QStringLiteral(
-            "INSERT INTO dbo.UserList (UserName, CenterId) SELECT v.u, c.CenterId FROM dbo.StudyCenter c, "
-            "(VALUES ('qt_cave_lege', 'Cavetest A'), ('qt_cave_ute', 'Cavetest B')) AS v(u, c) "
-            "WHERE c.CenterName = v.c"));
-        TestDatabaseExec(QStringLiteral(
-            "INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId, StartAt) SELECT p.PersonId, u.UserId, "
-            "r.RelId, localtimestamp - interval '1 day' FROM dbo.Person p, dbo.UserList u, dbo.RelationType "
-            "r "
-            "WHERE p.LstName = 'Cavetest' AND u.UserName LIKE 'qt_cave_%' AND r.RelName = 'Cavetest-lege'"));
-        FAnne =
-            TestDatabaseValue(QStringLiteral("SELECT PersonId FROM dbo.Person WHERE LstName = 'Cavetest'"))
-                .toInt();
+        RemoveRows(FWorld);
+        FWorld.Create();
+        FAnne = FWorld.PersonId();
         FDoctor = TestConnectAs(&FLog, kDoctor, kPassword);
         FOutsider = TestConnectAs(&FLog, kOutsider, kPassword);
     }
@@ -114,7 +72,7 @@ private Q_SLOTS:
     {
         FDoctor.reset();
         FOutsider.reset();
-        RemoveRows();
+        RemoveRows(FWorld);
     }
 
     // Two saves keep two versions; the newest is read, the history lists

@@ -16,6 +16,7 @@
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
+#include "common/PatientAccessFixture.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
 
@@ -46,7 +47,8 @@ public:
     TRecipient* SelectRecipient() override { return &Recipient; }
 };
 
-void RemoveRows()
+// The messages, partners and forms first, then the shared rows.
+void RemoveRows(TPatientAccessFixture& AWorld)
 {
     for (const char* s : {
              "DELETE FROM comm.Outbox WHERE ClinFormId IN (SELECT ClinFormId FROM dbo.ClinForm f JOIN "
@@ -58,22 +60,9 @@ void RemoveRows()
              "DELETE FROM dbo.ClinEvent WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
              "'Meldingtest')",
              "DELETE FROM dbo.MetaForm WHERE FormId = 9701",
-             "DELETE FROM dbo.ClinRelation WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName "
-             "= "
-             "'Meldingtest')",
-             "DELETE FROM dbo.StudCase WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
-             "'Meldingtest')",
-             "DELETE FROM dbo.UserList WHERE UserName LIKE 'qt_melding_%'",
-             "DELETE FROM dbo.StudyGroup WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
-             "'Meldingtest')",
-             "DELETE FROM dbo.Study WHERE StudName = 'Meldingtest'",
-             "DELETE FROM dbo.Person WHERE LstName = 'Meldingtest'",
-             "DELETE FROM dbo.RelationType WHERE RelName = 'Meldingtest-lege'",
-             "DELETE FROM dbo.StudyCenter WHERE CenterName LIKE 'Meldingtest%'",
          })
         TestDatabaseExec(QString::fromUtf8(s));
-    for (const QString& role : {kDoctor, kOutsider})
-        TestDatabaseExec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+    AWorld.Remove();
 }
 
 QString Refusal(ISQL* ASql, const QVariantList& AParams)
@@ -92,6 +81,7 @@ class TestDbCommOutbox : public QObject
     QTemporaryDir FDir;
     std::unique_ptr<TSimpleDatabase> FDoctor, FOutsider;
     int FClinForm = 0;
+    TPatientAccessFixture FWorld{QStringLiteral("Meldingtest"), kDoctor, kOutsider, kPassword};
     int FAnne = 0;
     int FClinic = 0;
     int FGp = 0;
@@ -116,44 +106,17 @@ class TestDbCommOutbox : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        RemoveRows();
-        const QString publicRole = TestDatabaseParams().Database + QStringLiteral("_public");
+        RemoveRows(FWorld);
+        FWorld.Create();
+        FAnne = FWorld.PersonId();
         for (const char* s : {
-                 "INSERT INTO dbo.Study (StudName) VALUES ('Meldingtest')",
-                 "INSERT INTO dbo.StudyCenter (CenterName) VALUES ('Meldingtest A'), ('Meldingtest B')",
-                 "INSERT INTO dbo.StudyGroup (StudyId, CenterId, GroupName) SELECT s.StudyId, c.CenterId, "
-                 "'A1' FROM "
-                 "dbo.Study s, dbo.StudyCenter c WHERE s.StudName = 'Meldingtest' AND c.CenterName = "
-                 "'Meldingtest A'",
-                 "INSERT INTO dbo.RelationType (RelName) VALUES ('Meldingtest-lege')",
-                 "INSERT INTO dbo.Person (FstName, LstName) VALUES ('Anne', 'Meldingtest')",
-                 "INSERT INTO dbo.StudCase (StudyId, PersonId, GroupId) SELECT s.StudyId, p.PersonId, "
-                 "g.GroupId FROM "
-                 "dbo.Study s JOIN dbo.StudyGroup g ON g.StudyId = s.StudyId, dbo.Person p WHERE s.StudName "
-                 "= "
-                 "'Meldingtest' AND p.LstName = 'Meldingtest'",
                  "INSERT INTO dbo.MetaForm (FormId, StudyId, FormName, FormTitle, SurveyStatus, Repeatable) "
-                 "SELECT "
-                 "9701, StudyId, 'QTMELDING', 'Melding', 'Open', true FROM dbo.Study WHERE StudName = "
+                 "SELECT 9701, StudyId, 'QTMELDING', 'Melding', 'Open', true FROM dbo.Study WHERE StudName = "
                  "'Meldingtest'",
                  "INSERT INTO comm.Partner (PartnerName, HERId, OrgName) VALUES ('Meldingtest poliklinikk', "
-                 "8800001, "
-                 "'Meldingtest HF'), ('Meldingtest fastlege', 8800002, 'Meldingtest legesenter')",
+                 "8800001, 'Meldingtest HF'), ('Meldingtest fastlege', 8800002, 'Meldingtest legesenter')",
              })
             TestDatabaseExec(QString::fromUtf8(s));
-        for (const QString& role : {kDoctor, kOutsider})
-            TestDatabaseExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
-                                 .arg(role, kPassword, publicRole));
-        TestDatabaseExec(QStringLiteral(
-            "INSERT INTO dbo.UserList (UserName, CenterId) SELECT v.u, c.CenterId FROM dbo.StudyCenter c, "
-            "(VALUES ('qt_melding_lege', 'Meldingtest A'), ('qt_melding_ute', 'Meldingtest B')) AS v(u, c) "
-            "WHERE c.CenterName = v.c"));
-        TestDatabaseExec(QStringLiteral(
-            "INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId, StartAt) SELECT p.PersonId, u.UserId, "
-            "r.RelId, "
-            "localtimestamp - interval '1 day' FROM dbo.Person p, dbo.UserList u, dbo.RelationType r WHERE "
-            "p.LstName = 'Meldingtest' AND u.UserName LIKE 'qt_melding_%' AND r.RelName = "
-            "'Meldingtest-lege'"));
         TestDatabaseExec(QStringLiteral("INSERT INTO dbo.ClinEvent (StudyId, PersonId, EventTime, EventNum) "
                                         "SELECT s.StudyId, p.PersonId, "
                                         "timestamp '2024-05-17 10:00', 1 FROM dbo.Study s, dbo.Person p "
@@ -166,9 +129,6 @@ private Q_SLOTS:
             "dbo.UserList u WHERE s.StudName = 'Meldingtest' AND u.UserName = 'qt_melding_lege'"));
         FClinForm =
             TestDatabaseValue(QStringLiteral("SELECT ClinFormId FROM dbo.ClinForm WHERE FormId = 9701"))
-                .toInt();
-        FAnne =
-            TestDatabaseValue(QStringLiteral("SELECT PersonId FROM dbo.Person WHERE LstName = 'Meldingtest'"))
                 .toInt();
         FClinic = TestDatabaseValue(
                       QStringLiteral(
@@ -190,7 +150,7 @@ private Q_SLOTS:
     {
         FDoctor.reset();
         FOutsider.reset();
-        RemoveRows();
+        RemoveRows(FWorld);
     }
 
     // One row: the form, the chosen partner, the sender, the braced GUID,
