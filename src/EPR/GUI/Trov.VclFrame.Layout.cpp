@@ -62,7 +62,9 @@ QSplitter* Splitter(const char* AName, Qt::Orientation AOrientation)
 // Width of the right-hand columns before the user moved their sizers.
 constexpr int cMenuWidth = 240;
 constexpr int cMinSidePanelWidth = 160;
-constexpr int cMinMenuHeight = 160;
+// The main menu keeps room for its group headers and the buttons of the
+// open group, however little a stored splitter position left it.
+constexpr int cMinMenuHeight = 260;
 
 // Puts a right-hand size panel beside the page's main part: the user drags
 // the sizer between them, and a wider window widens only the main part.
