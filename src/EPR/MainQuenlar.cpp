@@ -12,6 +12,7 @@
 #include "CRF/CRF.Loader.Protocol.h"
 #include "CRF/CRF.Meta.CarryForward.h"
 #include "CRF/CRF.Meta.Form.List.h"
+#include "CRF/CRF.Output.FastReports.h"
 #include "CRF/CRF.Output.ItemData.h"
 #include "CRF/CRF.Output.Narrator.Form.h"
 #include "CRF/CRF.Output.Narrator.Settings.h"
@@ -40,6 +41,7 @@
 #include "EPR/Partner/Partner.WindowCaptions.h"
 #include "EPR/Quenlar.Config.h"
 #include "EPR/Quenlar.Startup.h"
+#include "EPR/Reports/EPR.Reports.Document.h"
 #include "EPR/Reports/EPR.Reports.GUI.Form.FastReports.h"
 #include "EPR/Reports/EPR.Reports.GUI.Frame.ReportFolder.h"
 #include "LIB/GUI/Ovrane.VclForm.AddUser.h"
@@ -356,6 +358,12 @@ void TfrmMainQuenlar::CreateBusinessObjects()
         };
         fCrfContext->RegisterObject(QStringLiteral("PrintHandler"), fPrintHandler.get());
     }
+    // The generic form printer over a report of this window; its report
+    // variables come from the macro mediator.
+    fFormReport = new TReportDocument(this);
+    fCrfInputFormFormPrinter = MakeOwned<TCRFFormPrinter>(
+        QCoreApplication::applicationDirPath() + QLatin1Char('/'), fMacroMediator.get(), fFormReport,
+        fCrfContext->ActiveCase()->Person(), fLog);
     // Partner detection: the caption parser, the detector over the desktop's
     // window captions, and the integrator that offers the detected person
     // and tells the note clipboard about it.
@@ -484,6 +492,9 @@ void TfrmMainQuenlar::CreateGuiModules()
             this, fCrfReportNarrator.get(), fCrfContext.get(), static_cast<ISQL*>(fCrfContext.get()),
             fMacroMediator.get(), fSettings.get(), fLog));
         GlobalModuleCatalog().Add(frmFastReports, TEprReportEngineClass::coPrintReports);
+        // The form printer's report is previewed and printed here.
+        if (fFormReport)
+            frmFastReports->PrepareEvents(fFormReport);
         frmReportTree = fGuiElements->Add(new TfrmReportTree(this, fCrfContext.get(), frmFastReports, fLog));
         PrepareGuiModule(frmReportTree, TEprViewerClass::cvReports, QString());
     }
@@ -778,6 +789,12 @@ void TfrmMainQuenlar::DestroyGuiModules()
         frmHome = nullptr;
         frmChronology = nullptr;
         frmNews = nullptr;
+        // The form printer's report previews no more through the engine.
+        if (fFormReport) {
+            fFormReport->OnPreview = nullptr;
+            fFormReport->OnAfterPrint = nullptr;
+            fFormReport->OnRowSet = nullptr;
+        }
         frmFastReports = nullptr;
         frmReportTree = nullptr;
         if (fGuiElements) {
@@ -800,6 +817,11 @@ void TfrmMainQuenlar::DestroyGuiModules()
     Trace(QStringLiteral("DestroyGuiModules"), false);
 }
 
+IPrintFormGeneric* TfrmMainQuenlar::FormPrinter() const
+{
+    return fCrfInputFormFormPrinter.get();
+}
+
 void TfrmMainQuenlar::DestroyBusinessObjects()
 {
     if (!fQuenlarStartupSequence->StageWasInitiated(S::asCreateBusinessObjects))
@@ -819,6 +841,7 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
             // Nothing reaches the objects below through the tree once they are gone.
             fCrfContext->UnregisterAll();
         }
+        fCrfInputFormFormPrinter.reset();
         fPrintHandler.reset();
         fHtmlChronologyProducer.reset();
         fHtmlOverviewProducer.reset();

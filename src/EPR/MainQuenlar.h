@@ -30,6 +30,8 @@ class QAction;
 class QTimer;
 class TGuiContainer;
 class TfrmFastReport;
+class TReportDocument;
+class IPrintFormGeneric;
 class TfrmReportTree;
 class TfrmTeskHeader;
 class TfrmTeskPages;
@@ -37,6 +39,7 @@ class TCommandMediator;
 class TCRFForm;
 class TCRFFormLoader;
 class TCRFFormNarrator;
+class TCRFFormPrinter;
 class TCRFFormSummary;
 class TCRFReportItemData;
 class TCRFItemNarrator;
@@ -184,6 +187,11 @@ public:
     // With the print handler: prints ".pdf" and report files through
     // PrintFile; published as "PrintHandler".
     TPrintHandler* PrintHandler() const { return fPrintHandler.get(); }
+    // Always: the generic form printer (any filled form printed through
+    // "Reports/FormTemplate.qrt" beside the program) and the report it
+    // drives, which the report engine previews.
+    IPrintFormGeneric* FormPrinter() const;
+    TReportDocument* FormReport() const { return fFormReport; }
     // With reports: the report engine (coPrintReports) and the report
     // folder frame (cvReports).
     TfrmFastReport* FastReports() const { return frmFastReports; }
@@ -294,6 +302,8 @@ private:
     TOwned<TVmrPageProducer> fHtmlOverviewProducer;
     std::unique_ptr<TPageProducer> fHtmlChronologyProducer;
     std::unique_ptr<TPrintHandler> fPrintHandler;
+    TReportDocument* fFormReport = nullptr; // owned by this window
+    TOwned<TCRFFormPrinter> fCrfInputFormFormPrinter;
     TfrmContextLogin* frmLogin = nullptr;          // owned by this window
     std::unique_ptr<TGuiContainer> fGuiElements;   // owns the module frames and shared dialogs
     TfrmTeskPages* frmLayout = nullptr;            // the central widget; freed by DestroyGuiModules

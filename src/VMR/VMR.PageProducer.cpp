@@ -194,10 +194,17 @@ QString TVmrPageProducer::GetReplacement(const QString& ATagString, const QStrin
             } else
                 FFindStatus = TMacroFindStatus::mfsUnknownGlobal;
         } else {
+            const QStringList path = elements;
             QObject* object = nullptr;
-            if (!TDataFinder::TryFindObject(FObjectTree, elements, object) || !object)
+            QObject* owner = nullptr;
+            QString ownerText;
+            if (!TDataFinder::TryFindObject(FObjectTree, elements, object, &owner) || !object)
                 FFindStatus = TMacroFindStatus::mfsUnknownObject;
-            else {
+            else if (TryAskMacroOwner(path, elements, owner, &FParams, ownerText)) {
+                // "ITEM.VEKT MaxAge=30": the object above the item answers.
+                FFindStatus = TMacroFindStatus::mfsViaMacroInterface;
+                result = ownerText;
+            } else {
                 FFindStatus = TMacroFindStatus::mfsFoundObject;
                 const QString propertyName = elements.value(0);
                 if (IMacroRequestFulfiller* fulfiller = dynamic_cast<IMacroRequestFulfiller*>(object)) {

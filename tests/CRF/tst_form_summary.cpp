@@ -595,13 +595,49 @@ private Q_SLOTS:
         QCOMPARE(mediator.GetString(QStringLiteral("Summary.Blodtrykk Unassigned=ingen")),
                  QStringLiteral("ingen"));
 
-        // A study item is a child of ITEM: the bare name is its value, the
-        // newest stored one.
-        QVERIFY(mediator.TryGetString(QStringLiteral("ITEM.WEIGHT"), value));
-        QCOMPARE(mediator.GetFindStatus(), TMacroFindStatus::mfsDefaultProperty);
-        QCOMPARE(value, QStringLiteral("72"));
         QVERIFY(!mediator.TryGetString(QStringLiteral("ITEM.HEIGHT"), value));
         QCOMPARE(mediator.GetFindStatus(), TMacroFindStatus::mfsFoundObject);
+    }
+
+    // A study item is a child of ITEM in the object tree, yet a request
+    // for it is answered by ITEM itself, so that "MaxAge" and "Clean"
+    // count; a property of the item is still read from the item.
+    void itemOptionsCountThroughTheMediator_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        const int viaMacro = int(TMacroFindStatus::mfsViaMacroInterface);
+        QTest::newRow("the narrated value") << "ITEM.WEIGHT" << true << viaMacro << "Vekt 72 kg.";
+        QTest::newRow("any letter case") << "item.weight" << true << viaMacro << "Vekt 72 kg.";
+        QTest::newRow("40 days old with MaxAge=30") << "ITEM.WEIGHT MaxAge=30" << true << viaMacro << "";
+        QTest::newRow("40 days old with MaxAge=1000")
+            << "ITEM.WEIGHT MaxAge=1000" << true << viaMacro << "Vekt 72 kg.";
+        QTest::newRow("Clean") << "ITEM.WEIGHT Clean" << true << viaMacro << "Vekt 72 kg";
+        QTest::newRow("the mediator's own options still apply")
+            << "ITEM.WEIGHT MaxAge=30 Unassigned=gammel" << true << viaMacro << "gammel";
+        QTest::newRow("a property of the item")
+            << "ITEM.WEIGHT.AsDouble" << true << int(TMacroFindStatus::mfsViaVariantInterface) << "72";
+        QTest::newRow("a study item without value") << "ITEM.PULSE MaxAge=30" << true << viaMacro << "";
+        QTest::newRow("no study item")
+            << "ITEM.HEIGHT" << false << int(TMacroFindStatus::mfsFoundObject) << "";
+    }
+    void itemOptionsCountThroughTheMediator()
+    {
+        QFETCH(QString, request);
+        QFETCH(bool, answered);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        TItemFixture items(FLog);
+        items.Data.SetNewest(QStringLiteral("WEIGHT"), 72, 40);
+        auto tree = MakeOwned<TObjectTree>(&FLog);
+        tree->RegisterObject(QStringLiteral("ITEM"), items.Items.get());
+        TMacroMediator mediator(tree.get(), nullptr, &FLog);
+        QVariant value;
+        QCOMPARE(mediator.TryGetValue(request, value), answered);
+        QCOMPARE(int(mediator.GetFindStatus()), status);
+        QCOMPARE(mediator.GetString(request), text);
     }
 };
 

@@ -18,6 +18,7 @@
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/MainQuenlar.h"
 #include "EPR/Quenlar.Startup.h"
+#include "EPR/Reports/EPR.Reports.Document.h"
 #include "EPR/Reports/EPR.Reports.GUI.Form.FastReports.h"
 #include "EPR/Reports/EPR.Reports.GUI.Frame.ReportFolder.h"
 #include "LIB/GUI/Ovrane.VclForm.Splash.h"
@@ -486,6 +487,10 @@ private Q_SLOTS:
         QVERIFY(GlobalModuleCatalog().Get(TEprReportEngineClass::coPrintReports, registered));
         QCOMPARE(registered, static_cast<IReportEngine*>(form->FastReports()));
         QCOMPARE(reports->parentWidget(), form->Layout()->GetSite(TEprViewerClass::cvReports));
+        // The form printer drives the window's own report, which the engine
+        // previews; its variables are answered by the printer.
+        QVERIFY(form->FormPrinter() && form->FormReport());
+        QVERIFY(form->FormReport()->OnPreview && form->FormReport()->OnGetValue);
         // The layout's log button shows the program's log viewer.
         form->Layout()->btnShowLog->click();
         QCOMPARE(logShown, 1);

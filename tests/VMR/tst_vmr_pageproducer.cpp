@@ -86,6 +86,21 @@ public:
     void GetObjectNames(QStringList& AStrings) override { AStrings << QStringLiteral("WEIGHT"); }
 };
 
+// A tree that answers macros for its children itself (as "ITEM" does for
+// study items): "WEIGHT" with the parameter it was given, nothing else.
+class TAnsweringParent : public TParent, public IMacroRequestFulfiller
+{
+    Q_OBJECT
+public:
+    bool TryGetString(const QString& AVarName, const IParameters* AParams, QString& AValue) override
+    {
+        if (AVarName.compare(QLatin1String("WEIGHT"), Qt::CaseInsensitive) != 0)
+            return false;
+        AValue = QStringLiteral("<b>vekt</b> ") + AParams->ReadString(QStringLiteral("MaxAge"), QString());
+        return true;
+    }
+};
+
 // Any statement fails: these tests run no ROWSET against a database.
 class TNoSql : public ISQL
 {
@@ -122,6 +137,7 @@ class TestVmrPageProducer : public QObject
     TNarrator FNarrator;
     TProvider FProvider;
     TParent FForm;
+    TAnsweringParent FItems;
     TFakePatient FPatient;
     TNoSql FSql;
     TMacroSynonyms FSynonyms;
@@ -136,6 +152,7 @@ private slots:
         FTree->RegisterObject(QStringLiteral("Narr"), &FNarrator);
         FTree->RegisterObject(QStringLiteral("Lab"), &FProvider);
         FTree->RegisterObject(QStringLiteral("Form"), &FForm);
+        FTree->RegisterObject(QStringLiteral("Item"), &FItems);
         FSynonyms.AddSynonym(QStringLiteral("Vekt"), QStringLiteral("Sample.Weight"));
         FSynonyms.AddSynonym(QStringLiteral("Now2"), QStringLiteral("NOW"));
         FProducer =
@@ -202,6 +219,12 @@ private slots:
             << S::mfsUnknownObject;
         QTest::newRow("path through a child")
             << "Form.WEIGHT" << QStringList{".Count"} << "3" << S::mfsFoundProperty;
+        QTest::newRow("a child answered by its parent, with the parameters")
+            << "Item.WEIGHT" << QStringList{"MaxAge=30"} << "<b>vekt</b> 30" << S::mfsViaMacroInterface;
+        QTest::newRow("a child named in the first parameter, answered by its parent")
+            << "Item" << QStringList{".weight", "MaxAge=5"} << "<b>vekt</b> 5" << S::mfsViaMacroInterface;
+        QTest::newRow("a property of a child its parent does not answer")
+            << "Item.WEIGHT" << QStringList{".Count"} << "3" << S::mfsFoundProperty;
         QTest::newRow("own answer is HTML on purpose, with the parameters")
             << "Narr" << QStringList{".Text", "Title=A & B"} << "<ul><li>A & B</li></ul>"
             << S::mfsViaMacroInterface;

@@ -8,6 +8,7 @@
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.Html.Table.h"
 #include "LIB/Service/Ovrane.Reporting.Interfaces.h"
+#include "LIB/Service/Ovrane.StrUtils.h"
 #include "LIB/Service/Ovrane.Variants.h"
 
 #include <QAction>
@@ -34,25 +35,6 @@ QString WithSlash(const QString& AFolder)
     return AFolder.isEmpty() || AFolder.endsWith(QLatin1Char('/')) ? AFolder : AFolder + QLatin1Char('/');
 }
 } // namespace
-
-QString FindFileIgnoringCase(const QString& AFolder, const QString& AFileName)
-{
-    if (AFileName.isEmpty())
-        return QString();
-    const QDir folder(AFolder);
-    const QString exact = folder.filePath(AFileName);
-    if (QFileInfo(exact).isFile())
-        return exact;
-    const QFileInfo wanted(exact);
-    const QDir parent = wanted.dir();
-    if (!parent.exists())
-        return QString();
-    const QStringList files = parent.entryList(QDir::Files | QDir::Hidden);
-    for (const QString& file : files)
-        if (file.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
-            return parent.filePath(file);
-    return QString();
-}
 
 TfrmFastReport::TfrmFastReport(QWidget* AOwner, ICRFFormNarrator* ANarrator,
                                IStudyContextFileSystem* ADiskContext, ISQL* ADatabase,

@@ -134,7 +134,3 @@ private:
     QLabel* lblPages = nullptr;
     QPrintPreviewWidget* FPreview = nullptr;
 };
-
-// The file of that name in the folder, the name compared without regard to
-// letter case when no file has it exactly; empty when none.
-QString FindFileIgnoringCase(const QString& AFolder, const QString& AFileName);

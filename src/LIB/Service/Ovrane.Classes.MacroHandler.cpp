@@ -31,6 +31,21 @@ QString ApplyMacroFormat(const QString& AFormatText, const QString& AValue)
     return AFormatText.left(at) + AValue + AFormatText.mid(at + 2);
 }
 
+bool TryAskMacroOwner(const QStringList& APath, const QStringList& ARemaining, QObject* AOwner,
+                      const IParameters* AParams, QString& AText)
+{
+    auto* owner = dynamic_cast<IMacroRequestFulfiller*>(AOwner);
+    if (!owner || ARemaining.size() >= APath.size())
+        return false;
+    // The child's own element and what is left after it.
+    const QString rest = APath.mid(APath.size() - ARemaining.size() - 1).join(QLatin1Char('.'));
+    QString text;
+    if (!owner->TryGetString(rest, AParams, text))
+        return false;
+    AText = text;
+    return true;
+}
+
 TMacroMediator::TMacroMediator(IObjectTreeRoot* AObjectDictionary, IMacroSynonyms* ASynonyms, ILog* ALog)
     : FObjectDictionary(AObjectDictionary), FSynonyms(ASynonyms), FLog(ALog),
       fMatchPattern(QStringLiteral("DrugList"))
@@ -72,11 +87,24 @@ bool TMacroMediator::TryGetValue(const QString& ARequestWithParameters, QVariant
         formatText = params.ReadString(QStringLiteral("Format"), QString());
         emptyText = params.ReadString(QStringLiteral("Unassigned"), QString());
 
+        const QStringList path = elements;
         QObject* object = nullptr;
-        if (!TDataFinder::TryFindObject(FObjectDictionary, elements, object)) {
+        QObject* owner = nullptr;
+        const bool found = TDataFinder::TryFindObject(FObjectDictionary, elements, object, &owner);
+        if (!found) {
             status = TMacroFindStatus::mfsUnknownObject;
         } else {
             status = TMacroFindStatus::mfsFoundObject;
+            // A child of an object that answers macros itself ("ITEM.VEKT
+            // MaxAge=30"): the child is read only when that object declines.
+            QString text;
+            if (TryAskMacroOwner(path, elements, owner, &params, text)) {
+                AValue = text;
+                status = TMacroFindStatus::mfsViaMacroInterface;
+                result = true;
+            }
+        }
+        if (found && !result) {
             const QString propertyName = elements.value(0);
             IDefaultProperty* defaultProperty = dynamic_cast<IDefaultProperty*>(object);
             IMacroRequestFulfiller* fulfiller = dynamic_cast<IMacroRequestFulfiller*>(object);

@@ -5,7 +5,11 @@
 // ("Patient.FullName Format=\"Navn: %s\" Unassigned=ukjent"). The mediator
 // walks the name through the tree and reads the value from the object
 // found: its default property, its own macro answers, its values by name or
-// its published property. Two parameters are its own: "Format", a text whose
+// its published property. When the walk ends on a child of an object that
+// answers macros itself ("ITEM.VEKT MaxAge=30": a study item below "ITEM"),
+// that object is asked first, with the rest of the name and the parameters,
+// so that its options count; the child is read only when it declines. Two
+// parameters are its own: "Format", a text whose
 // first "%s" receives the value (nothing else of it is interpreted), and
 // "Unassigned", the text used when the value is empty.
 //
@@ -74,6 +78,15 @@ public:
     virtual ~IMacroRequestFulfiller() = default;
     virtual bool TryGetString(const QString& AVarName, const IParameters* AParams, QString& AValue) = 0;
 };
+
+// After a walk of a dotted name through the tree (TDataFinder::TryFindObject
+// with its owner): when the object found is a child of an object that
+// answers macros itself ("ITEM.VEKT", a study item below "ITEM"), that
+// owner is asked for the rest of the name with the request's parameters.
+// APath is the name's elements before the walk, ARemaining those left
+// after it. True with the owner's text when it answered.
+bool TryAskMacroOwner(const QStringList& APath, const QStringList& ARemaining, QObject* AOwner,
+                      const IParameters* AParams, QString& AText);
 
 class IMacroMediator
 {

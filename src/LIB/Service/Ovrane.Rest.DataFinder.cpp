@@ -9,24 +9,31 @@
 #include <QMetaProperty>
 #include <QObject>
 
-bool TDataFinder::TryFindObject(IObjectTree* AContainer, QStringList& APathElements, QObject*& AObject)
+bool TDataFinder::TryFindObject(IObjectTree* AContainer, QStringList& APathElements, QObject*& AObject,
+                                QObject** AOwner)
 {
     AObject = nullptr;
+    if (AOwner)
+        *AOwner = nullptr;
     if (!AContainer || APathElements.isEmpty())
         return false;
     QObject* current = nullptr;
     if (!AContainer->TryGetObject(APathElements.first(), current) || !current)
         return false;
     APathElements.removeFirst();
+    QObject* owner = nullptr;
     while (!APathElements.isEmpty()) {
         IObjectTree* tree = dynamic_cast<IObjectTree*>(current);
         QObject* child = nullptr;
         if (!tree || !tree->TryGetObject(APathElements.first(), child) || !child)
             break;
+        owner = current;
         current = child;
         APathElements.removeFirst();
     }
     AObject = current;
+    if (AOwner)
+        *AOwner = owner;
     return APathElements.size() <= 1;
 }
 

@@ -18,8 +18,10 @@ public:
     // remain and the object found is itself a tree with a child of the next
     // element's name, walks down. The elements used are removed; true when
     // an object was found and at most one element (the property name)
-    // remains.
-    static bool TryFindObject(IObjectTree* AContainer, QStringList& APathElements, QObject*& AObject);
+    // remains. AOwner, when given, receives the tree object whose child the
+    // object found is (nullptr when the container itself gave it).
+    static bool TryFindObject(IObjectTree* AContainer, QStringList& APathElements, QObject*& AObject,
+                              QObject** AOwner = nullptr);
 
     // The published property of that name (ignoring case), enumerations and
     // sets as their numbers; false with an unassigned value otherwise.

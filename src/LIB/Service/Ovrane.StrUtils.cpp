@@ -1,5 +1,8 @@
 #include "LIB/Service/Ovrane.StrUtils.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 QString XmlEscape(const QString& AText)
 {
     QString result = AText;
@@ -68,6 +71,44 @@ QString ChangeFileExt(const QString& AFileName, const QString& AExtension)
     if (dot > slash)
         return AFileName.left(dot) + AExtension;
     return AFileName + AExtension;
+}
+
+QString FindFileIgnoringCase(const QString& AFolder, const QString& AFileName)
+{
+    if (AFileName.isEmpty())
+        return QString();
+    QDir folder(AFolder);
+    const QString exact = folder.filePath(AFileName);
+    if (QFileInfo(exact).isFile())
+        return exact;
+    const QStringList parts = QDir::cleanPath(AFileName).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const bool last = i == parts.size() - 1;
+        if (!folder.exists())
+            return QString();
+        QString found;
+        const QString& part = parts[i];
+        if (part == QLatin1String("..") || part == QLatin1String("."))
+            found = part;
+        else {
+            const QDir::Filters filters = (last ? QDir::Files : QDir::Dirs) | QDir::Hidden;
+            const QStringList entries = folder.entryList(filters);
+            if (entries.contains(part))
+                found = part;
+            else
+                for (const QString& entry : entries)
+                    if (entry.compare(part, Qt::CaseInsensitive) == 0) {
+                        found = entry;
+                        break;
+                    }
+        }
+        if (found.isEmpty())
+            return QString();
+        if (last)
+            return folder.filePath(found);
+        folder.setPath(folder.filePath(found));
+    }
+    return QString();
 }
 
 QString CommaText(const QStringList& AItems)

@@ -29,6 +29,11 @@ QString TrimBlanks(QStringView AText);
 // replaced by AExtension; a name without one gets AExtension appended.
 QString ChangeFileExt(const QString& AFileName, const QString& AExtension);
 
+// The existing file AFileName in AFolder: the path as given when it is a
+// file, else each folder of AFileName ("Reports/FormTemplate.qrt") and the
+// file name matched without regard to letter case; empty when none exists.
+QString FindFileIgnoringCase(const QString& AFolder, const QString& AFileName);
+
 // The items as comma text: joined with ",", each item quoted when it is
 // empty or holds a blank, a control character, a comma or a double quote
 // (inner double quotes doubled).

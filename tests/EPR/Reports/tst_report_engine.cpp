@@ -406,7 +406,10 @@ private Q_SLOTS:
                 QFAIL(qPrintable(file + QStringLiteral(": ") + QString::fromUtf8(e.what())));
             }
             QVERIFY2(!report.HeaderHtml().isEmpty(), qPrintable(file));
-            QVERIFY2(!statements.isEmpty(), qPrintable(file));
+            // The form template is filled by the form printer, not by
+            // queries.
+            const bool filledByPrinter = QFileInfo(file).completeBaseName() == QLatin1String("FormTemplate");
+            QVERIFY2(filledByPrinter || !statements.isEmpty(), qPrintable(file));
             for (const QString& sql : std::as_const(statements)) {
                 QVERIFY2(THtmlTableProducer::IsAllowedStatement(sql), qPrintable(sql));
                 // Shipped reports take only the study and the open patient.

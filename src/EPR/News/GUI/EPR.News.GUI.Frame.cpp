@@ -8,6 +8,7 @@
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.FormatSettings.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
+#include "LIB/Service/Ovrane.StrUtils.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -79,17 +80,6 @@ void TfrmNews::UpdateStyle(IGuiStyle* AStyle)
     AStyle->StyleHeaderLabel(lblHeader);
     AStyle->StyleSmallHeaderLabel(lblStudyName);
     AStyle->StyleToolBar(tbrActions);
-}
-
-QString TfrmNews::FindFileIgnoringCase(const QString& AFolder, const QString& AName)
-{
-    const QDir folder(AFolder);
-    if (QFileInfo(folder.filePath(AName)).isFile())
-        return folder.filePath(AName);
-    for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden))
-        if (entry.compare(AName, Qt::CaseInsensitive) == 0)
-            return folder.filePath(entry);
-    return QString();
 }
 
 void TfrmNews::AfterStudyChange(IStudyId* Sender)

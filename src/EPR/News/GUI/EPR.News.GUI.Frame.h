@@ -40,9 +40,6 @@ public:
 
     QString StudyHomePage() const { return FStudyHomePage; }
     TfrmDocViewer* Viewer() const { return frmViewer; }
-    // The file of that name in the folder, its letter case ignored (the name
-    // as written first); empty when there is none.
-    static QString FindFileIgnoringCase(const QString& AFolder, const QString& AName);
     void HandleNavigate(QObject* Sender, QString& AURL, bool& ACancel);
 
     QWidget* panHeader = nullptr;
