@@ -6,6 +6,7 @@
 
 #include "EPR/CRF/GUI/EPR.CRF.GUI.Form.AddClinForm.h"
 
+#include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Meta.Form.List.h"
 #include "CRF/CRF.Meta.Form.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
@@ -96,13 +97,13 @@ class TestAddForm : public QObject
         std::unique_ptr<TFakeEventMap> Map;
         std::unique_ptr<TfrmAddForm> Dialog;
     };
-    TFixture MakeDialog(int AEventsPerDay = 24, bool AWithSettings = true)
+    TFixture MakeDialog(int AEventsPerDay = 24, ICRFActiveUser* AUser = nullptr)
     {
         TFixture f;
         if (AEventsPerDay != kNoMap)
             f.Map = std::make_unique<TFakeEventMap>(AEventsPerDay);
-        f.Dialog = std::make_unique<TfrmAddForm>(nullptr, nullptr, &FStudy, f.Map.get(),
-                                                 AWithSettings ? &FSettings : nullptr, &FSql, &FLog);
+        f.Dialog =
+            std::make_unique<TfrmAddForm>(nullptr, AUser, &FStudy, f.Map.get(), &FSettings, &FSql, &FLog);
         return f;
     }
 
@@ -186,12 +187,18 @@ private Q_SLOTS:
     }
 
     // The list shows what may be added for the patient; the profession box
-    // reloads with the other choice.
+    // names the user's profession and reloads with the other choice.
     void listedForPatient()
     {
-        TFixture f = MakeDialog();
+        auto user = MakeOwned<TActiveUser>(&FStudy, &FSql, &FLog);
+        TMemoryDataSet row;
+        Rows(row, {{"UserId", TFieldType::ftInteger}, {"ProfName", TFieldType::ftString}},
+             {{5, "Sykepleier"}});
+        user->Load(&row);
+        TFixture f = MakeDialog(24, user.get());
         FClinForms.ExistingForms = {2};
         ShowFor(f.Dialog.get(), &FClinForms);
+        QCOMPARE(f.Dialog->cbProfession->text(), QStringLiteral("Vis vanligste for Sykepleier"));
         QCOMPARE(Titles(f.Dialog->lbFormList),
                  (QStringList{"Blodtrykk", "Fotstatus", "Vekt (gammel mal)", "Vekt og høyde"}));
         FSql.Statements.clear();
