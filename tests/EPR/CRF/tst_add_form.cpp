@@ -30,7 +30,6 @@
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
-#include <optional>
 
 namespace {
 const TDateTime kNow = EncodeDateTime(2025, 3, 3, 14, 37, 20);
@@ -108,14 +107,13 @@ class TestAddForm : public QObject
     }
 
     // Shows the dialog without a modal loop, as AddClinForm prepares it.
-    static void ShowFor(TfrmAddForm* ADialog, ICRFClinFormList* AClinForms,
-                        const QString& AFormName = QString())
+    static void ShowFor(TfrmAddForm* ADialog, ICRFClinFormList* AClinForms)
     {
         // AddClinForm's preparation runs with a modal loop that ends at once.
         WhenModalShown([](QWidget* AModal) { static_cast<QDialog*>(AModal)->reject(); });
         int id = 0;
         TDateTime time;
-        ADialog->AddClinForm(AClinForms, AFormName, id, time);
+        ADialog->AddClinForm(AClinForms, QString(), id, time);
         ADialog->setModal(false);
         ADialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(ADialog));
