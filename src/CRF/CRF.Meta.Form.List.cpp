@@ -77,17 +77,22 @@ void TMetaFormList::Load(int AStudyId)
                   Format(QStringLiteral("%s.Load(%d): SQL is nil"), {ClassName(this), AStudyId}));
     TDataSet* data = FSQL->FastQuery(kGetMetaForms, {AStudyId});
     TCloseOnExit closer(data);
-    while (!data->Eof()) {
-        // A form joins the list only once its row was read, so a bad row
-        // leaves no half-read form behind.
-        TOwned<TCRFMetaForm> form = MakeOwned<TCRFMetaForm>(Log());
-        form->Load(data);
-        FForms.push_back(std::move(form));
-        data->Next();
-    }
+    LoadRows(data);
     if (FForms.empty())
         Log()->SilentWarningFmt(QStringLiteral("%s.Load(%d): The study has no forms"),
                                 {ClassName(this), AStudyId});
+}
+
+void TMetaFormList::LoadRows(TDataSet* AData)
+{
+    while (AData && !AData->Eof()) {
+        // A form joins the list only once its row was read, so a bad row
+        // leaves no half-read form behind.
+        TOwned<TCRFMetaForm> form = MakeOwned<TCRFMetaForm>(Log());
+        form->Load(AData);
+        FForms.push_back(std::move(form));
+        AData->Next();
+    }
 }
 
 void TMetaFormList::Clear()

@@ -20,6 +20,7 @@
 
 class ISQL;
 class TCRFMetaForm;
+class TDataSet;
 
 // Orders forms by title, ascending, ignoring the case of the letters a to z.
 class TMetaFormTitleComparer
@@ -57,6 +58,10 @@ public:
     // is an assertion failure. A row that cannot be read raises, and the
     // forms read before it stay.
     void Load(int AStudyId);
+    // Appends one form per header row of AData, from its current row to
+    // the end (nothing for null). A row that cannot be read raises, and the
+    // forms read before it stay.
+    void LoadRows(TDataSet* AData);
 
     // ICRFMetaFormList. IsRepeatable and IsObsolete of an id that is not in
     // the list raise EInvalidOperation.

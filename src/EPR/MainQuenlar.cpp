@@ -22,6 +22,7 @@
 #include "EPR/Admin/GUI/EPR.Admin.GUI.Form.UserManager.h"
 #include "EPR/Admin/GUI/EPR.VclForm.FindPerson.h"
 #include "EPR/Admin/GUI/EPR.VclForm.MovePerson.h"
+#include "EPR/CRF/GUI/EPR.CRF.GUI.Form.AddClinForm.h"
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
 #include "EPR/Cave/EPR.CAVE.Classes.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
@@ -503,6 +504,13 @@ void TfrmMainQuenlar::CreateGuiModules()
     frmUserManager = fGuiElements->Add(new TfrmUserManager(this, fCrfContext->User(), frmAddUser,
                                                            EditPersonForm(), fCrfContext->Database(), fLog));
     GuiStyle()->RegisterClient(frmUserManager);
+    // The add-form dialog: the forms list asks it for a definition and the
+    // time its data belong to.
+    auto* addForm = fGuiElements->Add(new TfrmAddForm(this, fCrfContext->User(), fCrfContext->Session(),
+                                                      fCrfContext->EventMap(), fSettings.get(),
+                                                      fCrfContext->Database(), fLog));
+    GuiStyle()->RegisterClient(addForm);
+    FFormSelector = addForm;
     DateTimeInputForm();
     DateInputForm();
     // The move dialog answers the open case when a patient belongs to

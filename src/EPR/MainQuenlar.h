@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+class ICRFFormSelector;
+class IEprInputFrame;
 class IGuiSettings;
 class IProgress;
 class ISettings;
@@ -322,4 +324,9 @@ private:
     QAction* actClosePatientFrame = nullptr;       // owned by this window
     QTimer* timLoginCanceled = nullptr;            // owned by this window
     QStringList fStageLog;
+
+    // The form input frame and the add-form dialog, owned by fGuiElements;
+    // null while they are not built.
+    IEprInputFrame* FInputFrame = nullptr;
+    ICRFFormSelector* FFormSelector = nullptr;
 };

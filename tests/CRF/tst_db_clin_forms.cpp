@@ -7,10 +7,14 @@
 // which changes nothing. The form list over it: the order of the forms, no
 // reload for the same person, adding without a person and onto a form that
 // exists, archiving, the status texts, the signing question with no row and
-// on failure, a failed load, deleting and restoring.
+// on failure, a failed load, deleting and restoring. The add-form dialog's
+// candidates over the server.
 
 #include "CRF/CRF.ClinForm.List.h"
 
+#include "CRF/CRF.Meta.Form.List.h"
+#include "CRF/CRF.Meta.Form.h"
+#include "EPR/CRF/GUI/EPR.CRF.GUI.Form.AddClinForm.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "common/CannedSql.h"
 #include "common/FakeStudy.h"
@@ -771,6 +775,30 @@ private Q_SLOTS:
         QCOMPARE(ids(FNurse.get(), 1), QStringList());
         QCOMPARE(ids(FNurse.get(), 0),
                  (QStringList{QStringLiteral("9601"), QStringLiteral("9602"), QStringLiteral("9603")}));
+    }
+
+    // The add-form dialog's candidates come through the same function,
+    // sorted by title: every definition of the study, or those the caller's
+    // profession added; a reload replaces the list.
+    void formFilterCandidates()
+    {
+        AddForm(kVisit, At(17));
+        TFakeStudyContext study;
+        study.FStudyId = FStudy;
+        auto filter = MakeOwned<TFormFilter>(&FLog);
+        const auto titles = [&](TSimpleDatabase* ADb, bool AMyProfession) {
+            filter->ReloadData(&study, ADb, AMyProfession);
+            QStringList result;
+            for (int i = 0; i < filter->MetaForms()->Count(); ++i)
+                if (const TCRFMetaForm* form = filter->MetaForms()->Get_MetaForm(i);
+                    form->FormId() / 10 == 960)
+                    result << form->Title();
+            return result;
+        };
+        QCOMPARE(titles(FNurse.get(), false), (QStringList{"Gammel kontroll", "Innkomst", "Kontroll"}));
+        QCOMPARE(titles(FNurse.get(), true), QStringList());
+        QCOMPARE(titles(FDoctor.get(), true), QStringList{"Kontroll"});
+        QCOMPARE(filter->MetaForms()->Count(), 1);
     }
 
     // The demo study, loaded twice: years of forms, some signed, one

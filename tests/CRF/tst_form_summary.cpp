@@ -28,6 +28,7 @@
 #include "common/FakeStudy.h"
 #include "common/FormFixtures.h"
 #include "common/RecordingLog.h"
+#include "common/StubClinFormList.h"
 
 #include <QtTest>
 #include <map>
@@ -40,7 +41,7 @@ using T = TCRFItemType;
 const TDateTime Today = EncodeDateTime(2026, 5, 15, 12, 0, 0);
 
 // The patient's stored forms, newest first as the real list keeps them.
-class TFakeClinForms : public ICRFClinFormList
+class TFakeClinForms : public TStubClinFormList
 {
 public:
     std::vector<std::unique_ptr<TFakeClinForm>> Forms;
@@ -68,38 +69,15 @@ public:
         return nullptr;
     }
 
-    int GetCount() override { return Count(); }
-    QObject* GetItem(int) override { return nullptr; }
     int Count() override { return int(Forms.size()); }
-    TClinForm* Get_Item(int) override { return nullptr; }
-    int EventsPerDay() override { return 1; }
-    bool IncludeArchived() const override { return false; }
-    int PersonId() const override { return 1; }
     ICRFClinForm* SelectedClinForm() const override { return Selected; }
-    void SetIncludeArchived(bool) override {}
     bool AnythingSelected() override { return Selected; }
-    int AddClinForm(int, TDateTime) override { return -1; }
-    bool CanSignForm(int, QString&) override { return false; }
-    bool CanUnSignForm(int, QString&) override { return false; }
-    bool DeleteClinForm(int) override { return false; }
-    bool FormExists(int) override { return false; }
     bool Get_ClinForm(int AIndex, ICRFClinForm*& AClinForm) override
     {
         AClinForm = AIndex >= 0 && AIndex < Count() ? Forms[size_t(AIndex)].get() : nullptr;
         return AClinForm;
     }
-    bool MoveForm(int, TDateTime) override { return false; }
-    bool SaveLockedForm(ICRFClinForm*) override { return false; }
-    bool TryGetForm(int, ICRFClinForm*&) override { return false; }
-    bool TryGetFormAtEvent(int, int, ICRFClinForm*&) override { return false; }
-    int UndeleteForm() override { return 0; }
-    bool UnsignForm(int) override { return false; }
-    bool UpdateArchiveStatus(ICRFClinForm*) override { return false; }
-    void RefreshForm(ICRFClinForm*) override {}
-    void UpdateClinForm(ICRFClinForm*, const QString&) override {}
     void SetSelectedClinForm(ICRFClinForm* AClinForm) override { Selected = AClinForm; }
-    void UpdateFormText(int, int, const QString&) override {}
-    void UpdateStatus(int, TCRFFormStatus, int) override {}
 };
 
 // Form definitions by id: WEIGHT (kg) on the weight forms, BPSYS on the

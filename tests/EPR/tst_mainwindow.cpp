@@ -11,6 +11,7 @@
 #include "CRF/CRF.Output.ItemData.h"
 #include "CRF/CRF.Output.Summary.h"
 #include "CRF/CRF.Patient.List.h"
+#include "EPR/CRF/GUI/EPR.CRF.GUI.Form.AddClinForm.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
@@ -491,11 +492,15 @@ private Q_SLOTS:
         // previews; its variables are answered by the printer.
         QVERIFY(form->FormPrinter() && form->FormReport());
         QVERIFY(form->FormReport()->OnPreview && form->FormReport()->OnGetValue);
+        // The add-form dialog: a shared tool window that goes with the window.
+        QPointer<TfrmAddForm> addForm = form->findChild<TfrmAddForm*>();
+        QVERIFY(addForm && form->GuiElements()->Components().contains(addForm.data()));
+        QVERIFY(addForm->windowFlags().testFlag(Qt::Tool));
         // The layout's log button shows the program's log viewer.
         form->Layout()->btnShowLog->click();
         QCOMPARE(logShown, 1);
         form.reset();
-        QVERIFY(!layout && !header && !engine && !reports);
+        QVERIFY(!layout && !header && !engine && !reports && !addForm);
         QVERIFY(GlobalPickList() == nullptr);
     }
 

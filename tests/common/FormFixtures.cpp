@@ -96,23 +96,38 @@ void LoadItemDefinition(TCRFMetaItem* AItem, const QVariantMap& AValues)
     AItem->Load(&data);
 }
 
+void FormHeaderRows(TMemoryDataSet& AData, const QList<QVariantMap>& AForms)
+{
+    QList<QVariantList> rows;
+    for (const QVariantMap& values : AForms) {
+        const QString name = values.value("FormName").toString();
+        const QVariantMap defaults = {{"FormId", 0},
+                                      {"FormName", name},
+                                      {"FormTitle", name + " tittel"},
+                                      {"Subtitle", ""},
+                                      {"Copyright", ""},
+                                      {"SurveyStatus", "Open"},
+                                      {"CalculateInvalid", false},
+                                      {"RatingScale", false},
+                                      {"Repeatable", true},
+                                      {"ParentId", 0},
+                                      {"ThreadTypeId", 0},
+                                      {"Instructions", ""},
+                                      {"HideComment", 0}};
+        rows << Row(HeaderColumns, defaults, values);
+    }
+    Rows(AData, HeaderColumns, rows);
+}
+
 void LoadFormHeader(TFormTableRow* AForm, int AFormId, const QString& AName, const QVariantMap& AValues)
 {
-    const QVariantMap defaults = {{"FormId", AFormId},
-                                  {"FormName", AName},
-                                  {"FormTitle", AName + " tittel"},
-                                  {"Subtitle", ""},
-                                  {"Copyright", ""},
-                                  {"SurveyStatus", "Open"},
-                                  {"CalculateInvalid", false},
-                                  {"RatingScale", false},
-                                  {"Repeatable", true},
-                                  {"ParentId", 0},
-                                  {"ThreadTypeId", 0},
-                                  {"Instructions", ""},
-                                  {"HideComment", 0}};
+    QVariantMap values = AValues;
+    if (!values.contains("FormId"))
+        values.insert("FormId", AFormId);
+    if (!values.contains("FormName"))
+        values.insert("FormName", AName);
     TMemoryDataSet data;
-    Rows(data, HeaderColumns, {Row(HeaderColumns, defaults, AValues)});
+    FormHeaderRows(data, {values});
     AForm->Load(&data);
 }
 

@@ -27,6 +27,10 @@ extern const TColumns DatapointColumns;
 // no limits, no expression, visibility 1). "FormatStr" and "Highlight" are
 // sent only when AValues holds them.
 void LoadItemDefinition(TCRFMetaItem* AItem, const QVariantMap& AValues = {});
+// Form header rows as "EXEC dbo.GetMetaForms" sends them, one per map:
+// every column from the map or a plain default (an open, repeatable form
+// whose title is its name and " tittel").
+void FormHeaderRows(TMemoryDataSet& AData, const QList<QVariantMap>& AForms);
 // The header row of a form: FormId and FormName from the form, every other
 // column from AValues or a plain default.
 void LoadFormHeader(TFormTableRow* AForm, int AFormId, const QString& AName, const QVariantMap& AValues = {});
