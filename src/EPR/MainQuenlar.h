@@ -70,6 +70,8 @@ class TfrmVMR;
 class TfrmUserManager;
 class TfrmMoveStudyCase;
 class TfrmContextLogin;
+class TfrmCrfInput;
+class IEprInputFrame;
 class TfrmSelect;
 class TQuenlarConfig;
 class TQuenlarStartupSequence;
@@ -188,6 +190,8 @@ public:
     // folder frame (cvReports).
     TfrmFastReport* FastReports() const { return frmFastReports; }
     TfrmReportTree* ReportTree() const { return frmReportTree; }
+    // The form input frame (cvCRF); null before the first showing.
+    TfrmCrfInput* CrfInput() const { return frmCrfInput; }
 
     // IStudyObserver
     QString GetNamePath() const override { return QStringLiteral("TfrmMainQuenlar"); }
@@ -309,7 +313,9 @@ private:
     TfrmNews* frmNews = nullptr;                   // owned by fGuiElements; placed as cvNews
     TfrmFastReport* frmFastReports = nullptr;      // owned by fGuiElements; coPrintReports
     TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports
-    QAction* actClosePatientFrame = nullptr;       // owned by this window
-    QTimer* timLoginCanceled = nullptr;            // owned by this window
+    TfrmCrfInput* frmCrfInput = nullptr;           // owned by fGuiElements; placed as cvCRF
+    IEprInputFrame* FInputFrame = nullptr;
+    QAction* actClosePatientFrame = nullptr; // owned by this window
+    QTimer* timLoginCanceled = nullptr;      // owned by this window
     QStringList fStageLog;
 };
