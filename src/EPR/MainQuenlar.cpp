@@ -23,6 +23,7 @@
 #include "EPR/Admin/GUI/EPR.VclForm.FindPerson.h"
 #include "EPR/Admin/GUI/EPR.VclForm.MovePerson.h"
 #include "EPR/CRF/GUI/EPR.CRF.GUI.Form.AddClinForm.h"
+#include "EPR/CRF/GUI/EPR.CRF.GUI.Frame.Input.h"
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
 #include "EPR/Cave/EPR.CAVE.Classes.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
@@ -562,6 +563,24 @@ void TfrmMainQuenlar::CreateGuiModules()
                                                             frmSystemMenu, EditPersonForm(), fLog));
         PrepareGuiModule(caseList, TEprViewerClass::cvCaseList, QStringLiteral("CaseList"));
     }
+    if (fCrfClinForms) {
+        // The form input frame; the metadata web server's address comes
+        // from the install settings.
+        IReportEngine* engine = nullptr;
+        if (fQuenlarConfig->IncludeFastReports())
+            GlobalModuleCatalog().Get(TEprReportEngineClass::coPrintReports, engine);
+        fCrfContext->Session()->ReadSettings(fSettings.get());
+        frmCrfInput = fGuiElements->Add(
+            new TfrmCrfInput(this, fCrfContext->Session(), fCrfContext->ActiveCase(), fCrfInputForm.get(),
+                             fCrfClinData.get(), engine, fMacroMediator.get(), fCrfClinForms.get(),
+                             fCrfInputFormFormLoader.get(), static_cast<ISQL*>(fCrfContext.get()), fLog));
+        frmCrfInput->SetMetadataBaseUrl(fCrfContext->Session()->MetadataBaseUrl());
+        frmCrfInput->ReadSettings(fSettings.get());
+        FInputFrame = frmCrfInput;
+        frmCrfInput->SetBrowser(this);
+        frmCrfInput->SetPrinters(frmFastReports, FormPrinter());
+        PrepareGuiModule(frmCrfInput, TEprViewerClass::cvCRF);
+    }
     if (fHtmlOverviewProducer) {
         // The patient's overview and the chronological record; the
         // chronology's template reads its table as "VmrViewer".
@@ -805,6 +824,8 @@ void TfrmMainQuenlar::DestroyGuiModules()
         }
         frmFastReports = nullptr;
         frmReportTree = nullptr;
+        frmCrfInput = nullptr;
+        FInputFrame = nullptr;
         if (fGuiElements) {
             fGuiElements->Clear();
             fGuiElements.reset();

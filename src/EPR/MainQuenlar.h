@@ -75,6 +75,8 @@ class TfrmVMR;
 class TfrmUserManager;
 class TfrmMoveStudyCase;
 class TfrmContextLogin;
+class TfrmCrfInput;
+class IEprInputFrame;
 class TfrmSelect;
 class TQuenlarConfig;
 class TQuenlarStartupSequence;
@@ -198,6 +200,8 @@ public:
     // folder frame (cvReports).
     TfrmFastReport* FastReports() const { return frmFastReports; }
     TfrmReportTree* ReportTree() const { return frmReportTree; }
+    // The form input frame (cvCRF); null before the first showing.
+    TfrmCrfInput* CrfInput() const { return frmCrfInput; }
 
     // IStudyObserver
     QString GetNamePath() const override { return QStringLiteral("TfrmMainQuenlar"); }
@@ -321,8 +325,10 @@ private:
     TfrmNews* frmNews = nullptr;                   // owned by fGuiElements; placed as cvNews
     TfrmFastReport* frmFastReports = nullptr;      // owned by fGuiElements; coPrintReports
     TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports
-    QAction* actClosePatientFrame = nullptr;       // owned by this window
-    QTimer* timLoginCanceled = nullptr;            // owned by this window
+    TfrmCrfInput* frmCrfInput = nullptr;           // owned by fGuiElements; placed as cvCRF
+    IEprInputFrame* FInputFrame = nullptr;
+    QAction* actClosePatientFrame = nullptr; // owned by this window
+    QTimer* timLoginCanceled = nullptr;      // owned by this window
     QStringList fStageLog;
 
     // The form input frame and the add-form dialog, owned by fGuiElements;

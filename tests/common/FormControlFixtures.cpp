@@ -42,20 +42,26 @@ ICRFMetaPage* TControlFormBuilder::Page(int APageNumber, const QString& ATitle, 
     return page;
 }
 
-TCRFItem* TControlFormBuilder::Item(int AItemId, TCRFItemType AType, const QVariantMap& ADefinition)
+TCRFItem* AddFormItem(TCRFForm* AForm, int APageNumber, int AItemId, TCRFItemType AType,
+                      const QVariantMap& ADefinition)
 {
     const QString varName =
         ADefinition.value(QStringLiteral("VarName"), QStringLiteral("V%1").arg(AItemId)).toString();
-    TCRFItem* item = FForm->Add(AItemId, varName, AType);
+    TCRFItem* item = AForm->Add(AItemId, varName, AType);
     QVariantMap definition = ADefinition;
     if (!definition.contains(QStringLiteral("ItemText")))
         definition.insert(QStringLiteral("ItemText"), QStringLiteral("Spørsmål %1").arg(AItemId));
-    definition.insert(QStringLiteral("PageNumber"), FPageNumber);
+    definition.insert(QStringLiteral("PageNumber"), APageNumber);
     LoadItemDefinition(item, definition);
     item->Normalize();
-    item->SetCalcEvent(FForm->CalcEvent());
-    FForm->AddItemToPage(FPageNumber, item);
+    item->SetCalcEvent(AForm->CalcEvent());
+    AForm->AddItemToPage(APageNumber, item);
     return item;
+}
+
+TCRFItem* TControlFormBuilder::Item(int AItemId, TCRFItemType AType, const QVariantMap& ADefinition)
+{
+    return AddFormItem(FForm.get(), FPageNumber, AItemId, AType, ADefinition);
 }
 
 TCRFItem* TControlFormBuilder::Ordinal(int AItemId, const QList<QPair<int, QString>>& AOptions,

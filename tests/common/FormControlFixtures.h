@@ -65,6 +65,12 @@ private:
     int FPageNumber = 1;
 };
 
+// An item added to the form on that page as the form loader adds one:
+// named "V<id>" (or "VarName"), its definition from the columns given (see
+// TControlFormBuilder::Item), the question "Spørsmål <id>" unless given.
+TCRFItem* AddFormItem(TCRFForm* AForm, int APageNumber, int AItemId, TCRFItemType AType,
+                      const QVariantMap& ADefinition = {});
+
 // The form's item with that id; nullptr when it has none.
 ICRFItem* ItemOf(TCRFForm* AForm, int AItemId);
 
