@@ -24,7 +24,6 @@
 #include <memory>
 
 class ICRFFormSelector;
-class IEprInputFrame;
 class IGuiSettings;
 class IProgress;
 class ISettings;
@@ -326,7 +325,6 @@ private:
     TfrmFastReport* frmFastReports = nullptr;      // owned by fGuiElements; coPrintReports
     TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports
     TfrmCrfInput* frmCrfInput = nullptr;           // owned by fGuiElements; placed as cvCRF
-    IEprInputFrame* FInputFrame = nullptr;
     QAction* actClosePatientFrame = nullptr; // owned by this window
     QTimer* timLoginCanceled = nullptr;      // owned by this window
     QStringList fStageLog;
