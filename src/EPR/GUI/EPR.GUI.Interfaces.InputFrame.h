@@ -1,6 +1,7 @@
 #pragma once
-// The form input frame as the forms list sees it, the add-form dialog and
-// the forms list itself.
+// The form input frame as the forms list sees it, and the add-form dialog.
+// The forms list itself (IEprEventList) is one of the module roles of
+// EPR.GUI.Modules.Interfaces.
 
 #include "EPR/GUI/EPR.GUI.Modules.Interfaces.h"
 #include "LIB/Service/Ovrane.DateTime.h"
@@ -33,13 +34,4 @@ public:
     virtual ~ICRFFormSelector() = default;
     virtual bool AddClinForm(ICRFClinFormList* AClinForms, const QString& AFormName, int& AMetaFormId,
                              TDateTime& AEventTime) = 0;
-};
-
-// The forms list as other modules see it.
-class IEprEventList
-{
-public:
-    virtual ~IEprEventList() = default;
-    virtual bool AnythingSelected() = 0;
-    virtual QObject* GetCurrent() = 0;
 };
