@@ -62,6 +62,9 @@ class TPublishedApp;
 class TPublishedScreen;
 class TPublishedTime;
 class TfrmAddUser;
+class TfrmEvents;
+class ICRFFormSelector;
+class IEprInputFrame;
 class TfrmFindPerson;
 class TfrmSystemMenu;
 class TfrmHtmlView;
@@ -136,6 +139,8 @@ public:
     TfrmHtmlView* HomeFrame() const { return frmHome; }
     TfrmVMR* ChronologyFrame() const { return frmChronology; }
     TfrmNews* NewsFrame() const { return frmNews; }
+    // The open patient's forms list (cvEvent); null without a form list.
+    TfrmEvents* EventsFrame() const { return frmEvents; }
     QString StudyName() const { return fCrfDefaultStudyName; }
     QString ConnectionFileName() const;
     // Handles an exception that escaped an event handler: logged silently
@@ -235,6 +240,10 @@ private:
     // it by the interfaces it answers; AName publishes it in the object tree.
     void PrepareGuiModule(QWidget* AFrame, TEprViewerClass AViewer, const QString& AName = QString());
     void actClosePatientFrameExecute();
+    // The forms list's choice: the form (a TClinForm) published as
+    // "ClinForm", or with nullptr the input and summary forms unbound and
+    // "ClinForm" withdrawn; then the input frame and the layout follow.
+    void FormSelected(QObject* Sender);
     void RegisterObjects();
     void RestoreGuiSettings();
     void ConnectToDatabase();
@@ -309,7 +318,13 @@ private:
     TfrmNews* frmNews = nullptr;                   // owned by fGuiElements; placed as cvNews
     TfrmFastReport* frmFastReports = nullptr;      // owned by fGuiElements; coPrintReports
     TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports
+    TfrmEvents* frmEvents = nullptr;               // owned by fGuiElements; placed as cvEvent
     QAction* actClosePatientFrame = nullptr;       // owned by this window
     QTimer* timLoginCanceled = nullptr;            // owned by this window
     QStringList fStageLog;
+
+    // The form input frame and the add-form dialog, owned by fGuiElements;
+    // null while they are not built.
+    IEprInputFrame* FInputFrame = nullptr;
+    ICRFFormSelector* FFormSelector = nullptr;
 };
