@@ -11,6 +11,7 @@
 class TClinForm : public TStoredListItem,
                   public ICRFClinForm,
                   public IMatch,
+                  public IListBoxItem,
                   public IListBoxDetails,
                   public IListBoxStatusColor,
                   public IListBoxItemBackgroundColor
@@ -99,13 +100,15 @@ public:
     // case ignored.
     bool Match(const QString& AFilterText) override;
 
-    // The list-box fields.
+    // The list-box fields; as a list view's item (IListBoxItem) the header
+    // is the title, the status the status text and the description the
+    // comment's start when comments are shown.
     QString GetCode() override;
     QString GetText() override;
     QString GetValue() override;
-    QString GetHeader() { return GetText(); }
-    QString GetStatus() { return GetValue(); }
-    QString GetDescription();
+    QString GetHeader() override { return GetText(); }
+    QString GetStatus() override { return GetValue(); }
+    QString GetDescription() override;
     // "dd.mm.yyyy hh:nn:ss <signer> ✔" (empty when unsigned) and
     // "dd.mm.yyyy hh:nn:ss <creator> ✰".
     QString SignedLine() const;

@@ -24,6 +24,7 @@
 #include "EPR/Admin/GUI/EPR.VclForm.MovePerson.h"
 #include "EPR/CRF/GUI/EPR.CRF.GUI.Form.AddClinForm.h"
 #include "EPR/CRF/GUI/EPR.CRF.GUI.Frame.Input.h"
+#include "EPR/CRF/GUI/EPR.CRF.GUI.Frame.ClinForms.h"
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
 #include "EPR/Cave/EPR.CAVE.Classes.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
@@ -596,6 +597,15 @@ void TfrmMainQuenlar::CreateGuiModules()
         frmNews = fGuiElements->Add(new TfrmNews(this, fLog));
         PrepareGuiModule(frmNews, TEprViewerClass::cvNews, QString());
     }
+    if (fCrfClinForms) {
+        // The open patient's forms; the one picked shows in the input frame.
+        frmEvents = fGuiElements->Add(
+            new TfrmEvents(this, static_cast<IStudyContext*>(fCrfContext.get()), fCrfContext->ActiveCase(),
+                           fCrfContext->User(), fCrfMetaForms.get(), FFormSelector, DateTimeInputForm(),
+                           fCrfClinData.get(), FInputFrame, fCrfClinForms.get(), fLog));
+        frmEvents->OnFormSelected = [this](QObject* ASender) { FormSelected(ASender); };
+        PrepareGuiModule(frmEvents, TEprViewerClass::cvEvent, QString());
+    }
     fCrfContext->Session()->AddStudyObserver(frmLayout);
     fCrfContext->ActiveCase()->AddObserver(frmLayout);
     fQuenlarStartupSequence->StageCompleted(S::asCreateGuiModules);
@@ -631,6 +641,23 @@ void TfrmMainQuenlar::actClosePatientFrameExecute()
 {
     if (frmLayout)
         frmLayout->pgMainClose();
+}
+
+void TfrmMainQuenlar::FormSelected(QObject* Sender)
+{
+    if (Sender) {
+        fCrfContext->RegisterObject(QStringLiteral("ClinForm"), Sender);
+    } else {
+        if (fCrfInputForm)
+            fCrfInputForm->Identify(nullptr);
+        if (fCrfSummaryForm)
+            fCrfSummaryForm->Identify(nullptr);
+        fCrfContext->UnregisterObject(QStringLiteral("ClinForm"));
+    }
+    if (FInputFrame)
+        FInputFrame->SelectForm(Sender);
+    if (frmLayout)
+        frmLayout->SelectForm(Sender);
 }
 
 void TfrmMainQuenlar::actBackExecute()
@@ -822,6 +849,7 @@ void TfrmMainQuenlar::DestroyGuiModules()
             fFormReport->OnAfterPrint = nullptr;
             fFormReport->OnRowSet = nullptr;
         }
+        frmEvents = nullptr;
         frmFastReports = nullptr;
         frmReportTree = nullptr;
         frmCrfInput = nullptr;

@@ -66,6 +66,8 @@ class TPublishedApp;
 class TPublishedScreen;
 class TPublishedTime;
 class TfrmAddUser;
+class TfrmEvents;
+class IEprInputFrame;
 class TfrmFindPerson;
 class TfrmSystemMenu;
 class TfrmHtmlView;
@@ -142,6 +144,8 @@ public:
     TfrmHtmlView* HomeFrame() const { return frmHome; }
     TfrmVMR* ChronologyFrame() const { return frmChronology; }
     TfrmNews* NewsFrame() const { return frmNews; }
+    // The open patient's forms list (cvEvent); null without a form list.
+    TfrmEvents* EventsFrame() const { return frmEvents; }
     QString StudyName() const { return fCrfDefaultStudyName; }
     QString ConnectionFileName() const;
     // Handles an exception that escaped an event handler: logged silently
@@ -248,6 +252,10 @@ private:
     // it by the interfaces it answers; AName publishes it in the object tree.
     void PrepareGuiModule(QWidget* AFrame, TEprViewerClass AViewer, const QString& AName = QString());
     void actClosePatientFrameExecute();
+    // The forms list's choice: the form (a TClinForm) published as
+    // "ClinForm", or with nullptr the input and summary forms unbound and
+    // "ClinForm" withdrawn; then the input frame and the layout follow.
+    void FormSelected(QObject* Sender);
     void RegisterObjects();
     void RestoreGuiSettings();
     void ConnectToDatabase();
@@ -325,8 +333,9 @@ private:
     TfrmFastReport* frmFastReports = nullptr;      // owned by fGuiElements; coPrintReports
     TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports
     TfrmCrfInput* frmCrfInput = nullptr;           // owned by fGuiElements; placed as cvCRF
-    QAction* actClosePatientFrame = nullptr; // owned by this window
-    QTimer* timLoginCanceled = nullptr;      // owned by this window
+    TfrmEvents* frmEvents = nullptr;               // owned by fGuiElements; placed as cvEvent
+    QAction* actClosePatientFrame = nullptr;       // owned by this window
+    QTimer* timLoginCanceled = nullptr;            // owned by this window
     QStringList fStageLog;
 
     // The form input frame and the add-form dialog, owned by fGuiElements;

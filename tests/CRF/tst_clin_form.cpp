@@ -7,7 +7,9 @@
 
 #include "CRF/CRF.ClinForm.List.h"
 
+#include "LIB/GUI/Ovrane.VclComp.ListView.h"
 #include "LIB/Service/Ovrane.Database.DataSet.h"
+#include "LIB/Service/Ovrane.Interfaces.ListBox.h"
 #include "common/CannedSql.h"
 #include "common/RecordingLog.h"
 
@@ -97,6 +99,23 @@ TOwned<TClinForm> Loaded(ILog* ALog, const TRow& ARow)
     form->Load(&data);
     return form;
 }
+
+// A list of one object, as the list view binds it.
+class TOneFormList : public QObject, public IObjectList, public IObservable
+{
+public:
+    explicit TOneFormList(QObject* AForm) : FForm(AForm) {}
+    int GetCount() override { return 1; }
+    QObject* GetItem(int) override { return FForm; }
+    void Attach(IListener*) override {}
+    void Detach(IListener*) override {}
+    void DetachAll() override {}
+    void BeginUpdate() override {}
+    void EndUpdate() override {}
+
+private:
+    QObject* FForm;
+};
 
 class TCountingListener : public QObject, public IListener
 {
@@ -266,6 +285,38 @@ private slots:
         QCOMPARE(form->IsCurrent(), !archived);
         QCOMPARE(form->GetDetailLine1(),
                  isSigned ? QStringLiteral("18.05.2024 08:00:00 CD \u2714") : QString());
+    }
+
+    // The list view draws an object through IListBoxItem and asks every
+    // list object for IListBoxBase: a stored form is one object of each
+    // (not two ambiguous bases), with the title as header, the status text
+    // as status and a row that grows for its signing lines.
+    void drawnByTheListView()
+    {
+        TRow row;
+        row.SignedAt = Stamp(EncodeDateTime(2024, 5, 18, 8, 0, 0));
+        row.SignedBySign = QStringLiteral("CD");
+        TOwned<TClinForm> form = Loaded(&FLog, row);
+        QObject* object = form.get();
+        auto* item = dynamic_cast<IListBoxItem*>(object);
+        auto* base = dynamic_cast<IListBoxBase*>(object);
+        QVERIFY(item);
+        QVERIFY(base);
+        QCOMPARE(static_cast<IListBoxBase*>(item), base);
+        QCOMPARE(item->GetCode(), QStringLiteral("17.05.24"));
+        QCOMPARE(item->GetHeader(), QStringLiteral("Årskontroll"));
+        QCOMPARE(item->GetStatus(), QStringLiteral("Utfylt"));
+        QVERIFY(item->Match(QStringLiteral("årskontroll")));
+        QCOMPARE(base->AsListbox(true), QStringLiteral("17.05.24\tÅrskontroll\t\tUtfylt"));
+
+        TOneFormList list(object);
+        TObjectListView view;
+        view.resize(300, 200);
+        view.SetList(&list);
+        view.RefreshView(false, QString(), false);
+        QCOMPARE(view.Count(), 1);
+        QVERIFY(view.MeasureRow(0, true) > view.MeasureRow(0, false));
+        view.SetList(nullptr);
     }
 
     void match_data()
@@ -440,5 +491,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClinForm)
+QTEST_MAIN(TestClinForm)
 #include "tst_clin_form.moc"

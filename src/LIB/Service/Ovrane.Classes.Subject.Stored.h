@@ -63,7 +63,7 @@ private:
 class TStoredListItem : public TStoredObject,
                         public ICheckPermissionProblem,
                         public ILoad,
-                        public IListBoxBase,
+                        public virtual IListBoxBase,
                         public ICodedValue
 {
     Q_OBJECT

@@ -48,7 +48,10 @@ public:
     virtual bool IsCurrent() = 0;
 };
 
-class IListBoxLine : public IListBoxBase
+// IListBoxBase is a virtual base: an object that is already a list item of
+// its base class (IListBoxBase) may add the richer line and item roles and
+// still be one IListBoxBase to every dynamic_cast.
+class IListBoxLine : public virtual IListBoxBase
 {
 public:
     virtual QString GetCode() = 0;
