@@ -369,10 +369,17 @@ private Q_SLOTS:
             QCOMPARE(data, static_cast<QObject*>(form->ClinData()));
         }
 
-        // "Age" is the age on the form in years of 365.25 days.
+        // "Age" is the age on the form in years of 365.25 days: the forms
+        // list shows the patient's form, so its event time counts, not the
+        // clock.
         {
             TFixedClock clock(EncodeDate(1960, 3, 4) + 730.5);
-            QCOMPARE(form->ProcessText(QStringLiteral("[Age]")), QStringLiteral("2"));
+            const double eventTime = form->InputForm()->EventTime().Value;
+            QVERIFY(eventTime > 0);
+            const double years = (eventTime - EncodeDate(1960, 3, 4).Value) / 365.25;
+            const QString age = form->ProcessText(QStringLiteral("[Age]"));
+            QVERIFY2(qAbs(QString(age).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() - years) < 1e-9,
+                     qPrintable(age));
         }
 
         // The record pages follow the open patient. The chronology's
