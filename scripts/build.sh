@@ -28,5 +28,7 @@ mem_gb=$(awk '/MemTotal/ {print int($2/1024/1024)}' /proc/meminfo)
 max_jobs=$(( mem_gb * 2 / 3 )); [ "$max_jobs" -lt 1 ] && max_jobs=1
 [ "$jobs" -gt "$max_jobs" ] && jobs=$max_jobs
 jobs="${QUENLAR_JOBS:-$jobs}"
-cmake --build "$dir" -j "$jobs"
-echo "$headers" >"$dir/.headers"
+# QUENLAR_TARGETS="tst_a tst_b" builds only those targets (and what they need).
+# shellcheck disable=SC2086
+cmake --build "$dir" -j "$jobs" ${QUENLAR_TARGETS:+--target $QUENLAR_TARGETS}
+if [ -z "${QUENLAR_TARGETS:-}" ]; then echo "$headers" >"$dir/.headers"; fi
