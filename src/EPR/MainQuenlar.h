@@ -276,7 +276,7 @@ private:
     QString fCrfDefaultStudyName;
     std::shared_ptr<ISettings> fSettings;
     std::unique_ptr<IGuiSettings> fGuiSettings;
-    // Business objects, in the order of the design's fields: members left
+    // Business objects, in the order of the window's fields: members left
     // after a failed shutdown go in the reverse order, the context last.
     TOwned<TCRFSimpleContext> fCrfContext;
     std::unique_ptr<TNoteClipboard> fNoteClipboard;

@@ -367,7 +367,7 @@ private Q_SLOTS:
     }
 
     // The reads of a stored row: null numbers and dates are NaN, a null
-    // enum -1; emptiness and the variant by the design's order.
+    // enum -1; emptiness and the variant in the declared order.
     void reads_data()
     {
         QTest::addColumn<QVariantList>("row"); // Quantity, DTVal, EnumVal, TextVal

@@ -260,7 +260,7 @@ TfrmTeskPages::TfrmTeskPages(QWidget* AOwner, ILog* ALog, ISettings* ASettings,
           tbsQA,        panQa})
         SetTag(Site, 0);
 
-    // Construction steps of the design.
+    // The layout's construction steps.
     FSplitterWidth = splPatientsAndNews->handleWidth();
     panFind->resize(240, panFind->height());
     splMain->setSizes({240, 760});

@@ -145,7 +145,7 @@ TfrmCrfInput::TfrmCrfInput(QWidget* AOwner, IStudyContextFileSystem* ADiskContex
     actShowFormHistory->setEnabled(fReportEngine != nullptr);
     actSendToPartner->setEnabled(false);
 
-    // What the design's construction hooks did, in their order.
+    // What the frame's construction hooks do, in their order.
     pbSave->setMaximum(kAutosaveSeconds);
     SetShowToolbar(true);
     fClinEventList = std::make_unique<TClinEventList>();
