@@ -1,8 +1,9 @@
 // Messages to partners on the test cluster: a form sent through the
 // message object lands in the outbox as one row (form, partner, sender,
-// braced GUID, the XML without its style sheet); the server refuses a
-// caller without access to the patient, a GUID without braces or used
-// before, an unknown partner and a text that is not XML, adding nothing.
+// its GUID, the XML without its style sheet); the server refuses a caller
+// without access to the patient, a malformed GUID, one used before in any
+// letter case, an unknown partner and a text that is not XML, adding
+// nothing.
 // The recipient dialog lists the database's partners, and for the open
 // patient those used before.
 
@@ -16,6 +17,7 @@
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
+#include "LIB/Service/Ovrane.Variants.h"
 #include "common/PatientAccessFixture.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
@@ -153,8 +155,8 @@ private Q_SLOTS:
         RemoveRows(FWorld);
     }
 
-    // One row: the form, the chosen partner, the sender, the braced GUID,
-    // the XML without its style sheet.
+    // One row: the form, the chosen partner, the sender, the GUID (stored
+    // as a uuid), the XML without its style sheet.
     void sentMessageIsOneOutboxRow()
     {
         auto narrator = MakeOwned<TCRFFormNarrator>(
@@ -174,7 +176,7 @@ private Q_SLOTS:
                          "SELECT concat_ws('|', o.PartnerId, u.UserName, o.MsgGuid) FROM comm.Outbox o JOIN "
                          "dbo.UserList u ON u.UserId = o.CreatedBy WHERE o.ClinFormId = %1")
                          .arg(FClinForm)),
-                 QStringLiteral("%1|%2|{%3}").arg(FClinic).arg(kDoctor, message.MsgId()));
+                 QStringLiteral("%1|%2|%3").arg(FClinic).arg(kDoctor, message.MsgId()));
         const QString text = TestDatabaseValue(
             QStringLiteral("SELECT MessageText FROM comm.Outbox WHERE ClinFormId = %1").arg(FClinForm));
         QVERIFY(!text.contains(QStringLiteral("xml-stylesheet")));
@@ -190,17 +192,35 @@ private Q_SLOTS:
         const QString xml = QStringLiteral("<Message/>");
         QVERIFY(Refusal(FOutsider.get(), {FClinForm, 0, xml, guid})
                     .contains(QStringLiteral("permission denied")));
-        QVERIFY(!Refusal(FDoctor.get(), {FClinForm, 0, xml, guid.mid(1, 36)}).isEmpty());
-        QVERIFY(
-            !Refusal(FDoctor.get(), {FClinForm, 0, xml, QStringLiteral("{x'); DROP TABLE comm.Outbox; --}")})
-                 .isEmpty());
+        // Malformed: without braces, not hexadecimal, too short, a text
+        // that would end the statement, none.
+        for (const QVariant& malformed :
+             {QVariant(guid.mid(1, 36)), QVariant(QStringLiteral("{6f1c1b7e-5d2a-4c59-9b0e-2a4f8d1e3g70}")),
+              QVariant(QStringLiteral("{6f1c1b7e-5d2a-4c59-9b0e-2a4f8d1e3c7}")),
+              QVariant(QStringLiteral("{x'); DROP TABLE comm.Outbox; --}")), NullVariant()}) {
+            const QString refusal = Refusal(FDoctor.get(), {FClinForm, 0, xml, malformed});
+            QVERIFY2(refusal.contains(QStringLiteral("Meldings-ID-en er ikke en gyldig GUID")),
+                     qPrintable(malformed.toString() + QStringLiteral(": ") + refusal));
+        }
         QVERIFY(
             Refusal(FDoctor.get(), {FClinForm, 4711000, xml, guid}).contains(QStringLiteral("finnes ikke")));
         QVERIFY(Refusal(FDoctor.get(), {FClinForm, 0, QStringLiteral("<Message>"), guid})
                     .contains(QStringLiteral("XML")));
         QCOMPARE(Rows(), before);
-        QVERIFY(Refusal(FDoctor.get(), {FClinForm, 0, xml, guid}).isEmpty());
-        QVERIFY(!Refusal(FDoctor.get(), {FClinForm, 0, xml, guid}).isEmpty());
+    }
+
+    // An identifier is used once, whatever the letter case of its digits.
+    void identifierUsedOnceInAnyCase()
+    {
+        const int before = Rows();
+        const QString guid = QStringLiteral("{0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}");
+        const QString xml = QStringLiteral("<Message/>");
+        QCOMPARE(Refusal(FDoctor.get(), {FClinForm, 0, xml, guid}), QString());
+        for (const QString& again :
+             {guid, guid.toUpper(), QStringLiteral("{0A1b2C3d-4E5f-4A6b-8C7d-9E0f1A2b3C4d}")})
+            QVERIFY2(Refusal(FDoctor.get(), {FClinForm, 0, xml, again})
+                         .contains(QStringLiteral("er allerede brukt av en annen melding")),
+                     qPrintable(again));
         QCOMPARE(Rows(), before + 1);
     }
 
