@@ -16,6 +16,7 @@
 #include "CRF/CRF.Meta.Form.h"
 #include "EPR/CRF/GUI/EPR.CRF.GUI.Form.AddClinForm.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
+#include "LIB/Service/Ovrane.Variants.h"
 #include "common/CannedSql.h"
 #include "common/FakeStudy.h"
 #include "common/RecordingLog.h"
@@ -23,6 +24,11 @@
 #include "common/TestDatabase.h"
 
 #include <QtTest>
+#include <chrono>
+#include <functional>
+#include <libpq-fe.h>
+#include <memory>
+#include <thread>
 
 namespace {
 const QString kPassword = QStringLiteral("Skjema-Test.42");
@@ -33,6 +39,7 @@ constexpr int kVisit = 9601;  // repeatable
 constexpr int kIntake = 9602; // not repeatable
 constexpr int kOld = 9603;    // closed
 constexpr int kWeight = 96001;
+constexpr int kHeight = 96002; // on the visit form, never stored before it is signed
 
 class TSession : public IStudySession
 {
@@ -66,6 +73,7 @@ void RemoveRows()
              "DELETE FROM dbo.ClinObservation WHERE EventId IN (SELECT EventId FROM dbo.ClinEvent WHERE "
              "StudyId IN " +
                  study + ")",
+             "DELETE FROM dbo.ClinThreadData WHERE StudyId IN " + study,
              "DELETE FROM dbo.ClinTouch WHERE StudyId IN " + study,
              "DELETE FROM dbo.ClinForm WHERE StudyId IN " + study,
              "DELETE FROM dbo.ClinEvent WHERE StudyId IN " + study,
@@ -75,8 +83,9 @@ void RemoveRows()
              "DELETE FROM dbo.StudCase WHERE StudyId IN " + study,
              QStringLiteral("DELETE FROM dbo.UserList WHERE UserName LIKE 'qt_skjema_%'"),
              "DELETE FROM dbo.StudyGroup WHERE StudyId IN " + study,
+             QStringLiteral("DELETE FROM dbo.MetaFormItem WHERE FormItemId IN (960101, 960102)"),
              QStringLiteral("DELETE FROM dbo.MetaForm WHERE FormId BETWEEN 9601 AND 9603"),
-             QStringLiteral("DELETE FROM dbo.MetaItem WHERE ItemId = 96001"),
+             QStringLiteral("DELETE FROM dbo.MetaItem WHERE ItemId IN (96001, 96002)"),
              QStringLiteral("DELETE FROM dbo.Study WHERE StudName = 'Skjematest'"),
              QStringLiteral("DELETE FROM dbo.Person WHERE LstName = 'Skjematest'"),
              QStringLiteral("DELETE FROM dbo.RelationType WHERE RelName = 'Skjematest-lege'"),
@@ -188,8 +197,52 @@ class TestDbClinForms : public QObject
             {AClinFormId, QStringLiteral("Signert"), QStringLiteral("L"), 100});
     }
 
+    // The doctor's write token for the form's event, and the form's event.
+    int Touch(int AClinFormId)
+    {
+        TDataSet* ds = FDoctor->FastQuery(
+            QStringLiteral("EXEC dbo.GetClinTouch :SessId, :PersonId, :EventNum, :MetaFormId"),
+            {FSession.FId, FAnne, EventOf(AClinFormId, "EventNum"), kVisit});
+        TCloseOnExit closer(ds);
+        return ds->Fields(0).AsInteger();
+    }
+
+    int EventOf(int AClinFormId, const char* AColumn)
+    {
+        return Value(QStringLiteral("SELECT e.%1 FROM dbo.ClinForm f JOIN dbo.ClinEvent e ON e.EventId = "
+                                    "f.EventId WHERE f.ClinFormId = %2")
+                         .arg(QLatin1String(AColumn))
+                         .arg(AClinFormId));
+    }
+
+    // The refusal of a value of the item written by the doctor under the
+    // token.
+    QString WriteValue(int ATouch, int AClinFormId, int AItemId, double AValue)
+    {
+        return Refusal(FDoctor.get(),
+                       QStringLiteral("EXEC CRF.AddClinDatapoint :TouchId, :EventId, :ItemId, :Quantity, "
+                                      ":DTVal, :EnumVal, :TextVal, :Locked"),
+                       {ATouch, EventOf(AClinFormId, "EventId"), AItemId, AValue, NullVariant(),
+                        NullVariant(), NullVariant(), 0});
+    }
+
+    // The form's values as the doctor reads them, and Anne's threaded
+    // values, to see that a refusal stored nothing.
+    QString StoredValues(int AClinFormId)
+    {
+        return Rows(FDoctor.get(), QStringLiteral("EXEC CRF.GetSingleFormData :ClinFormId, :LastUpdate"),
+                    {AClinFormId, QDateTime(QDate(1900, 1, 1), QTime(0, 0))})
+                   .join(QLatin1Char('\n')) +
+               QLatin1Char('#') +
+               TestDatabaseValue(QStringLiteral("SELECT string_agg(concat_ws('|', RowId, Quantity, Locked, "
+                                                "ChangeCount), ',' ORDER BY RowId) FROM dbo.ClinThreadData "
+                                                "WHERE StudyId = %1")
+                                     .arg(FStudy));
+    }
+
     void ClearForms()
     {
+        TestDatabaseExec(QStringLiteral("DELETE FROM dbo.ClinThreadData WHERE StudyId = %1").arg(FStudy));
         TestDatabaseExec(
             QStringLiteral("DELETE FROM dbo.ClinObservation WHERE EventId IN (SELECT EventId FROM "
                            "dbo.ClinEvent WHERE StudyId = %1)")
@@ -242,7 +295,10 @@ private Q_SLOTS:
                      "(9603, 'QtSkjemaGammel', 'Gammel kontroll', 'Closed', true)) "
                      "AS f(id, name, title, status, rep) WHERE s.StudName = 'Skjematest'"),
                  QStringLiteral(
-                     "INSERT INTO dbo.MetaItem (ItemId, VarName, ItemType) VALUES (96001, 'QtS_Vekt', 1)"),
+                     "INSERT INTO dbo.MetaItem (ItemId, VarName, ItemType) VALUES (96001, 'QtS_Vekt', 1), "
+                     "(96002, 'QtS_Hoyde', 1)"),
+                 QStringLiteral("INSERT INTO dbo.MetaFormItem (FormItemId, FormId, ItemId) VALUES (960101, "
+                                "9601, 96001), (960102, 9601, 96002)"),
              })
             TestDatabaseExec(s);
         for (const QString& role : {kDoctor, kNurse, kOutsider})
@@ -528,6 +584,124 @@ private Q_SLOTS:
         QVERIFY2(refusal.contains(QStringLiteral("permission denied")), qPrintable(refusal));
         QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM dbo.ClinForm WHERE StudyId = %1").arg(FStudy)),
                  0);
+    }
+
+    // A write token taken before the form was signed writes nothing while
+    // it is signed: no value, no lock of a value, no threaded value. The
+    // comment still changes; once reopened the same token writes again.
+    void signedFormTakesNoValues()
+    {
+        const int id = AddForm(kVisit, At(17));
+        const int touch = Touch(id);
+        QVERIFY(touch > 0);
+        QCOMPARE(WriteValue(touch, id, kWeight, 80), QString());
+        const int row = Value(QStringLiteral("SELECT RowId FROM dbo.ClinObservation WHERE EventId = %1")
+                                  .arg(EventOf(id, "EventId")));
+        const QString addThread =
+            QStringLiteral("EXEC dbo.AddClinThreadData :TouchId, :ThreadId, :ItemId, :Quantity, :DTVal, "
+                           ":EnumVal, :TextVal");
+        const QVariantList threadValue{touch, 1, kWeight, 81.0, NullVariant(), NullVariant(), NullVariant()};
+        QCOMPARE(Refusal(FDoctor.get(), addThread, threadValue), QString());
+        const int threadRow =
+            Value(QStringLiteral("SELECT max(RowId) FROM dbo.ClinThreadData WHERE StudyId = %1").arg(FStudy));
+        Sign(FDoctor.get(), id);
+        const QString stored = StoredValues(id);
+
+        struct TWrite
+        {
+            const char* Name;
+            std::function<QString()> Run;
+        };
+        const QString updateThread =
+            QStringLiteral("EXEC dbo.UpdateClinThreadData :RowId, :TouchId, :Quantity, :DTVal, :EnumVal, "
+                           ":TextVal");
+        const QList<TWrite> writes{
+            {"a value of an item without one", [&] { return WriteValue(touch, id, kHeight, 170); }},
+            {"a changed value", [&] { return WriteValue(touch, id, kWeight, 90); }},
+            {"a lock of a value",
+             [&] {
+                 return Refusal(FDoctor.get(), QStringLiteral("EXEC dbo.UpdateClinDataLockRow :RowId"),
+                                {row});
+             }},
+            {"a new threaded value", [&] { return Refusal(FDoctor.get(), addThread, threadValue); }},
+            {"a changed threaded value",
+             [&] {
+                 return Refusal(FDoctor.get(), updateThread,
+                                {threadRow, touch, 91.0, NullVariant(), NullVariant(), NullVariant()});
+             }},
+        };
+        for (const TWrite& w : writes) {
+            const QString refusal = w.Run();
+            QVERIFY2(refusal.contains(QStringLiteral("Skjemaet er signert")),
+                     qPrintable(QStringLiteral("%1: \"%2\"").arg(QLatin1String(w.Name), refusal)));
+            QCOMPARE(StoredValues(id), stored);
+        }
+
+        FDoctor->ExecuteCommand(
+            QStringLiteral("EXEC CRF.UpdateClinForm :ClinFormId, :FormComment, :FormStatus, :FormComplete"),
+            {id, QStringLiteral("Etter signering"), QStringLiteral("L"), 100});
+        QCOMPARE(TestDatabaseValue(
+                     QStringLiteral("SELECT concat_ws('|', FormStatus, Comment) FROM dbo.ClinForm WHERE "
+                                    "ClinFormId = %1")
+                         .arg(id)),
+                 QStringLiteral("L|Etter signering"));
+
+        FDoctor->ExecuteCommand(QStringLiteral("EXEC dbo.UpdateClinFormUnsign :ClinFormId"), {id});
+        QCOMPARE(WriteValue(touch, id, kWeight, 92), QString());
+        QCOMPARE(Refusal(FDoctor.get(), updateThread,
+                         {threadRow, touch, 93.0, NullVariant(), NullVariant(), NullVariant()}),
+                 QString());
+        QCOMPARE(TestDatabaseValue(
+                     QStringLiteral("SELECT concat_ws('|', o.Quantity, o.Locked, t.Quantity) FROM "
+                                    "dbo.ClinObservation o, dbo.ClinThreadData t WHERE o.RowId = %1 AND "
+                                    "t.RowId = %2")
+                         .arg(row)
+                         .arg(threadRow)),
+                 QStringLiteral("92|0|93"));
+    }
+
+    // A write that arrives while a signature is in progress waits for it
+    // and is then refused: the check of the form's status and the write
+    // cannot fall on either side of the signature.
+    void writeDuringSignatureWaitsAndIsRefused()
+    {
+        const int id = AddForm(kVisit, At(17));
+        const int touch = Touch(id);
+        QCOMPARE(WriteValue(touch, id, kWeight, 80), QString());
+
+        const TTestDatabaseParams p = TestDatabaseParams();
+        const QByteArray host = p.Host.toUtf8(), port = QByteArray::number(p.Port), db = p.Database.toUtf8(),
+                         user = kDoctor.toUtf8(), password = kPassword.toUtf8();
+        const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
+        const char* values[] = {host.constData(), port.constData(),     db.constData(),
+                                user.constData(), password.constData(), nullptr};
+        std::unique_ptr<PGconn, decltype(&PQfinish)> signer(PQconnectdbParams(keys, values, 0), &PQfinish);
+        QVERIFY2(PQstatus(signer.get()) == CONNECTION_OK, PQerrorMessage(signer.get()));
+        const auto exec = [&](const QByteArray& ASql) {
+            std::unique_ptr<PGresult, decltype(&PQclear)> res(PQexec(signer.get(), ASql.constData()),
+                                                              &PQclear);
+            return PQresultStatus(res.get()) == PGRES_COMMAND_OK ||
+                   PQresultStatus(res.get()) == PGRES_TUPLES_OK;
+        };
+        QVERIFY(exec("BEGIN"));
+        QVERIFY(exec("SELECT crf.UpdateClinForm(" + QByteArray::number(id) + ", 'Signert', 'L', 100)"));
+        // The signature commits a moment after the write was sent.
+        bool committed = false;
+        std::thread commit([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            committed = exec("COMMIT");
+        });
+        const QString refusal = WriteValue(touch, id, kHeight, 170);
+        commit.join();
+        QVERIFY(committed);
+        QVERIFY2(refusal.contains(QStringLiteral("Skjemaet er signert")), qPrintable(refusal));
+        QCOMPARE(TestDatabaseValue(
+                     QStringLiteral("SELECT f.FormStatus || '|' || string_agg(concat_ws(':', o.ItemId, "
+                                    "o.Quantity, o.Locked, o.ChangeCount), ',' ORDER BY o.ItemId) "
+                                    "FROM dbo.ClinForm f JOIN dbo.ClinObservation o ON o.EventId = "
+                                    "f.EventId WHERE f.ClinFormId = %1 GROUP BY f.FormStatus")
+                         .arg(id)),
+                 QStringLiteral("L|%1:80:1:0").arg(kWeight));
     }
 
     // ---------------------------------------------------------------- list

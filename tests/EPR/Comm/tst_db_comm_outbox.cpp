@@ -1,8 +1,9 @@
 // Messages to partners on the test cluster: a form sent through the
 // message object lands in the outbox as one row (form, partner, sender,
-// braced GUID, the XML without its style sheet); the server refuses a
-// caller without access to the patient, a GUID without braces or used
-// before, an unknown partner and a text that is not XML, adding nothing.
+// its GUID, the XML without its style sheet); the server refuses a caller
+// without access to the patient, a malformed GUID, one used before in any
+// letter case, an unknown partner and a text that is not XML, adding
+// nothing.
 // The recipient dialog lists the database's partners, and for the open
 // patient those used before.
 
@@ -16,17 +17,22 @@
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
+#include "LIB/Service/Ovrane.Variants.h"
 #include "common/PatientAccessFixture.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <libpq-fe.h>
+#include <memory>
 
 namespace {
 const QString kPassword = QStringLiteral("Melding-Test.42");
@@ -63,6 +69,70 @@ void RemoveRows(TPatientAccessFixture& AWorld)
          })
         TestDatabaseExec(QString::fromUtf8(s));
     AWorld.Remove();
+}
+
+// A database of the schema before message identifiers became uuids,
+// brought up to date by scripts/db-apply.sh run from a folder that holds
+// the scripts up to a given one, as an older installation is upgraded.
+const QString kUpgraded = QStringLiteral("qt_msgid_upgrade");
+const QString kUuidScript = QStringLiteral("0290_signed_forms_message_ids.sql");
+
+// Copies the scripts before AUpTo (and AUpTo itself when AIncluding) into
+// AFolder/db and runs db-apply there; its exit code and output.
+int ApplyScriptsUpTo(const QString& AFolder, const QString& AUpTo, bool AIncluding, QString& AOutput)
+{
+    const QString source = QStringLiteral(QUENLAR_SOURCE_DIR);
+    QDir(AFolder).mkpath(QStringLiteral("db"));
+    QDir(AFolder).mkpath(QStringLiteral("scripts"));
+    for (const char* script : {"db-apply.sh", "pg-common.sh"})
+        QFile::copy(source + QStringLiteral("/scripts/") + QLatin1String(script),
+                    AFolder + QStringLiteral("/scripts/") + QLatin1String(script));
+    const QDir db(source + QStringLiteral("/db"));
+    for (const QString& name : db.entryList({QStringLiteral("[0-9][0-9][0-9][0-9]_*.sql")}, QDir::Files))
+        if (name < AUpTo || (AIncluding && name == AUpTo))
+            QFile::copy(db.filePath(name), AFolder + QStringLiteral("/db/") + name);
+    const TTestDatabaseParams p = TestDatabaseParams();
+    QProcess apply;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGHOST"), p.Host);
+    env.insert(QStringLiteral("PGPORT"), QString::number(p.Port));
+    env.insert(QStringLiteral("PGUSER"), p.User);
+    env.remove(QStringLiteral("PGDATABASE"));
+    apply.setProcessEnvironment(env);
+    apply.setProcessChannelMode(QProcess::MergedChannels);
+    apply.start(QStringLiteral("bash"), {AFolder + QStringLiteral("/scripts/db-apply.sh"), kUpgraded});
+    apply.waitForFinished(600000);
+    AOutput = QString::fromUtf8(apply.readAll());
+    return apply.exitStatus() == QProcess::NormalExit ? apply.exitCode() : -1;
+}
+
+// Runs the statements in the upgraded database as the fixture's superuser;
+// the first column of the first row, or the error.
+QString UpgradedValue(const QString& ASql)
+{
+    const TTestDatabaseParams p = TestDatabaseParams();
+    const char* keys[] = {"host", "port", "dbname", "user", nullptr};
+    const QByteArray host = p.Host.toUtf8(), port = QByteArray::number(p.Port), db = kUpgraded.toUtf8(),
+                     user = p.User.toUtf8();
+    const char* values[] = {host.constData(), port.constData(), db.constData(), user.constData(), nullptr};
+    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdbParams(keys, values, 0), &PQfinish);
+    std::unique_ptr<PGresult, decltype(&PQclear)> res(PQexec(conn.get(), ASql.toUtf8().constData()),
+                                                      &PQclear);
+    const ExecStatusType status = PQresultStatus(res.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+        return QStringLiteral("<error> ") + QString::fromUtf8(PQerrorMessage(conn.get()));
+    return PQntuples(res.get()) ? QString::fromUtf8(PQgetvalue(res.get(), 0, 0)) : QString();
+}
+
+void DropUpgraded()
+{
+    TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kUpgraded));
+    const QString roles = TestDatabaseValue(
+        QStringLiteral(
+            "SELECT string_agg(quote_ident(rolname), ', ') FROM pg_roles WHERE rolname LIKE '%1\\_%'")
+            .arg(kUpgraded));
+    if (!roles.isEmpty())
+        TestDatabaseExec(QStringLiteral("DROP ROLE %1").arg(roles));
 }
 
 QString Refusal(ISQL* ASql, const QVariantList& AParams)
@@ -153,8 +223,8 @@ private Q_SLOTS:
         RemoveRows(FWorld);
     }
 
-    // One row: the form, the chosen partner, the sender, the braced GUID,
-    // the XML without its style sheet.
+    // One row: the form, the chosen partner, the sender, the GUID (stored
+    // as a uuid), the XML without its style sheet.
     void sentMessageIsOneOutboxRow()
     {
         auto narrator = MakeOwned<TCRFFormNarrator>(
@@ -174,7 +244,7 @@ private Q_SLOTS:
                          "SELECT concat_ws('|', o.PartnerId, u.UserName, o.MsgGuid) FROM comm.Outbox o JOIN "
                          "dbo.UserList u ON u.UserId = o.CreatedBy WHERE o.ClinFormId = %1")
                          .arg(FClinForm)),
-                 QStringLiteral("%1|%2|{%3}").arg(FClinic).arg(kDoctor, message.MsgId()));
+                 QStringLiteral("%1|%2|%3").arg(FClinic).arg(kDoctor, message.MsgId()));
         const QString text = TestDatabaseValue(
             QStringLiteral("SELECT MessageText FROM comm.Outbox WHERE ClinFormId = %1").arg(FClinForm));
         QVERIFY(!text.contains(QStringLiteral("xml-stylesheet")));
@@ -190,18 +260,64 @@ private Q_SLOTS:
         const QString xml = QStringLiteral("<Message/>");
         QVERIFY(Refusal(FOutsider.get(), {FClinForm, 0, xml, guid})
                     .contains(QStringLiteral("permission denied")));
-        QVERIFY(!Refusal(FDoctor.get(), {FClinForm, 0, xml, guid.mid(1, 36)}).isEmpty());
-        QVERIFY(
-            !Refusal(FDoctor.get(), {FClinForm, 0, xml, QStringLiteral("{x'); DROP TABLE comm.Outbox; --}")})
-                 .isEmpty());
+        // Malformed: without braces, not hexadecimal, too short, a text
+        // that would end the statement, none.
+        for (const QVariant& malformed :
+             {QVariant(guid.mid(1, 36)), QVariant(QStringLiteral("{6f1c1b7e-5d2a-4c59-9b0e-2a4f8d1e3g70}")),
+              QVariant(QStringLiteral("{6f1c1b7e-5d2a-4c59-9b0e-2a4f8d1e3c7}")),
+              QVariant(QStringLiteral("{x'); DROP TABLE comm.Outbox; --}")), NullVariant()}) {
+            const QString refusal = Refusal(FDoctor.get(), {FClinForm, 0, xml, malformed});
+            QVERIFY2(refusal.contains(QStringLiteral("Meldings-ID-en er ikke en gyldig GUID")),
+                     qPrintable(malformed.toString() + QStringLiteral(": ") + refusal));
+        }
         QVERIFY(
             Refusal(FDoctor.get(), {FClinForm, 4711000, xml, guid}).contains(QStringLiteral("finnes ikke")));
         QVERIFY(Refusal(FDoctor.get(), {FClinForm, 0, QStringLiteral("<Message>"), guid})
                     .contains(QStringLiteral("XML")));
         QCOMPARE(Rows(), before);
-        QVERIFY(Refusal(FDoctor.get(), {FClinForm, 0, xml, guid}).isEmpty());
-        QVERIFY(!Refusal(FDoctor.get(), {FClinForm, 0, xml, guid}).isEmpty());
+    }
+
+    // An identifier is used once, whatever the letter case of its digits.
+    void identifierUsedOnceInAnyCase()
+    {
+        const int before = Rows();
+        const QString guid = QStringLiteral("{0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d}");
+        const QString xml = QStringLiteral("<Message/>");
+        QCOMPARE(Refusal(FDoctor.get(), {FClinForm, 0, xml, guid}), QString());
+        for (const QString& again :
+             {guid, guid.toUpper(), QStringLiteral("{0A1b2C3d-4E5f-4A6b-8C7d-9E0f1A2b3C4d}")})
+            QVERIFY2(Refusal(FDoctor.get(), {FClinForm, 0, xml, again})
+                         .contains(QStringLiteral("er allerede brukt av en annen melding")),
+                     qPrintable(again));
         QCOMPARE(Rows(), before + 1);
+    }
+
+    // Messages stored before identifiers became uuids keep their text and
+    // identifier; of two that differ only in letter case the later one gets
+    // a new identifier, and the upgrade says so.
+    void upgradeConvertsStoredIdentifiers()
+    {
+        DropUpgraded();
+        QTemporaryDir folder;
+        QString output;
+        QVERIFY2(ApplyScriptsUpTo(folder.path(), kUuidScript, false, output) == 0, qPrintable(output));
+        QCOMPARE(UpgradedValue(QStringLiteral(
+                     "SET session_replication_role = replica; "
+                     "INSERT INTO comm.Outbox (MsgGuid, ClinFormId, MessageText, CreatedBy) VALUES "
+                     "('{6f1c2a7e-0000-4000-8000-00000000abcd}', 1, '<a/>', 1), "
+                     "('{6F1C2A7E-0000-4000-8000-00000000ABCD}', 1, '<b/>', 1), "
+                     "('{11111111-2222-4333-8444-55555555555A}', 1, '<c/>', 1)")),
+                 QString());
+        QVERIFY2(ApplyScriptsUpTo(folder.path(), kUuidScript, true, output) == 0, qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("Meldingen 2 hadde samme meldings-ID som en eldre melding")),
+                 qPrintable(output));
+        QCOMPARE(UpgradedValue(QStringLiteral(
+                     "SELECT string_agg(concat_ws('|', MsgId, MessageText, CASE MsgId WHEN 2 THEN "
+                     "CAST(MsgGuid <> '6f1c2a7e-0000-4000-8000-00000000abcd' AS text) ELSE "
+                     "CAST(MsgGuid AS text) END, pg_typeof(MsgGuid)), ',' ORDER BY MsgId) FROM comm.Outbox")),
+                 QStringLiteral("1|<a/>|6f1c2a7e-0000-4000-8000-00000000abcd|uuid,2|<b/>|true|uuid,"
+                                "3|<c/>|11111111-2222-4333-8444-55555555555a|uuid"));
+        DropUpgraded();
     }
 
     // All partners, and for the open patient those used before; the filter
