@@ -42,6 +42,13 @@ QDateTime At(int ADay, int AHour, int AMinute = 0)
 // One result as dbo.AddLabData takes it.
 struct TResult
 {
+    TResult(const QDateTime& ALabDate, const QString& ALabName, const QVariant& ANumResult,
+            int ADevResult = 0, const QString& ATxtResult = QString(), const QString& AComp = QString(),
+            const QVariant& ABatchId = QVariant())
+        : LabDate(ALabDate), LabName(ALabName), NumResult(ANumResult), DevResult(ADevResult),
+          TxtResult(ATxtResult), Comp(AComp), BatchId(ABatchId)
+    {
+    }
     QDateTime LabDate;
     QString LabName;
     QVariant NumResult; // invalid: NULL
@@ -84,12 +91,13 @@ QString Value(const QString& ASql)
 
 void RemoveRows(TPatientAccessFixture& AWorld)
 {
-    const QString contexts = QStringLiteral(
-        "SELECT ContextId FROM dbo.LabImportContext WHERE StudyName = 'Labtest' OR PersonId IN (SELECT PersonId "
-        "FROM dbo.Person WHERE LstName = 'Labtest')");
+    const QString contexts = QStringLiteral("SELECT ContextId FROM dbo.LabImportContext WHERE StudyName = "
+                                            "'Labtest' OR PersonId IN (SELECT PersonId "
+                                            "FROM dbo.Person WHERE LstName = 'Labtest')");
     for (const QString& s : {
-             QStringLiteral("DELETE FROM dbo.LabData WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE "
-                            "LstName = 'Labtest')"),
+             QStringLiteral(
+                 "DELETE FROM dbo.LabData WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE "
+                 "LstName = 'Labtest')"),
              QStringLiteral("DELETE FROM dbo.LabImportBatch WHERE ContextId IN (%1)").arg(contexts),
              QStringLiteral("DELETE FROM dbo.LabImportContext WHERE ContextId IN (%1)").arg(contexts),
              QStringLiteral("UPDATE dbo.LabCode SET SynonymOf = NULL WHERE LabName LIKE 'Labtest-%'"),
@@ -117,7 +125,8 @@ class TestDbLabServer : public QObject
 
     int Results() const
     {
-        return Value(QStringLiteral("SELECT count(*) FROM dbo.LabData WHERE PersonId = %1").arg(FAnne)).toInt();
+        return Value(QStringLiteral("SELECT count(*) FROM dbo.LabData WHERE PersonId = %1").arg(FAnne))
+            .toInt();
     }
 
     void Add(const TResult& AResult)
@@ -139,12 +148,13 @@ private Q_SLOTS:
         TestDatabaseExec(QStringLiteral("INSERT INTO dbo.UserList (UserName, CenterId) SELECT '%1', CenterId "
                                         "FROM dbo.StudyCenter WHERE CenterName = 'Labtest A'")
                              .arg(kColleague));
-        TestDatabaseExec(QStringLiteral("INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId, StartAt) SELECT "
-                                        "%1, u.UserId, r.RelId, localtimestamp - interval '1 day' FROM "
-                                        "dbo.UserList u, dbo.RelationType r WHERE u.UserName = '%2' AND "
-                                        "r.RelName = 'Labtest-lege'")
-                             .arg(FAnne)
-                             .arg(kColleague));
+        TestDatabaseExec(
+            QStringLiteral("INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId, StartAt) SELECT "
+                           "%1, u.UserId, r.RelId, localtimestamp - interval '1 day' FROM "
+                           "dbo.UserList u, dbo.RelationType r WHERE u.UserName = '%2' AND "
+                           "r.RelName = 'Labtest-lege'")
+                .arg(FAnne)
+                .arg(kColleague));
         FDoctor = TestConnectAs(&FLog, kDoctor, kPassword);
         FColleague = TestConnectAs(&FLog, kColleague, kPassword);
         FOutsider = TestConnectAs(&FLog, kOutsider, kPassword);
@@ -164,18 +174,21 @@ private Q_SLOTS:
     {
         Add({At(1, 8), QStringLiteral("Labtest-Natrium"), 140.0});
         const int before = Results();
-        const QString contexts = QStringLiteral("SELECT count(*) FROM dbo.LabImportContext WHERE StudyName = 'Labtest'");
+        const QString contexts =
+            QStringLiteral("SELECT count(*) FROM dbo.LabImportContext WHERE StudyName = 'Labtest'");
         const QString contextsBefore = Value(contexts);
         for (const auto& [statement, params] : std::initializer_list<std::pair<QString, QVariantList>>{
                  {QStringLiteral("EXEC dbo.GetLabData :PersonId"), {FAnne}},
                  {kAddLabData, Params(FAnne, {At(2, 8), QStringLiteral("Labtest-Natrium"), 139.0})},
                  {kOpenContext, {kWorld, QStringLiteral("Yarv.%1").arg(FAnne)}},
              })
-            QVERIFY2(StatementRefusal(FOutsider.get(), statement, params).contains(QStringLiteral("permission denied")),
+            QVERIFY2(StatementRefusal(FOutsider.get(), statement, params)
+                         .contains(QStringLiteral("permission denied")),
                      qPrintable(statement));
         QCOMPARE(Results(), before);
         QCOMPARE(Value(contexts), contextsBefore);
-        QCOMPARE(StatementRefusal(FDoctor.get(), QStringLiteral("EXEC dbo.GetLabData :PersonId"), {FAnne}), QString());
+        QCOMPARE(StatementRefusal(FDoctor.get(), QStringLiteral("EXEC dbo.GetLabData :PersonId"), {FAnne}),
+                 QString());
     }
 
     // The doctor's open batch takes nothing from another login, and nothing
@@ -183,11 +196,13 @@ private Q_SLOTS:
     void batchBelongsToItsOpener()
     {
         const TContext own = Open(FDoctor.get(), kWorld, QStringLiteral("Kessom.%1").arg(FAnne));
-        const QString batch = QStringLiteral("SELECT ErrCount || '|' || ErrText || '|' || coalesce(BatchData, '-') "
-                                             "|| '|' || (ClosedAt IS NULL) FROM dbo.LabImportBatch WHERE BatchId = %1")
-                                  .arg(own.BatchId);
+        const QString batch =
+            QStringLiteral("SELECT ErrCount || '|' || ErrText || '|' || coalesce(BatchData, '-') "
+                           "|| '|' || (ClosedAt IS NULL) FROM dbo.LabImportBatch WHERE BatchId = %1")
+                .arg(own.BatchId);
         const int before = Results();
-        const TResult intoOwn{At(3, 9), QStringLiteral("Labtest-Kalium"), 4.1, 0, QString(), QString(), own.BatchId};
+        const TResult intoOwn{At(3, 9),   QStringLiteral("Labtest-Kalium"), 4.1, 0, QString(), QString(),
+                              own.BatchId};
         for (ISQL* other : {static_cast<ISQL*>(FColleague.get()), static_cast<ISQL*>(FOutsider.get())}) {
             for (const auto& [statement, params] : std::initializer_list<std::pair<QString, QVariantList>>{
                      {kAddLabData, Params(FAnne, intoOwn)},
@@ -195,8 +210,9 @@ private Q_SLOTS:
                      {kBatchData, {own.BatchId, QStringLiteral("fremmed kilde")}},
                      {kCloseContext, {own.ContextId, At(1, 0)}},
                  })
-                QVERIFY2(StatementRefusal(other, statement, params).contains(QStringLiteral("permission denied")),
-                         qPrintable(statement));
+                QVERIFY2(
+                    StatementRefusal(other, statement, params).contains(QStringLiteral("permission denied")),
+                    qPrintable(statement));
         }
         QCOMPARE(Results(), before);
         QCOMPARE(Value(batch), QStringLiteral("0||-|true"));
@@ -207,9 +223,12 @@ private Q_SLOTS:
 
         // The opener files a row, errors and source text and closes it.
         Add(intoOwn);
-        QCOMPARE(StatementRefusal(FDoctor.get(), kBatchErrors, {own.BatchId, 1, QStringLiteral("feil 1")}), QString());
-        QCOMPARE(StatementRefusal(FDoctor.get(), kBatchErrors, {own.BatchId, 1, QStringLiteral("feil 2")}), QString());
-        QCOMPARE(StatementRefusal(FDoctor.get(), kBatchData, {own.BatchId, QStringLiteral("kilde")}), QString());
+        QCOMPARE(StatementRefusal(FDoctor.get(), kBatchErrors, {own.BatchId, 1, QStringLiteral("feil 1")}),
+                 QString());
+        QCOMPARE(StatementRefusal(FDoctor.get(), kBatchErrors, {own.BatchId, 1, QStringLiteral("feil 2")}),
+                 QString());
+        QCOMPARE(StatementRefusal(FDoctor.get(), kBatchData, {own.BatchId, QStringLiteral("kilde")}),
+                 QString());
         QCOMPARE(StatementRefusal(FDoctor.get(), kCloseContext, {own.ContextId, At(3, 12)}), QString());
         QCOMPARE(Value(batch), QStringLiteral("2|feil 1\nfeil 2|kilde|false"));
         QCOMPARE(Results(), before + 1);
@@ -222,7 +241,8 @@ private Q_SLOTS:
                  {kBatchData, {own.BatchId, QStringLiteral("sen")}},
                  {kCloseContext, {own.ContextId, At(4, 0)}},
              })
-            QVERIFY2(StatementRefusal(FDoctor.get(), statement, params).contains(QStringLiteral("permission denied")),
+            QVERIFY2(StatementRefusal(FDoctor.get(), statement, params)
+                         .contains(QStringLiteral("permission denied")),
                      qPrintable(statement));
         QCOMPARE(Results(), before + 1);
         QCOMPARE(Value(QStringLiteral("SELECT LastUpdate FROM dbo.LabImportContext WHERE ContextId = %1")
@@ -237,9 +257,11 @@ private Q_SLOTS:
     {
         TestDatabaseExec(QStringLiteral("INSERT INTO dbo.LabCode (LabName) VALUES ('Labtest-Glukose'), "
                                         "('Labtest-Glucose')"));
-        TestDatabaseExec(QStringLiteral("UPDATE dbo.LabCode SET SynonymOf = (SELECT LabCodeId FROM dbo.LabCode "
-                                        "WHERE LabName = 'Labtest-Glukose') WHERE LabName = 'Labtest-Glucose'"));
-        const QString codes = QStringLiteral("SELECT count(*) FROM dbo.LabCode WHERE LabName LIKE 'Labtest-%'");
+        TestDatabaseExec(
+            QStringLiteral("UPDATE dbo.LabCode SET SynonymOf = (SELECT LabCodeId FROM dbo.LabCode "
+                           "WHERE LabName = 'Labtest-Glukose') WHERE LabName = 'Labtest-Glucose'"));
+        const QString codes =
+            QStringLiteral("SELECT count(*) FROM dbo.LabCode WHERE LabName LIKE 'Labtest-%'");
         const int codesBefore = Value(codes).toInt();
         const double nan = std::numeric_limits<double>::quiet_NaN();
         struct TCase
@@ -256,10 +278,18 @@ private Q_SLOTS:
             {"blanks around the name", {At(10, 8), QStringLiteral("  Labtest-Glukose "), 5.4}, 0},
             {"another number", {At(10, 8), QStringLiteral("Labtest-Glukose"), 5.5}, 1},
             {"another minute", {At(10, 8, 1), QStringLiteral("Labtest-Glukose"), 5.4}, 1},
-            {"a text result", {At(11, 8), QStringLiteral("Labtest-Glukose"), QVariant(), 3, QStringLiteral("neg")}, 1},
-            {"the text result again", {At(11, 8), QStringLiteral("Labtest-Glukose"), QVariant(), 3, QStringLiteral("neg")}, 0},
-            {"the text result with NaN", {At(11, 8), QStringLiteral("labtest-glukose"), nan, 3, QStringLiteral("neg")}, 0},
-            {"another text", {At(11, 8), QStringLiteral("Labtest-Glukose"), QVariant(), 3, QStringLiteral("+")}, 1},
+            {"a text result",
+             {At(11, 8), QStringLiteral("Labtest-Glukose"), QVariant(), 3, QStringLiteral("neg")},
+             1},
+            {"the text result again",
+             {At(11, 8), QStringLiteral("Labtest-Glukose"), QVariant(), 3, QStringLiteral("neg")},
+             0},
+            {"the text result with NaN",
+             {At(11, 8), QStringLiteral("labtest-glukose"), nan, 3, QStringLiteral("neg")},
+             0},
+            {"another text",
+             {At(11, 8), QStringLiteral("Labtest-Glukose"), QVariant(), 3, QStringLiteral("+")},
+             1},
             {"an unknown name", {At(12, 8), QStringLiteral("Labtest-Ny prøve"), 1.0}, 1},
             {"the unknown name again", {At(12, 8), QStringLiteral("LABTEST-NY PRØVE"), 1.0}, 0},
         };
@@ -269,18 +299,21 @@ private Q_SLOTS:
             QVERIFY2(Results() == before + c.Stored, c.Name);
         }
         QCOMPARE(Value(codes).toInt(), codesBefore + 1);
-        QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM dbo.LabData d JOIN dbo.LabCode c USING (LabCodeId) "
-                                      "WHERE d.PersonId = %1 AND c.LabName = 'Labtest-Glucose'")
-                           .arg(FAnne)),
-                 QStringLiteral("0"));
+        QCOMPARE(
+            Value(QStringLiteral("SELECT count(*) FROM dbo.LabData d JOIN dbo.LabCode c USING (LabCodeId) "
+                                 "WHERE d.PersonId = %1 AND c.LabName = 'Labtest-Glucose'")
+                      .arg(FAnne)),
+            QStringLiteral("0"));
 
         // An empty name and a missing time are refused; nothing is stored.
         const int before = Results();
-        QVERIFY(StatementRefusal(FDoctor.get(), kAddLabData, Params(FAnne, {At(12, 9), QStringLiteral("  "), 1.0}))
+        QVERIFY(StatementRefusal(FDoctor.get(), kAddLabData,
+                                 Params(FAnne, {At(12, 9), QStringLiteral("  "), 1.0}))
                     .contains(QStringLiteral("mangler navn")));
         QVariantList noTime = Params(FAnne, {At(12, 9), QStringLiteral("Labtest-Glukose"), 1.0});
         noTime[1] = QVariant();
-        QVERIFY(StatementRefusal(FDoctor.get(), kAddLabData, noTime).contains(QStringLiteral("mangler tidspunkt")));
+        QVERIFY(StatementRefusal(FDoctor.get(), kAddLabData, noTime)
+                    .contains(QStringLiteral("mangler tidspunkt")));
         QCOMPARE(Results(), before);
     }
 
@@ -292,13 +325,16 @@ private Q_SLOTS:
     {
         TestDatabaseExec(QStringLiteral("INSERT INTO dbo.LabCode (LabName) VALUES ('Labtest-HbA1c'), "
                                         "('Labtest-Hb A1c gml')"));
-        TestDatabaseExec(QStringLiteral(
-            "INSERT INTO dbo.LabData (PersonId, LabCodeId, LabDate, LabName, NumResult, TxtResult) SELECT %1, "
-            "LabCodeId, timestamp '2019-01-05 08:00', LabName, 52, '' FROM dbo.LabCode WHERE LabName = "
-            "'Labtest-Hb A1c gml'")
-                             .arg(FAnne));
-        TestDatabaseExec(QStringLiteral("UPDATE dbo.LabCode SET SynonymOf = (SELECT LabCodeId FROM dbo.LabCode "
-                                        "WHERE LabName = 'Labtest-HbA1c') WHERE LabName = 'Labtest-Hb A1c gml'"));
+        TestDatabaseExec(
+            QStringLiteral(
+                "INSERT INTO dbo.LabData (PersonId, LabCodeId, LabDate, LabName, NumResult, TxtResult) "
+                "SELECT %1, "
+                "LabCodeId, timestamp '2019-01-05 08:00', LabName, 52, '' FROM dbo.LabCode WHERE LabName = "
+                "'Labtest-Hb A1c gml'")
+                .arg(FAnne));
+        TestDatabaseExec(
+            QStringLiteral("UPDATE dbo.LabCode SET SynonymOf = (SELECT LabCodeId FROM dbo.LabCode "
+                           "WHERE LabName = 'Labtest-HbA1c') WHERE LabName = 'Labtest-Hb A1c gml'"));
         Add({At(20, 8), QStringLiteral("Labtest-HbA1c"), 48.0});
         Add({At(20, 8), QStringLiteral("Labtest-Stix"), -1.0, 0, QStringLiteral("neg")});
         Add({At(20, 8), QStringLiteral("Labtest-Base excess"), -1.0});
@@ -307,7 +343,8 @@ private Q_SLOTS:
         Add({At(20, 9), QStringLiteral("Labtest-CRP"), 4.0, 0, QString(), QStringLiteral("5")});
 
         const int standard =
-            Value(QStringLiteral("SELECT LabCodeId FROM dbo.LabCode WHERE LabName = 'Labtest-HbA1c'")).toInt();
+            Value(QStringLiteral("SELECT LabCodeId FROM dbo.LabCode WHERE LabName = 'Labtest-HbA1c'"))
+                .toInt();
         QStringList rows;
         TDataSet* ds = FDoctor->FastQuery(QStringLiteral("EXEC dbo.GetLabData :PersonId"), {FAnne});
         TCloseOnExit closer(ds);
@@ -340,33 +377,46 @@ private Q_SLOTS:
     // results is not deleted, and the refusal names the FK_ constraint.
     void codesFollowTheirClass()
     {
-        TestDatabaseExec(QStringLiteral("INSERT INTO dbo.LabClass (FriendlyName, VarName) VALUES ('Labtest X', "
-                                        "'LABTEST_X')"));
-        TestDatabaseExec(QStringLiteral("UPDATE dbo.LabCode SET LabClassId = (SELECT LabClassId FROM dbo.LabClass "
-                                        "WHERE VarName = 'LABTEST_X') WHERE LabName = 'Labtest-Glukose'"));
+        TestDatabaseExec(
+            QStringLiteral("INSERT INTO dbo.LabClass (FriendlyName, VarName) VALUES ('Labtest X', "
+                           "'LABTEST_X')"));
+        TestDatabaseExec(
+            QStringLiteral("UPDATE dbo.LabCode SET LabClassId = (SELECT LabClassId FROM dbo.LabClass "
+                           "WHERE VarName = 'LABTEST_X') WHERE LabName = 'Labtest-Glukose'"));
         const QString varName =
             QStringLiteral("SELECT VarName FROM dbo.LabCode WHERE LabName = 'Labtest-Glukose'");
         QCOMPARE(Value(varName), QStringLiteral("LABTEST_X"));
-        QVERIFY(Value(QStringLiteral("SELECT LabClassId FROM dbo.LabClass WHERE VarName = 'LABTEST_X'")).toInt() > 172);
-        TestDatabaseExec(QStringLiteral("UPDATE dbo.LabClass SET VarName = 'LABTEST_X' WHERE VarName = 'LABTEST_X'"));
-        TestDatabaseExec(QStringLiteral("UPDATE dbo.LabCode SET VarName = 'ANNET' WHERE LabName = 'Labtest-Glukose'"));
+        QVERIFY(
+            Value(QStringLiteral("SELECT LabClassId FROM dbo.LabClass WHERE VarName = 'LABTEST_X'")).toInt() >
+            172);
+        TestDatabaseExec(
+            QStringLiteral("UPDATE dbo.LabClass SET VarName = 'LABTEST_X' WHERE VarName = 'LABTEST_X'"));
+        TestDatabaseExec(
+            QStringLiteral("UPDATE dbo.LabCode SET VarName = 'ANNET' WHERE LabName = 'Labtest-Glukose'"));
         QCOMPARE(Value(varName), QStringLiteral("LABTEST_X"));
-        TestDatabaseExec(QStringLiteral("UPDATE dbo.LabClass SET VarName = 'LABTEST_Y' WHERE VarName = 'LABTEST_X'"));
+        TestDatabaseExec(
+            QStringLiteral("UPDATE dbo.LabClass SET VarName = 'LABTEST_Y' WHERE VarName = 'LABTEST_X'"));
         QCOMPARE(Value(varName), QStringLiteral("LABTEST_Y"));
-        TestDatabaseExec(QStringLiteral("UPDATE dbo.LabClass SET VarName = 'LABTEST_X' WHERE VarName = 'LABTEST_Y'"));
+        TestDatabaseExec(
+            QStringLiteral("UPDATE dbo.LabClass SET VarName = 'LABTEST_X' WHERE VarName = 'LABTEST_Y'"));
         try {
             TestDatabaseExec(QStringLiteral("DELETE FROM dbo.LabCode WHERE LabName = 'Labtest-Glukose'"));
             QFAIL("a test with results was deleted");
         } catch (const std::exception& e) {
-            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("fk_"), Qt::CaseInsensitive), e.what());
+            QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("fk_"), Qt::CaseInsensitive),
+                     e.what());
         }
         // The users read the classes and codes themselves.
-        QCOMPARE(StatementRefusal(FOutsider.get(), QStringLiteral("SELECT * FROM dbo.LabClass"), {}), QString());
-        QCOMPARE(StatementRefusal(FOutsider.get(), QStringLiteral("SELECT LabCodeId,LabClassId FROM dbo.LabCode"), {}),
+        QCOMPARE(StatementRefusal(FOutsider.get(), QStringLiteral("SELECT * FROM dbo.LabClass"), {}),
                  QString());
-        QCOMPARE(StatementRefusal(FOutsider.get(), QStringLiteral("EXEC CRF.GetItemToLabMapping"), {}), QString());
-        for (const QString& table : {QStringLiteral("dbo.LabData"), QStringLiteral("dbo.LabImportBatch"),
-                                     QStringLiteral("dbo.LabImportContext"), QStringLiteral("dbo.LabItemMap")})
+        QCOMPARE(StatementRefusal(FOutsider.get(),
+                                  QStringLiteral("SELECT LabCodeId,LabClassId FROM dbo.LabCode"), {}),
+                 QString());
+        QCOMPARE(StatementRefusal(FOutsider.get(), QStringLiteral("EXEC CRF.GetItemToLabMapping"), {}),
+                 QString());
+        for (const QString& table :
+             {QStringLiteral("dbo.LabData"), QStringLiteral("dbo.LabImportBatch"),
+              QStringLiteral("dbo.LabImportContext"), QStringLiteral("dbo.LabItemMap")})
             QVERIFY2(StatementRefusal(FDoctor.get(), QStringLiteral("SELECT * FROM ") + table, {})
                          .contains(QStringLiteral("permission denied")),
                      qPrintable(table));
@@ -410,7 +460,8 @@ private Q_SLOTS:
              }},
             {QStringLiteral("the close"),
              [&](int) {
-                 QCOMPARE(StatementRefusal(FDoctor.get(), kCloseContext, {first.ContextId, At(26, 7)}), QString());
+                 QCOMPARE(StatementRefusal(FDoctor.get(), kCloseContext, {first.ContextId, At(26, 7)}),
+                          QString());
              }},
         };
         for (const auto& [what, fill] : fillers) {
@@ -429,8 +480,10 @@ private Q_SLOTS:
         // Without a study context the study name is "BASE".
         const TContext base = Open(FDoctor.get(), QStringLiteral("BASE"), name);
         QVERIFY(base.ContextId != first.ContextId);
-        TestDatabaseExec(QStringLiteral("DELETE FROM dbo.LabImportBatch WHERE ContextId = %1").arg(base.ContextId));
-        TestDatabaseExec(QStringLiteral("DELETE FROM dbo.LabImportContext WHERE ContextId = %1").arg(base.ContextId));
+        TestDatabaseExec(
+            QStringLiteral("DELETE FROM dbo.LabImportBatch WHERE ContextId = %1").arg(base.ContextId));
+        TestDatabaseExec(
+            QStringLiteral("DELETE FROM dbo.LabImportContext WHERE ContextId = %1").arg(base.ContextId));
     }
 
     // The demo's lab data, loaded twice: the Skorm classes and form items,
@@ -452,14 +505,15 @@ SELECT bool_or(DevResult = 1) AND bool_or(DevResult = 2) AND bool_or(DevResult =
 )SQL");
         const TDemoCheck demo = CheckDemoDatabase(QStringLiteral("quenlar_demolab"), checks);
         QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
-        QCOMPARE(demo.Output, QStringLiteral("6=UACR,8=HOYDE,9=VEKT,10=BMI,14=SYSTOLISK,15=DIASTOLISK,34=CHOL,"
-                                             "35=LDL,36=TRIG,45=HBA1C,49=CREAT,50=GFR_ESTIMATED\n"
-                                             "1001>9,1002>8,1003>10,1010>14,1011>15\n"
-                                             "B-HbA1c\n"
-                                             "0\n"
-                                             "2016-2025\n"
-                                             "t\n"
-                                             "t"));
+        QCOMPARE(demo.Output,
+                 QStringLiteral("6=UACR,8=HOYDE,9=VEKT,10=BMI,14=SYSTOLISK,15=DIASTOLISK,34=CHOL,"
+                                "35=LDL,36=TRIG,45=HBA1C,49=CREAT,50=GFR_ESTIMATED\n"
+                                "1001>9,1002>8,1003>10,1010>14,1011>15\n"
+                                "B-HbA1c\n"
+                                "0\n"
+                                "2016-2025\n"
+                                "t\n"
+                                "t"));
     }
 };
 
