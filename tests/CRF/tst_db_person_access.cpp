@@ -256,7 +256,7 @@ private Q_SLOTS:
                                      "FROM dbo.CaseAudit WHERE AuditId > %1")
                           .arg(lastAudit)
                           .arg(kDoctor)),
-                 QStringLiteral("%1 relation %2 %3 %4 true").arg(kDoctor).arg(FAnne).arg(before).arg(after));
+                 QStringLiteral("%1 relation %2 %3 %4 t").arg(kDoctor).arg(FAnne).arg(before).arg(after));
     }
 
     // AddMyself with a national id that a person holds already.
