@@ -6,21 +6,15 @@
 // call then succeeds or fails; and only a verifier of the exact form the
 // server keeps is taken, so that nothing else becomes a password.
 
+#include "common/LibpqSession.h"
 #include "common/TestDatabase.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 #include <QtTest>
-#include <libpq-fe.h>
-#include <memory>
 #include <vector>
 
 namespace {
-using TConn = std::unique_ptr<PGconn, decltype(&PQfinish)>;
-using TResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
-
 const QString kUser = QStringLiteral("qt_pwlog_user");
 const QString kAdmin = QStringLiteral("qt_pwlog_admin");
 const QString kNewLogin = QStringLiteral("qt_pwlog_new");
@@ -32,56 +26,22 @@ QString Mapped(const QString& ALogical)
     return TestDatabaseParams().Database + QLatin1Char('_') + ALogical;
 }
 
-QString ServerLogPath()
-{
-    return TestDatabaseParams().Host + QStringLiteral("/server.log");
-}
-
-TConn Connect(const QString& AUser, const QString& APassword)
-{
-    const TTestDatabaseParams p = TestDatabaseParams();
-    const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-    const QByteArray host = p.Host.toUtf8(), port = QByteArray::number(p.Port), db = p.Database.toUtf8(),
-                     user = AUser.toUtf8(), password = APassword.toUtf8();
-    const char* values[] = {host.constData(), port.constData(),     db.constData(),
-                            user.constData(), password.constData(), nullptr};
-    return TConn(PQconnectdbParams(keys, values, 0), &PQfinish);
-}
-
-TConn ConnectOwner()
-{
-    return TConn(PQconnectdb(TestLibpqConnInfo().constData()), &PQfinish);
-}
-
 bool CanLogIn(const QString& AUser, const QString& APassword)
 {
-    return PQstatus(Connect(AUser, APassword).get()) == CONNECTION_OK;
-}
-
-TResult Exec(PGconn* AConn, const QString& ASql, const QList<QByteArray>& AParams = {})
-{
-    std::vector<const char*> values;
-    for (const QByteArray& v : AParams)
-        values.push_back(v.constData());
-    return TResult(PQexecParams(AConn, ASql.toUtf8().constData(), int(values.size()), nullptr, values.data(),
-                                nullptr, nullptr, 0),
-                   &PQclear);
+    return PQstatus(PgConnectAs(AUser, APassword).get()) == CONNECTION_OK;
 }
 
 // The verifier the client makes of kNewPassword for a login.
 QByteArray Verifier(PGconn* AConn, const QString& ALogin)
 {
-    char* v = PQencryptPasswordConn(AConn, kNewPassword.toUtf8().constData(), ALogin.toUtf8().constData(),
-                                    "scram-sha-256");
-    const QByteArray result(v ? v : "");
-    PQfreemem(v);
-    return result;
+    return PgScramVerifier(AConn, kNewPassword, ALogin);
 }
 
 QString StoredPassword(const QString& ARole)
 {
     return TestDatabaseValue(
-        QStringLiteral("SELECT coalesce(rolpassword, '(none)') FROM pg_authid WHERE rolname = '%1'").arg(ARole));
+        QStringLiteral("SELECT coalesce(rolpassword, '(none)') FROM pg_authid WHERE rolname = '%1'")
+            .arg(ARole));
 }
 
 // The call of a row: ChangePassword by kUser, or AddUser of kNewLogin by kAdmin.
@@ -101,16 +61,9 @@ class TestDbPasswordLog : public QObject
 {
     Q_OBJECT
 
-    qint64 FLogStart = 0;
+    TServerLogTail FLog;
 
-    QString LoggedSinceStart()
-    {
-        QFile log(ServerLogPath());
-        if (!log.open(QIODevice::ReadOnly))
-            return QString();
-        log.seek(FLogStart);
-        return QString::fromUtf8(log.readAll());
-    }
+    QString LoggedSinceStart() { return FLog.Since(); }
 
     static void DropTestRoles()
     {
@@ -131,7 +84,7 @@ class TestDbPasswordLog : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(QFile::exists(ServerLogPath()), qPrintable(ServerLogPath()));
+        QVERIFY2(QFile::exists(TServerLogTail::Path()), qPrintable(TServerLogTail::Path()));
         DropTestRoles();
         for (const QString& login : {kUser, kAdmin}) {
             TestDatabaseExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
@@ -152,7 +105,7 @@ private Q_SLOTS:
     void init()
     {
         Restore();
-        FLogStart = QFileInfo(ServerLogPath()).size();
+        FLog.Mark();
     }
 
     void noVerifierInTheLogWhileTheRoleIsHeld_data()
@@ -173,7 +126,8 @@ private Q_SLOTS:
         QTest::newRow("new login, same name being made elsewhere")
             << "AddUser" << beingMade << QString() << QString();
         QTest::newRow("new login, role table locked")
-            << "AddUser" << "LOCK TABLE pg_catalog.pg_authid IN EXCLUSIVE MODE" << QString() << QString();
+            << "AddUser"
+            << "LOCK TABLE pg_catalog.pg_authid IN EXCLUSIVE MODE" << QString() << QString();
         QTest::newRow("new login, lock timeout") << "AddUser" << beingMade << "200ms"
                                                  << "55P03";
     }
@@ -184,24 +138,25 @@ private Q_SLOTS:
         QFETCH(QString, lockTimeout);
         QFETCH(QString, sqlState);
         const TCall call = CallOf(function);
-        TConn caller = Connect(call.Caller, kPassword);
+        TPgConn caller = PgConnectAs(call.Caller, kPassword);
         QVERIFY2(PQstatus(caller.get()) == CONNECTION_OK, PQerrorMessage(caller.get()));
         const QByteArray verifier = Verifier(caller.get(), call.Target);
         QVERIFY(verifier.startsWith("SCRAM-SHA-256$"));
         if (!lockTimeout.isEmpty())
-            Exec(caller.get(), QStringLiteral("SET lock_timeout = '%1'").arg(lockTimeout));
+            PgExec(caller.get(), QStringLiteral("SET lock_timeout = '%1'").arg(lockTimeout));
 
-        TConn holder = ConnectOwner();
-        QCOMPARE(PQresultStatus(Exec(holder.get(), QStringLiteral("BEGIN")).get()), PGRES_COMMAND_OK);
-        TResult held = Exec(holder.get(), hold.arg(call.Target));
+        TPgConn holder = PgConnectOwner();
+        QCOMPARE(PQresultStatus(PgExec(holder.get(), QStringLiteral("BEGIN")).get()), PGRES_COMMAND_OK);
+        TPgResult held = PgExec(holder.get(), hold.arg(call.Target));
         QVERIFY2(PQresultStatus(held.get()) == PGRES_COMMAND_OK, PQresultErrorMessage(held.get()));
 
         QVERIFY(PQsendQueryParams(caller.get(), call.Sql.toUtf8().constData(), 1, nullptr,
-                                  std::vector<const char*>{verifier.constData()}.data(), nullptr, nullptr, 0));
+                                  std::vector<const char*>{verifier.constData()}.data(), nullptr, nullptr,
+                                  0));
         // Long past deadlock_timeout (and past lock_timeout): the wait is logged.
         QThread::msleep(700);
-        Exec(holder.get(), QStringLiteral("ROLLBACK"));
-        TResult res(PQgetResult(caller.get()), &PQclear);
+        PgExec(holder.get(), QStringLiteral("ROLLBACK"));
+        TPgResult res(PQgetResult(caller.get()), &PQclear);
         while (PGresult* more = PQgetResult(caller.get()))
             PQclear(more);
 
@@ -222,7 +177,8 @@ private Q_SLOTS:
         QVERIFY2(logged.contains(QStringLiteral("still waiting")), qPrintable(logged));
         QVERIFY2(logged.contains(QStringLiteral("dbo.") + function), qPrintable(logged));
         QVERIFY2(!logged.contains(QStringLiteral("SCRAM-SHA-256$")), qPrintable(logged));
-        QVERIFY2(!logged.contains(QString::fromUtf8(verifier.mid(verifier.indexOf(':')))), qPrintable(logged));
+        QVERIFY2(!logged.contains(QString::fromUtf8(verifier.mid(verifier.indexOf(':')))),
+                 qPrintable(logged));
         QVERIFY2(!logged.contains(kNewPassword), qPrintable(logged));
     }
 
@@ -246,7 +202,7 @@ private Q_SLOTS:
         QFETCH(QString, function);
         QFETCH(QString, form);
         const TCall call = CallOf(function);
-        TConn caller = Connect(call.Caller, kPassword);
+        TPgConn caller = PgConnectAs(call.Caller, kPassword);
         QVERIFY2(PQstatus(caller.get()) == CONNECTION_OK, PQerrorMessage(caller.get()));
         const QByteArray good = Verifier(caller.get(), call.Target);
         // SCRAM-SHA-256$<iterations>:<salt>$<StoredKey>:<ServerKey>
@@ -277,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(!given.isEmpty());
         const QString before = StoredPassword(call.Target);
 
-        TResult res = Exec(caller.get(), call.Sql, {given});
+        TPgResult res = PgExec(caller.get(), call.Sql, {given});
         if (form.isEmpty()) {
             QVERIFY2(PQresultStatus(res.get()) == PGRES_TUPLES_OK, PQresultErrorMessage(res.get()));
             QCOMPARE(StoredPassword(call.Target), QString::fromUtf8(good));
