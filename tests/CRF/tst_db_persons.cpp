@@ -126,9 +126,12 @@ private Q_SLOTS:
             QStringLiteral("UPDATE dbo.RelationType SET RelEnabled = false WHERE RelName = 'Persontest-av'"));
         FRelation =
             Value(QStringLiteral("SELECT RelId FROM dbo.RelationType WHERE RelName = 'Persontest-lege'"));
+        // The own user works at the study's work place (cases moved there
+        // are the user's to take) and is a doctor there.
         TestDatabaseExec(
             QStringLiteral("UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession WHERE "
-                           "ProfName = 'Persontestlege') WHERE UserName = '%1'")
+                           "ProfName = 'Persontestlege'), CenterId = (SELECT CenterId FROM dbo.StudyCenter "
+                           "WHERE CenterName = 'Persontest senter') WHERE UserName = '%1'")
                 .arg(FOwnUser));
 
         const QString publicRole = TestDatabaseParams().Database + QStringLiteral("_public");
@@ -208,6 +211,10 @@ private Q_SLOTS:
                                         QStringLiteral("Persontest"), QString());
         QVERIFY(kase->AddToStudy(FStudy.FStudyId, per));
         kase->Retrieve(per);
+        // Per is a patient at the own work place with a relation: the own
+        // user may write his person row.
+        kase->SetGroupId(FGroup);
+        kase->SetGroupRelation(FStudy.FStudyId, FGroup, FRelation);
         kase->UpdateNationalId(QStringLiteral("02116720119"), 0);
         // Reported to the user (an error) with the server's Norwegian text.
         int shown = 0;
@@ -260,6 +267,8 @@ private Q_SLOTS:
         QCOMPARE(Value(QStringLiteral("SELECT GroupId FROM dbo.StudCase WHERE PersonId = %1").arg(key)),
                  FGroup);
 
+        // Taking responsibility needs access: a relation first.
+        kase->SetGroupRelation(FStudy.FStudyId, FGroup, FRelation);
         kase->Adopt(0);
         kase->Journalansvar(0);
         const int me =

@@ -5,20 +5,14 @@
 // error the caller receives.
 
 #include "LIB/Service/Ovrane.Database.Simple.h"
+#include "common/LibpqSession.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QtTest>
-#include <libpq-fe.h>
-#include <memory>
-#include <vector>
 
 namespace {
-using TConn = std::unique_ptr<PGconn, decltype(&PQfinish)>;
-using TResult = std::unique_ptr<PGresult, decltype(&PQclear)>;
-
 const QString kAdmin = QStringLiteral("qt_accessadmin");
 const QString kAdminPassword = QStringLiteral("Tilgang-Admin.31");
 const QString kNewPassword = QStringLiteral("Hemmelig-Ny.58");
@@ -29,37 +23,11 @@ QString Mapped(const QString& ALogical)
     return TestDatabaseParams().Database + QLatin1Char('_') + ALogical;
 }
 
-QString ServerLogPath()
-{
-    return TestDatabaseParams().Host + QStringLiteral("/server.log");
-}
-
-TConn Connect(const QString& AUser, const QString& APassword)
-{
-    const TTestDatabaseParams p = TestDatabaseParams();
-    const char* keys[] = {"host", "port", "dbname", "user", "password", nullptr};
-    const QByteArray host = p.Host.toUtf8(), port = QByteArray::number(p.Port), db = p.Database.toUtf8(),
-                     user = AUser.toUtf8(), password = APassword.toUtf8();
-    const char* values[] = {host.constData(), port.constData(),     db.constData(),
-                            user.constData(), password.constData(), nullptr};
-    return TConn(PQconnectdbParams(keys, values, 0), &PQfinish);
-}
-
-TResult Exec(PGconn* AConn, const QString& ASql, const QList<QByteArray>& AParams = {})
-{
-    std::vector<const char*> values;
-    for (const QByteArray& v : AParams)
-        values.push_back(v.constData());
-    return TResult(PQexecParams(AConn, ASql.toUtf8().constData(), int(values.size()), nullptr, values.data(),
-                                nullptr, nullptr, 0),
-                   &PQclear);
-}
-
 int RoleCount(const QString& AName)
 {
-    TConn conn(PQconnectdb(TestLibpqConnInfo().constData()), &PQfinish);
-    TResult res = Exec(conn.get(), QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = $1"),
-                       {AName.toUtf8()});
+    TPgConn conn = PgConnectOwner();
+    TPgResult res = PgExec(conn.get(), QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = $1"),
+                           {AName.toUtf8()});
     return PQresultStatus(res.get()) == PGRES_TUPLES_OK ? QByteArray(PQgetvalue(res.get(), 0, 0)).toInt()
                                                         : -1;
 }
@@ -69,27 +37,16 @@ class TestDbAddUser : public QObject
 {
     Q_OBJECT
 
-    TConn FAdmin{nullptr, &PQfinish};
-    qint64 FLogStart = 0;
+    TPgConn FAdmin{nullptr, &PQfinish};
+    TServerLogTail FLog;
 
     // What the server logged since init().
-    QString LoggedSinceStart()
-    {
-        QFile log(ServerLogPath());
-        if (!log.open(QIODevice::ReadOnly))
-            return QString();
-        log.seek(FLogStart);
-        return QString::fromUtf8(log.readAll());
-    }
+    QString LoggedSinceStart() { return FLog.Since(); }
 
     // The verifier as the client makes it for the new login.
     QByteArray Verifier(const QString& AName)
     {
-        char* v = PQencryptPasswordConn(FAdmin.get(), kNewPassword.toUtf8().constData(),
-                                        AName.toLower().toUtf8().constData(), "scram-sha-256");
-        const QByteArray result(v ? v : "");
-        PQfreemem(v);
-        return result;
+        return PgScramVerifier(FAdmin.get(), kNewPassword, AName.toLower());
     }
 
     static void DropTestRoles()
@@ -103,7 +60,7 @@ class TestDbAddUser : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY2(QFile::exists(ServerLogPath()), qPrintable(ServerLogPath()));
+        QVERIFY2(QFile::exists(TServerLogTail::Path()), qPrintable(TServerLogTail::Path()));
         DropTestRoles();
         TestDatabaseExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(kAdmin, kAdminPassword));
         TestDatabaseExec(
@@ -111,7 +68,7 @@ private Q_SLOTS:
         TestDatabaseExec(QStringLiteral("INSERT INTO dbo.UserList (UserName) VALUES ('%1')").arg(kAdmin));
         // Every statement of the administrator's sessions goes to the log.
         TestDatabaseExec(QStringLiteral("ALTER ROLE %1 SET log_statement = 'all'").arg(kAdmin));
-        FAdmin = Connect(kAdmin, kAdminPassword);
+        FAdmin = PgConnectAs(kAdmin, kAdminPassword);
         QVERIFY2(PQstatus(FAdmin.get()) == CONNECTION_OK, PQerrorMessage(FAdmin.get()));
     }
     void cleanupTestCase()
@@ -121,9 +78,9 @@ private Q_SLOTS:
     }
     void init()
     {
-        FLogStart = QFileInfo(ServerLogPath()).size();
+        FLog.Mark();
         // Shows that this session's statements do reach the log.
-        Exec(FAdmin.get(), QStringLiteral("SELECT '%1'").arg(kLogProbe));
+        PgExec(FAdmin.get(), QStringLiteral("SELECT '%1'").arg(kLogProbe));
     }
 
     void refusedAndFailedLoginsLeakNoVerifier_data()
@@ -170,20 +127,20 @@ private Q_SLOTS:
         const QByteArray verifier = Verifier(name);
         QVERIFY(verifier.startsWith("SCRAM-SHA-256$"));
 
-        TConn holder(nullptr, &PQfinish);
+        TPgConn holder(nullptr, &PQfinish);
         if (!hold.isEmpty()) {
             holder.reset(PQconnectdb(TestLibpqConnInfo().constData()));
-            QVERIFY(PQresultStatus(Exec(holder.get(), QStringLiteral("BEGIN")).get()) == PGRES_COMMAND_OK);
-            QVERIFY(PQresultStatus(Exec(holder.get(),
-                                        QStringLiteral("LOCK TABLE pg_catalog.pg_authid IN EXCLUSIVE MODE"))
+            QVERIFY(PQresultStatus(PgExec(holder.get(), QStringLiteral("BEGIN")).get()) == PGRES_COMMAND_OK);
+            QVERIFY(PQresultStatus(PgExec(holder.get(),
+                                          QStringLiteral("LOCK TABLE pg_catalog.pg_authid IN EXCLUSIVE MODE"))
                                        .get()) == PGRES_COMMAND_OK);
-            Exec(FAdmin.get(), QStringLiteral("SET %1 = '%2'").arg(hold, timeout));
+            PgExec(FAdmin.get(), QStringLiteral("SET %1 = '%2'").arg(hold, timeout));
         }
-        TResult res =
-            Exec(FAdmin.get(), QStringLiteral("SELECT dbo.AddUser($1, $2)"), {name.toUtf8(), verifier});
+        TPgResult res =
+            PgExec(FAdmin.get(), QStringLiteral("SELECT dbo.AddUser($1, $2)"), {name.toUtf8(), verifier});
         if (holder) {
-            Exec(FAdmin.get(), QStringLiteral("RESET %1").arg(hold));
-            Exec(holder.get(), QStringLiteral("ROLLBACK"));
+            PgExec(FAdmin.get(), QStringLiteral("RESET %1").arg(hold));
+            PgExec(holder.get(), QStringLiteral("ROLLBACK"));
         }
 
         QVERIFY(PQresultStatus(res.get()) == PGRES_FATAL_ERROR);
@@ -209,8 +166,8 @@ private Q_SLOTS:
     // A login made as usual logs nothing of its verifier either.
     void newLoginLeavesNoVerifierInTheLog()
     {
-        TResult res = Exec(FAdmin.get(), QStringLiteral("SELECT dbo.AddUser($1, $2)"),
-                           {QByteArrayLiteral("qt_welcome"), Verifier(QStringLiteral("qt_welcome"))});
+        TPgResult res = PgExec(FAdmin.get(), QStringLiteral("SELECT dbo.AddUser($1, $2)"),
+                               {QByteArrayLiteral("qt_welcome"), Verifier(QStringLiteral("qt_welcome"))});
         QVERIFY2(PQresultStatus(res.get()) == PGRES_TUPLES_OK, PQresultErrorMessage(res.get()));
         QCOMPARE(RoleCount(QStringLiteral("qt_welcome")), 1);
         const QString logged = LoggedSinceStart();

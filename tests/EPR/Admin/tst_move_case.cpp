@@ -75,7 +75,7 @@ private Q_SLOTS:
         QTest::newRow("group only") << 1 << -1 << false << QStringList();
         QTest::newRow("status id 0") << 1 << 0 << false << QStringList();
         QTest::newRow("status only") << -1 << 1 << false << QStringList();
-        QTest::newRow("both") << 1 << 1 << true << QStringList({"status 21", "group 12"});
+        QTest::newRow("both") << 1 << 1 << true << QStringList({"group 12", "status 21"});
     }
     void okRule()
     {

@@ -155,8 +155,10 @@ bool TfrmMoveStudyCase::MoveStudyCase(ICRFStudyCase* AStudyCase, ICRFActiveUser*
     ListClick();
     if (!confirmed || !fSelectedGroup || !fSelectedStatus || fSelectedStatus->StatusId() <= 0)
         return false;
-    AStudyCase->SetStatusId(fSelectedStatus->StatusId());
+    // The group first: the server lets a user set the state of a case at
+    // the user's own work place, which the case is only after the move.
     AStudyCase->SetGroupId(fSelectedGroup->GroupId());
+    AStudyCase->SetStatusId(fSelectedStatus->StatusId());
     return true;
 }
 
