@@ -22,7 +22,6 @@ ON CONFLICT (FormId) DO NOTHING;
 INSERT INTO dbo.MetaItem (ItemId, VarName, ItemType, UnitStr, MinNormal, MaxNormal, LastUpdate)
 SELECT i.ItemId, i.VarName, i.ItemType, i.UnitStr, i.MinNormal, i.MaxNormal, timestamp '2026-01-05 08:00:00'
   FROM (VALUES
-    (1000, 'H_MALINGER', 6, '', 0, 0),
     (1001, 'VEKT', 1, 'kg', 0, 0),
     (1002, 'HOYDE', 1, 'cm', 0, 0),
     (1003, 'BMI', 1, 'kg/m²', 18.5, 25),
@@ -40,14 +39,15 @@ INSERT INTO dbo.MetaItemAnswer (AnswerId, ItemId, OrderNumber, OptionText, Verbo
 SELECT a.AnswerId, a.ItemId, a.OrderNumber, a.OptionText, a.VerboseText, a.ShortCode,
        timestamp '2026-01-05 08:00:00'
   FROM (VALUES
-    (10040, 1004, 0, 'Nei', 'Røyker ikke', 'N'),
-    (10041, 1004, 1, 'Av og til', 'Røyker av og til', 'A'),
-    (10042, 1004, 2, 'Daglig', 'Røyker daglig', 'D'),
-    (10080, 1008, 0, 'Ukjent', 'Diabetestype ikke avklart', 'U'),
-    (10081, 1008, 1, 'Type 1', 'Diabetes type 1', 'T1'),
-    (10082, 1008, 2, 'Type 2', 'Diabetes type 2', 'T2'))
+    (10040, 1004, 0, 'Nei', 'Røyker ikke.', 'N'),
+    (10041, 1004, 1, 'Av og til', 'Røyker av og til.', 'A'),
+    (10042, 1004, 2, 'Daglig', 'Røyker daglig.', 'D'),
+    (10080, 1008, 0, 'Ukjent', 'Diabetestypen er ikke avklart.', 'U'),
+    (10081, 1008, 1, 'Type 1', 'Diabetes type 1.', 'T1'),
+    (10082, 1008, 2, 'Type 2', 'Diabetes type 2.', 'T2'))
     AS a(AnswerId, ItemId, OrderNumber, OptionText, VerboseText, ShortCode)
-ON CONFLICT (AnswerId) DO NOTHING;
+-- An answer's sentence is narrated as it stands: a whole sentence.
+ON CONFLICT (AnswerId) DO UPDATE SET VerboseText = EXCLUDED.VerboseText;
 
 INSERT INTO dbo.MetaFormPage (PageId, FormId, PageNumber, PageTitle, PageIntroduction, LastUpdate)
 SELECT p.PageId, p.FormId, p.PageNumber, p.PageTitle, p.PageIntroduction, timestamp '2026-01-05 08:00:00'
@@ -66,7 +66,6 @@ SELECT fi.FormItemId, fi.FormId, fi.ItemId, fi.OrderNumber, fi.ItemText, fi.Item
        fi.Decimals, fi.Expression, fi.ReadOnly, fi.CarryForward, fi.MultiLine, fi.Optional, fi.MinExpression,
        fi.MaxExpression, timestamp '2026-01-05 08:00:00'
   FROM (VALUES
-    (10100, 101, 1000, 10, '', 'Målinger', '', 1, 0, '', false, 0, false, true, '', ''),
     (10101, 101, 1001, 20, 'Vekt', '', 'Uten sko og yttertøy.', 1, 1, '', false, 0, false, false, '20', '300'),
     (10102, 101, 1002, 30, 'Høyde', '', '', 1, 0, '', false, 0, false, false, '100', '230'),
     (10103, 101, 1003, 40, 'Kroppsmasseindeks', '', 'Regnes ut av vekt og høyde.', 1, 1,
@@ -85,6 +84,13 @@ SELECT fi.FormItemId, fi.FormId, fi.ItemId, fi.OrderNumber, fi.ItemText, fi.Item
     AS fi(FormItemId, FormId, ItemId, OrderNumber, ItemText, ItemHeader, ItemHelp, PageNumber, Decimals, Expression,
           ReadOnly, CarryForward, MultiLine, Optional, MinExpression, MaxExpression)
 ON CONFLICT (FormItemId) DO NOTHING;
+
+-- The measurements page had a header line of its own title, which the
+-- narrated text repeated after the page's heading ("Målinger: Målinger").
+DELETE FROM dbo.MetaFormItem WHERE FormItemId = 10100;
+DELETE FROM dbo.MetaItem i WHERE i.ItemId = 1000
+   AND NOT EXISTS (SELECT 1 FROM dbo.MetaFormItem fi WHERE fi.ItemId = i.ItemId)
+   AND NOT EXISTS (SELECT 1 FROM dbo.ClinObservation o WHERE o.ItemId = i.ItemId);
 
 -- "Daglig" (2) shows the number of cigarettes.
 INSERT INTO dbo.MetaFormAction (OrderNumber, FormId, MasterId, DetailId, MasterEnumVal, ComparisonType, LastUpdate)

@@ -3,8 +3,9 @@
 -- measurements in between, and the closed older check in the first years.
 -- Forms of earlier years are signed by the demo user, the newest are open;
 -- one old check is archived, one blood pressure form deleted, some forms
--- carry a comment, and every check its narrated text. The stored values of
--- these forms come from the demo data of the clinical values. Each form is
+-- carry a comment. The stored values of these forms come from the demo data
+-- of the clinical values; their fill grade, status and narrated text are
+-- made from those values afterwards (0253_clin_form_fill.sql). Each form is
 -- added once: safe to run again.
 
 DO $$
@@ -43,7 +44,7 @@ BEGIN
              generate_series(p.FirstYear, 2025) AS y,
              (VALUES (1), (9)) AS months(m)
     )
-    SELECT pe.PersonId, pl.FormId, pl.EventTime, pl.Comment, m.FormTitle
+    SELECT pe.PersonId, pl.FormId, pl.EventTime, pl.Comment
       FROM plan pl
       JOIN dbo.Person pe ON pe.NationalId = pl.NationalId
       JOIN dbo.StudCase sc ON sc.StudyId = v_study AND sc.PersonId = pe.PersonId
@@ -59,10 +60,7 @@ BEGIN
     INSERT INTO dbo.ClinForm (EventId, StudyId, PersonId, FormId, FormStatus, FormComplete, Comment, CachedText,
                               CreatedAt, CreatedBy, CreatedByProfId, CreatedBySign, SignedAt, SignedBy,
                               SignedByProfId, SignedBySign, Archived, Deleted, DeletedAt, DeletedBy)
-    SELECT v_event, v_study, f.PersonId, f.FormId, s.Status, s.Complete, f.Comment,
-           CASE WHEN f.FormId = 102 THEN ''
-                ELSE '<b>' || f.FormTitle || '</b><br>Målinger, røyking og diabetestype registrert ' ||
-                     to_char(f.EventTime, 'DD.MM.YYYY') || '.' END,
+    SELECT v_event, v_study, f.PersonId, f.FormId, s.Status, 0, f.Comment, '',
            f.EventTime + interval '5 minutes', v_user, v_prof, v_sign,
            CASE WHEN s.Status = 'L' THEN f.EventTime + interval '1 day 6 hours' END,
            CASE WHEN s.Status = 'L' THEN v_user END,
@@ -73,11 +71,10 @@ BEGIN
            -- One blood pressure form was entered on the wrong patient (never signed).
            s.Deleted, CASE WHEN s.Deleted THEN f.EventTime + interval '2 hours' END,
            CASE WHEN s.Deleted THEN v_user END
+      -- Signed or not; the open forms' status follows from their values.
       FROM (SELECT d.Deleted,
-                   CASE WHEN d.Deleted OR f.FormId = 102 AND f.EventTime >= timestamp '2025-01-01' THEN 'C'
-                        WHEN f.EventTime < timestamp '2025-01-01' THEN 'L' ELSE 'I' END AS Status,
-                   CASE WHEN f.EventTime < timestamp '2025-01-01' OR f.FormId = 102 THEN 100 ELSE 60 END
-                     AS Complete
+                   CASE WHEN NOT d.Deleted AND f.EventTime < timestamp '2025-01-01' THEN 'L' ELSE 'E' END
+                     AS Status
               FROM (SELECT f.FormId = 102 AND f.EventTime = timestamp '2024-09-10 14:00:00'
                            AND f.PersonId = (SELECT PersonId FROM dbo.Person WHERE NationalId = '02116720119')
                              AS Deleted) AS d) AS s;

@@ -587,6 +587,7 @@ void TfrmMainQuenlar::CreateGuiModules()
         // chronology's template reads its table as "VmrViewer".
         frmHome = fGuiElements->Add(
             new TfrmHtmlView(this, this, fCommandMediator.get(), fHtmlOverviewProducer.get(), fLog));
+        frmHome->SetFormSummaryReset(fCrfSummaryGenerator.get());
         PrepareGuiModule(frmHome, TEprViewerClass::cvHomepage, QString());
         frmChronology =
             fGuiElements->Add(new TfrmVMR(this, fHtmlChronologyProducer.get(),

@@ -111,6 +111,13 @@ std::unique_ptr<TSimpleDatabase> TestConnectAs(ILog* ALog, const QString& AUser,
 
 TDemoCheck CheckDemoDatabase(const QString& ADatabase, const QString& AChecks)
 {
+    const TDemoCheck result = LoadDemoDatabase(ADatabase, AChecks);
+    TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(ADatabase));
+    return result;
+}
+
+TDemoCheck LoadDemoDatabase(const QString& ADatabase, const QString& AChecks)
+{
     const TTestDatabaseParams p = TestDatabaseParams();
     const QString script = QStringLiteral(
         "set -e; . scripts/pg-common.sh; "
@@ -133,7 +140,6 @@ TDemoCheck CheckDemoDatabase(const QString& ADatabase, const QString& AChecks)
         result.ExitCode = bash.exitCode();
     result.Output = QString::fromUtf8(bash.readAllStandardOutput()).trimmed();
     result.Errors = QString::fromUtf8(bash.readAllStandardError());
-    TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(ADatabase));
     return result;
 }
 

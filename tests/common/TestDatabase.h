@@ -53,3 +53,5 @@ struct TDemoCheck
     QString Errors;
 };
 TDemoCheck CheckDemoDatabase(const QString& ADatabase, const QString& AChecks);
+// The same, but the database stays for the caller, who drops it.
+TDemoCheck LoadDemoDatabase(const QString& ADatabase, const QString& AChecks = QString());

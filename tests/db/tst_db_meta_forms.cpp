@@ -264,7 +264,7 @@ SELECT concat_ws('|',
         QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
         QCOMPARE(demo.Output,
                  QStringLiteral("KONTROLL:Open|BLODTRYKK:Open|GAMMELKONTROLL:Closed\n"
-                                "11|6|Målinger/Livsstil og sykdom|H_MALINGER,VEKT,HOYDE,BMI,ROYK,"
+                                "10|6|Målinger/Livsstil og sykdom|VEKT,HOYDE,BMI,ROYK,"
                                 "SIGARETTER,DIABETESTYPE,KONTROLLDATO,NOTAT|1004>1005|101/1008/0"));
     }
 };

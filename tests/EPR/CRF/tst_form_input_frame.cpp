@@ -75,7 +75,13 @@ class TRecordingCase : public TFakeActiveCase
 public:
     TRecordingCase(ISQL* ASql, ILog* ALog, TCalls* ACalls) : TFakeActiveCase(ASql, ALog), FCalls(ACalls) {}
     void BeginEdit() override { ++Depth; }
-    void EndEdit() override { --Depth; }
+    // The patient's observers hear of an edit when the outermost one ends.
+    void EndEdit() override
+    {
+        if (--Depth == 0 && OnEdited)
+            OnEdited();
+    }
+    std::function<void()> OnEdited;
     void TouchStudyCase() override { FCalls->append(QStringLiteral("TouchStudyCase")); }
     int Depth = 0;
 
@@ -785,6 +791,32 @@ private Q_SLOTS:
             QCOMPARE(Weight()->AsDouble(), 70.0);
             QCOMPARE(FFrame->btnLockForm->defaultAction(), FFrame->actLockForm);
         }
+    }
+
+    // Signing and reopening are one edit of the patient each, told when the
+    // status is stored: the overview built then shows the new status, also
+    // when the save inside the sign stored values first.
+    void signingTellsThePatientOnce_data()
+    {
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("as shown") << false;
+        QTest::newRow("a value typed") << true;
+    }
+    void signingTellsThePatientOnce()
+    {
+        QFETCH(bool, edited);
+        TStoredForm* stored = SelectWeight();
+        if (edited)
+            Edit(76);
+        QList<bool> seen;
+        FCase->OnEdited = [&] { seen << stored->IsSigned(); };
+        FFrame->actLockForm->trigger();
+        QCOMPARE(seen, QList<bool>{true});
+        QCOMPARE(CountOf(QStringLiteral("TrySaveForm")), 1);
+        seen.clear();
+        FFrame->actUnlockForm->trigger();
+        QCOMPARE(seen, QList<bool>{false});
+        QCOMPARE(FCase->Depth, 0);
     }
 
     void reopenAndRefresh()

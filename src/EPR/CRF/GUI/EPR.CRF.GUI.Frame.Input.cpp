@@ -53,6 +53,25 @@ const QString kSigned = QStringLiteral("Signert skjema");
 constexpr int kAutosaveSeconds = 30;
 constexpr QSize kToolButtonSize(59, 52);
 
+// Runs ABody as one edit of the open patient: the patient's observers (the
+// overview page among them) hear of it once, when ABody is through, also
+// when it raised. Edits inside ABody (a save) are part of it.
+template <typename TBody> void AsPatientEdit(IActiveStudyCase* AStudyCase, TBody&& ABody)
+{
+    if (!AStudyCase) {
+        ABody();
+        return;
+    }
+    AStudyCase->BeginEdit();
+    try {
+        ABody();
+    } catch (...) {
+        AStudyCase->EndEdit();
+        throw;
+    }
+    AStudyCase->EndEdit();
+}
+
 void SetBackground(QWidget* AWidget, TColor AColor)
 {
     QPalette pal = AWidget->palette();
@@ -579,21 +598,13 @@ bool TfrmCrfInput::SaveForm()
         return true;
     bool commentSaved = true;
     bool itemsSaved = true;
-    if (fStudyCase)
-        fStudyCase->BeginEdit();
-    try {
+    AsPatientEdit(fStudyCase, [&] {
         commentSaved = SaveComment();
         if (FItemsEdited)
             itemsSaved = SaveItems();
         if (fStudyCase)
             fStudyCase->TouchStudyCase();
-    } catch (...) {
-        if (fStudyCase)
-            fStudyCase->EndEdit();
-        throw;
-    }
-    if (fStudyCase)
-        fStudyCase->EndEdit();
+    });
     if (!commentSaved || !itemsSaved) {
         // What was saved is marked so; the rest stays edited, and the
         // countdown waits for the next edit instead of warning again.
@@ -1073,25 +1084,29 @@ void TfrmCrfInput::actLockFormExecute()
         return;
     }
     FInputControl->ApplyEditing(true);
-    bool saved = false;
-    if (fActiveForm->LockItems() > 0) {
-        FItemsEdited = true;
-        saved = SaveForm();
-        if (saved)
-            ReloadForm();
-    } else {
-        saved = SaveForm();
-    }
-    // A form whose values did not reach the database is not signed; the
-    // values stay on screen.
-    if (!saved)
-        return;
-    fClinForms->UpdateStatus(fActiveForm->ClinFormId(), TCRFFormStatus::fsLocked,
-                             fActiveForm->FormComplete());
-    fClinForms->UpdateClinForm(fActiveForm->GetClinForm(), fActiveForm->Comment());
-    AfterFormStatusChange(fActiveForm);
-    if (!Edited())
-        lblAutosave->setText(fActiveForm->IsSigned() ? kSigned : kUnchanged);
+    // The save and the new status are one edit: the patient's pages are
+    // built again once the form is signed, never in between.
+    AsPatientEdit(fStudyCase, [&] {
+        bool saved = false;
+        if (fActiveForm->LockItems() > 0) {
+            FItemsEdited = true;
+            saved = SaveForm();
+            if (saved)
+                ReloadForm();
+        } else {
+            saved = SaveForm();
+        }
+        // A form whose values did not reach the database is not signed; the
+        // values stay on screen.
+        if (!saved)
+            return;
+        fClinForms->UpdateStatus(fActiveForm->ClinFormId(), TCRFFormStatus::fsLocked,
+                                 fActiveForm->FormComplete());
+        fClinForms->UpdateClinForm(fActiveForm->GetClinForm(), fActiveForm->Comment());
+        AfterFormStatusChange(fActiveForm);
+        if (!Edited())
+            lblAutosave->setText(fActiveForm->IsSigned() ? kSigned : kUnchanged);
+    });
 }
 
 void TfrmCrfInput::actUnlockFormExecute()
@@ -1103,12 +1118,14 @@ void TfrmCrfInput::actUnlockFormExecute()
         fLog->Add(reason, TLogLevel::ltWarning);
         return;
     }
-    fClinForms->UnsignForm(fActiveForm->ClinFormId());
-    int count = 0;
-    if (fClinData)
-        fClinData->RefreshSingleFormData(fActiveForm->ClinFormId(), Year1900(), count);
-    ReloadForm();
-    UpdateMajorStatus();
+    AsPatientEdit(fStudyCase, [&] {
+        fClinForms->UnsignForm(fActiveForm->ClinFormId());
+        int count = 0;
+        if (fClinData)
+            fClinData->RefreshSingleFormData(fActiveForm->ClinFormId(), Year1900(), count);
+        ReloadForm();
+        UpdateMajorStatus();
+    });
 }
 
 void TfrmCrfInput::actRefreshFormExecute()

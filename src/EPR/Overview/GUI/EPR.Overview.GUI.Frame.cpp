@@ -1,5 +1,6 @@
 #include "EPR/Overview/GUI/EPR.Overview.GUI.Frame.h"
 
+#include "CRF/CRF.Output.Interfaces.h"
 #include "LIB/GUI/Ovrane.VclFrame.DocViewer.h"
 #include "LIB/GUI/Ovrane.VclUtil.Align.h"
 #include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
@@ -113,6 +114,8 @@ bool TfrmHtmlView::ShowTemplate(const QString& AFileName)
         return false;
     try {
         fLastTemplateFileName = AFileName;
+        if (fFormSummaryReset)
+            fFormSummaryReset->Reset();
         QStringList lines;
         fHtmlReportEngine->ShowReport(AFileName, lines);
         fHtmlData = lines;

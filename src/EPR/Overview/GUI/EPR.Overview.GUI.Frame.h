@@ -3,7 +3,9 @@
 // patient home page template filled by the HTML report engine and shown
 // from memory in the document viewer. It is filled again when a patient is
 // opened or edited, and cleared while no patient is open, so it never shows
-// another patient's page.
+// another patient's page. Every build narrates afresh: the form summary's
+// skip list, which keeps one build from narrating an item twice, is emptied
+// before each build.
 //
 // Links in the page may open another template of the study (an existing
 // ".html" file: filled and shown in place) or run an application command
@@ -23,6 +25,7 @@
 
 class IBrowser;
 class ICommandHandler;
+class IFormSummaryReset;
 class IHtmlReportEngine;
 class ILog;
 class QAction;
@@ -74,6 +77,9 @@ public:
     // bottom label and the page shown stays).
     bool ShowTemplate(const QString& AFileName);
     QString LastTemplateFileName() const { return fLastTemplateFileName; }
+    // The form summary the templates narrate through; reset before every
+    // build. Not owned; may be null.
+    void SetFormSummaryReset(IFormSummaryReset* AValue) { fFormSummaryReset = AValue; }
     QString LastOutputFileName() const { return fLastOutputFileName; }
     TfrmDocViewer* Viewer() const { return fViewer; }
 
@@ -95,6 +101,7 @@ private:
     IHtmlReportEngine* fHtmlReportEngine;
     ICommandHandler* fCommandHandler;
     IBrowser* fDefaultBrowser;
+    IFormSummaryReset* fFormSummaryReset = nullptr;
     TfrmDocViewer* fViewer = nullptr;
     QStringList fHtmlData;
     TLinkParser fLinkParser;

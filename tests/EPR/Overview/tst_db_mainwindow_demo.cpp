@@ -1,0 +1,248 @@
+// The demo study in the main window, as a clinician meets it after
+// ./run.sh: every demo form opens with the status, fill grade and narrated
+// text it was stored with (nothing changes when it is shown); the
+// chronology shows each form's title once and the values of every form; the
+// overview narrates the last annual check on every build, after "Oppdater"
+// and after a form was signed, and shows the signed form as signed.
+
+#include "CRF/CRF.ClinForm.Interfaces.h"
+#include "CRF/CRF.ClinForm.List.h"
+#include "CRF/CRF.ClinForm.h"
+#include "CRF/CRF.Context.ActiveCase.h"
+#include "CRF/CRF.Context.Facade.h"
+#include "CRF/CRF.Input.Form.h"
+#include "CRF/CRF.Output.Narrator.Form.h"
+#include "CRF/CRF.Output.Narrator.Settings.h"
+#include "EPR/CRF/GUI/EPR.CRF.GUI.Frame.Input.h"
+#include "EPR/MainQuenlar.h"
+#include "EPR/Overview/GUI/EPR.Overview.GUI.Frame.h"
+#include "EPR/Quenlar.Startup.h"
+#include "LIB/Service/Ovrane.FormatSettings.h"
+#include "LIB/Service/Ovrane.Html.PageProducer.h"
+#include "common/ProgramFolder.h"
+#include "common/RecordingLog.h"
+#include "common/TestDatabase.h"
+#include "common/TestSupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+const QString kDemoDatabase = QStringLiteral("quenlar_demowindow");
+// The demo persons with forms; Kari Nordmann first.
+const QStringList kNationalIds = {QStringLiteral("14035120085"), QStringLiteral("02116720119"),
+                                  QStringLiteral("23078220082"), QStringLiteral("30054620027")};
+
+void CopyFolder(const QString& AFrom, const QString& ATo)
+{
+    QDirIterator it(AFrom, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(ATo).filePath(QDir(AFrom).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
+}
+
+// The overview's "Siste årskontroll": the summary section of the page.
+QString SummaryOf(TfrmHtmlView* AHome)
+{
+    const QString page = AHome->Lines().join(QLatin1Char('\n'));
+    const qsizetype start = page.indexOf(QStringLiteral("<div class=\"summary\">"));
+    const qsizetype end = page.indexOf(QStringLiteral("</div>"), start);
+    return start < 0 || end < 0 ? QString() : page.mid(start, end - start);
+}
+
+// The overview's row of the forms table that holds AText.
+QString OverviewRowWith(TfrmHtmlView* AHome, const QString& AText)
+{
+    const QString page = AHome->Lines().join(QLatin1Char('\n'));
+    static const QRegularExpression row(QStringLiteral("<tr[^>]*>.*?</tr>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = row.globalMatch(page); it.hasNext();) {
+        const QString text = it.next().captured(0);
+        if (text.contains(AText))
+            return text;
+    }
+    return QString();
+}
+} // namespace
+
+class TestMainWindowDemo : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TProgramFolder> FFolder;
+    TRecordingLog FLog;
+    std::unique_ptr<TfrmMainQuenlar> FForm;
+    QHash<QString, int> FPersons; // by national id
+    struct TStored
+    {
+        QString Status;
+        int Complete = 0;
+        QString CachedText;
+    };
+    QHash<int, TStored> FStored; // by ClinFormId, as loaded
+
+    void Open(const QString& ANationalId)
+    {
+        const int person = FPersons.value(ANationalId);
+        QVERIFY(person > 0);
+        QVERIFY(FForm->Context()->ActiveCase()->Select(person));
+        QCOMPARE(FForm->ClinForms()->PersonId(), person);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDemoDatabase));
+        // The persons, and every form as it was stored (the forms list
+        // shows a form's status as the form input computes it once shown).
+        const TDemoCheck demo = LoadDemoDatabase(
+            kDemoDatabase,
+            QStringLiteral("SELECT 'P|' || NationalId || '|' || PersonId FROM dbo.Person WHERE NationalId IN ('%1');\n"
+                           "SELECT 'F|' || ClinFormId || '|' || FormStatus || '|' || FormComplete || '|' || "
+                           "encode(convert_to(CachedText, 'UTF8'), 'hex') FROM dbo.ClinForm;")
+                .arg(kNationalIds.join(QStringLiteral("', '"))));
+        QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
+        for (const QString& line : demo.Output.split(QLatin1Char('\n'))) {
+            const QStringList fields = line.split(QLatin1Char('|'));
+            if (fields.value(0) == QLatin1String("P"))
+                FPersons.insert(fields.value(1), fields.value(2).toInt());
+            else if (fields.value(0) == QLatin1String("F"))
+                FStored.insert(fields.value(1).toInt(),
+                               {fields.value(2), fields.value(3).toInt(),
+                                QString::fromUtf8(QByteArray::fromHex(fields.value(4).toLatin1()))});
+        }
+        QCOMPARE(FPersons.size(), kNationalIds.size());
+        // The program folder as ./run.sh leaves it: the connection file to
+        // the demo database and the demo study's pages beside the program.
+        FFolder = std::make_unique<TProgramFolder>();
+        const TTestDatabaseParams params = TestDatabaseParams();
+        WriteUdl(FFolder->UdlFile(),
+                 TestConnectionString().replace(QStringLiteral("Initial Catalog=") + params.Database,
+                                                QStringLiteral("Initial Catalog=") + kDemoDatabase));
+        CopyFolder(SourceDir() + QStringLiteral("/db/demo/study"), FFolder->Dir.path());
+        auto env = FFolder->Environment();
+        env.Dir = FFolder->Dir.path();
+        env.Log = &FLog;
+        FForm.reset(TfrmMainQuenlar::Create(env));
+        ShowAndWait(FForm.get());
+        QCOMPARE(FForm->StartupSequence()->CurrentStage(), TApplicationStage::asRunningSmoothly);
+        QVERIFY(FForm->CrfInput());
+        QVERIFY(FForm->HomeFrame());
+        QVERIFY2(QFileInfo(FForm->HomeFrame()->HomePage()).isFile(), qPrintable(FForm->HomeFrame()->HomePage()));
+    }
+
+    void cleanupTestCase()
+    {
+        if (FForm)
+            FForm->close();
+        FForm.reset();
+        FFolder.reset();
+        TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDemoDatabase));
+    }
+
+    // Each demo form, shown in the form input, has the status and fill
+    // grade it was stored with and narrates the text it was stored with:
+    // the form input would store nothing new.
+    void storedFormsAreWhatTheProgramComputes()
+    {
+        TfrmCrfInput* frame = FForm->CrfInput();
+        auto narrator =
+            MakeOwned<TCRFFormNarrator>(std::make_shared<TCRFNarratorSettings>(TNarratorTextFormat::nfSimpleHtml),
+                                        &FLog);
+        int forms = 0;
+        QSet<QString> statuses;
+        for (const QString& id : kNationalIds) {
+            Open(id);
+            TClinFormList* list = FForm->ClinForms();
+            for (int i = 0; i < list->Count(); ++i) {
+                TClinForm* stored = list->Get_Item(i);
+                const QString what =
+                    QStringLiteral("%1 %2 %3").arg(id, stored->FormTitle(), DateTimeToStr(stored->EventTime()));
+                QVERIFY(FStored.contains(stored->ClinFormId()));
+                const QString status = FStored.value(stored->ClinFormId()).Status;
+                const int complete = FStored.value(stored->ClinFormId()).Complete;
+                const QString cached = FStored.value(stored->ClinFormId()).CachedText;
+                frame->SelectForm(stored);
+                TCRFForm* input = FForm->InputForm();
+                QCOMPARE(input->ClinFormId(), stored->ClinFormId());
+                QVERIFY2(FormStatusToStr(input->FormStatus()) == status,
+                         qPrintable(what + QStringLiteral(": ") + FormStatusToStr(input->FormStatus()) +
+                                    QStringLiteral(" stored as ") + status));
+                QVERIFY2(input->FormComplete() == complete,
+                         qPrintable(what + QStringLiteral(": %1 % stored as %2 %")
+                                               .arg(input->FormComplete())
+                                               .arg(complete)));
+                narrator->ClearSkiplist();
+                const QString text = narrator->GetFormBody(input);
+                QVERIFY2(text == cached, qPrintable(what + QStringLiteral(":\n") + text +
+                                                    QStringLiteral("\nstored as\n") + cached));
+                statuses << status;
+                ++forms;
+            }
+        }
+        QVERIFY(forms > 40);
+        // Signed, complete and incomplete forms are all there.
+        QVERIFY2(statuses.contains(QStringLiteral("L")) && statuses.contains(QStringLiteral("C")) &&
+                     statuses.contains(QStringLiteral("I")),
+                 qPrintable(QStringList(statuses.values()).join(QLatin1Char(','))));
+    }
+
+    // "Kronologi": each form's title once, in its title cell; every blood
+    // pressure form with its values.
+    void chronologyShowsTitlesOnceAndValues()
+    {
+        Open(kNationalIds.first());
+        const QString page =
+            FForm->HtmlChronologyProducer()->ContentFromString(QStringLiteral("<#VmrViewer .FilteredVmr>"));
+        for (const QString& title : {QStringLiteral("Årskontroll diabetes"), QStringLiteral("Blodtrykksmåling")}) {
+            const qsizetype cells = page.count(QStringLiteral("class=\"formtitle\">") + title + QLatin1Char('<'));
+            QVERIFY2(cells > 0, qPrintable(title + QStringLiteral("\n") + page));
+            QCOMPARE(page.count(title), cells);
+        }
+        QCOMPARE(page.count(QStringLiteral("Systolisk trykk")),
+                 page.count(QStringLiteral("class=\"formtitle\">Blodtrykksmåling<")));
+    }
+
+    // "Oversikt": the last annual check is narrated on every build of the
+    // page; a signed form is shown as signed as soon as it is signed.
+    void overviewNarratesEveryBuildAndShowsTheSignature()
+    {
+        Open(kNationalIds.first());
+        TfrmHtmlView* home = FForm->HomeFrame();
+        const QString summary = SummaryOf(home);
+        QVERIFY2(summary.contains(QStringLiteral("Vekt")), qPrintable(home->Lines().join(QLatin1Char('\n'))));
+        QVERIFY2(!summary.contains(QStringLiteral("</b>Målinger")), qPrintable(summary));
+        home->actRefresh->trigger();
+        QCOMPARE(SummaryOf(home), summary);
+
+        // The newest blood pressure form, complete and not signed, is signed.
+        TClinFormList* list = FForm->ClinForms();
+        TClinForm* newest = nullptr;
+        for (int i = 0; i < list->Count() && !newest; ++i)
+            if (list->Get_Item(i)->Name() == QLatin1String("BLODTRYKK"))
+                newest = list->Get_Item(i);
+        QVERIFY(newest);
+        QCOMPARE(newest->FormStatus(), TCRFFormStatus::fsComplete);
+        const QString date = FormatDateTime(QStringLiteral("dd.mm.yyyy"), newest->EventTime());
+        QVERIFY2(OverviewRowWith(home, date).contains(QStringLiteral("Utfylt")),
+                 qPrintable(OverviewRowWith(home, date)));
+        TfrmCrfInput* frame = FForm->CrfInput();
+        frame->SelectForm(newest);
+        QVERIFY(frame->actLockForm->isEnabled());
+        frame->actLockForm->trigger();
+        QVERIFY(FForm->InputForm()->IsSigned());
+        const QString row = OverviewRowWith(home, date);
+        QVERIFY2(row.contains(QStringLiteral("Signert")) && !row.contains(QStringLiteral("Utfylt")), qPrintable(row));
+        QCOMPARE(SummaryOf(home), summary);
+    }
+};
+
+QTEST_MAIN(TestMainWindowDemo)
+#include "tst_db_mainwindow_demo.moc"
