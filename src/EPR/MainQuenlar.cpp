@@ -29,6 +29,7 @@
 #include "EPR/Cave/EPR.CAVE.Classes.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 #include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
+#include "EPR/Comm/GUI/EPR.Comm.GUI.Form.SelectPartner.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
@@ -150,6 +151,12 @@ TfrmMainQuenlar::TfrmMainQuenlar(TEnvironment AEnvironment)
     actClosePatientFrame->setShortcutContext(Qt::WindowShortcut);
     addAction(actClosePatientFrame);
     connect(actClosePatientFrame, &QAction::triggered, this, [this] { actClosePatientFrameExecute(); });
+    actFindPerson = new QAction(this);
+    actFindPerson->setObjectName(QStringLiteral("actFindPerson"));
+    actFindPerson->setShortcut(QKeySequence(Qt::Key_F3));
+    actFindPerson->setShortcutContext(Qt::WindowShortcut);
+    addAction(actFindPerson);
+    connect(actFindPerson, &QAction::triggered, this, [this] { actFindPersonExecute(); });
 }
 
 TfrmMainQuenlar::~TfrmMainQuenlar()
@@ -556,6 +563,9 @@ void TfrmMainQuenlar::CreateGuiModules()
         if (fPartnerSystemIntegrator)
             fPartnerSystemIntegrator->SetAction(frmSystemMenu->actFromEPR);
         frmFindPerson->OnAddPatient = [this](QObject* ASender) { frmSystemMenu->AddPatient(ASender); };
+        // F3 belongs to the window (actFindPerson): the menu's page hides
+        // while a patient is open, and one key on two actions fires neither.
+        frmSystemMenu->actFindPatient->setShortcut(QKeySequence());
     }
     if (fCaseList) {
         // The system menu (when there is one) finds and adds patients.
@@ -580,6 +590,11 @@ void TfrmMainQuenlar::CreateGuiModules()
         FInputFrame = frmCrfInput;
         frmCrfInput->SetBrowser(this);
         frmCrfInput->SetPrinters(frmFastReports, FormPrinter());
+        // "Send til partner" asks for the recipient: one dialog for the whole
+        // run, listing the database's partners and the open patient's.
+        frmMsgRecipient = fGuiElements->Add(new TfrmMsgRecipient(this, static_cast<ISQL*>(fCrfContext.get()),
+                                                                 fCrfContext->ActiveCase(), fLog));
+        frmCrfInput->SetRecipientSelector(frmMsgRecipient);
         PrepareGuiModule(frmCrfInput, TEprViewerClass::cvCRF);
     }
     if (fHtmlOverviewProducer) {
@@ -642,6 +657,12 @@ void TfrmMainQuenlar::actClosePatientFrameExecute()
 {
     if (frmLayout)
         frmLayout->pgMainClose();
+}
+
+void TfrmMainQuenlar::actFindPersonExecute()
+{
+    if (frmSystemMenu && frmSystemMenu->actFindPatient->isVisible())
+        frmSystemMenu->actFindPatient->trigger();
 }
 
 void TfrmMainQuenlar::FormSelected(QObject* Sender)
@@ -853,7 +874,10 @@ void TfrmMainQuenlar::DestroyGuiModules()
         frmEvents = nullptr;
         frmFastReports = nullptr;
         frmReportTree = nullptr;
+        if (frmCrfInput)
+            frmCrfInput->SetRecipientSelector(nullptr);
         frmCrfInput = nullptr;
+        frmMsgRecipient = nullptr;
         FInputFrame = nullptr;
         if (fGuiElements) {
             fGuiElements->Clear();
@@ -896,24 +920,19 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         if (fCrfContext) {
             fCrfContext->ActiveCase()->Vmr()->RemoveAllObjectLists();
             fCrfContext->Database()->SetLoginDialog(nullptr);
-            // Nothing reaches the objects below through the tree once they are gone.
+            // Nothing reaches the objects below through the tree, nor as
+            // observers, once they are gone.
             fCrfContext->UnregisterAll();
+            fCrfContext->Session()->RemoveAllStudyObservers();
+            fCrfContext->User()->DetachAll();
         }
         fCrfInputFormFormPrinter.reset();
         fPrintHandler.reset();
         fHtmlChronologyProducer.reset();
         fHtmlOverviewProducer.reset();
         fCommandMediator.reset();
-        if (fCrfContext && fCrfClinForms)
-            fCrfContext->ActiveCase()->RemoveObserver(fCrfClinForms.get());
-        fCrfClinForms.reset();
-        fTime.reset();
-        fApp.reset();
-        fScreen.reset();
-        if (fCrfContext) {
-            fCrfContext->Session()->RemoveAllStudyObservers();
-            fCrfContext->User()->DetachAll();
-        }
+        // Every object goes before what it holds: the form summary holds the
+        // form list and its loader, the loader its form, the form its parser.
         if (fCrfContext && fCrfSummaryGenerator)
             fCrfContext->ActiveCase()->RemoveObserver(fCrfSummaryGenerator.get());
         fCrfSummaryGenerator.reset();
@@ -923,6 +942,12 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fCrfSummaryFormLoader.reset();
         fCrfSummaryForm.reset();
         fCrfSummaryFormExpressionParser.reset();
+        if (fCrfContext && fCrfClinForms)
+            fCrfContext->ActiveCase()->RemoveObserver(fCrfClinForms.get());
+        fCrfClinForms.reset();
+        fTime.reset();
+        fApp.reset();
+        fScreen.reset();
         fCrfItemData.reset();
         fCrfItemNarrator.reset();
         fCrfReportNarrator.reset();
@@ -953,8 +978,9 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         TVmrStoredFragment::SetSignatures(nullptr);
         fUserSignatures.reset();
         fNoteClipboard.reset();
-        fCrfContext.reset();
+        // The tree's describer reads the context.
         fObjectTreeSelfDocument.reset();
+        fCrfContext.reset();
         fQuenlarStartupSequence->StageCompleted(S::asDestroyBusinessObjects);
     } catch (const std::exception& e) {
         fLog->SilentErrorFmt(

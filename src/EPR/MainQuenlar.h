@@ -75,6 +75,7 @@ class TfrmNews;
 class TfrmVMR;
 class TfrmUserManager;
 class TfrmMoveStudyCase;
+class TfrmMsgRecipient;
 class TfrmContextLogin;
 class TfrmCrfInput;
 class IEprInputFrame;
@@ -133,12 +134,18 @@ public:
     TGuiContainer* GuiElements() const { return fGuiElements.get(); }
     // Ctrl+F4: closes the clinical-data page (the open patient).
     QAction* ClosePatientFrameAction() const { return actClosePatientFrame; }
+    // F3: finds a person from every page, also while a patient is open (the
+    // main menu's "Finn person" sits on the population page, which hides
+    // then); does nothing while the menu offers no search.
+    QAction* FindPersonAction() const { return actFindPerson; }
     // Opens the previous (next) case of the case list.
     void actBackExecute();
     void actForwardExecute();
     TfrmSelect* PickList() const { return frmSelect; }
     TfrmFindPerson* FindPersonDialog() const { return frmFindPerson; }
     TfrmMoveStudyCase* MoveDialog() const { return frmMoveStudyCase; }
+    // "Meldingsmottaker": the recipient of a form sent from the input frame.
+    TfrmMsgRecipient* RecipientDialog() const { return frmMsgRecipient; }
     TfrmUserManager* UserManager() const { return frmUserManager; }
     TfrmSystemMenu* SystemMenu() const { return frmSystemMenu; }
     TfrmHtmlView* HomeFrame() const { return frmHome; }
@@ -252,6 +259,7 @@ private:
     // it by the interfaces it answers; AName publishes it in the object tree.
     void PrepareGuiModule(QWidget* AFrame, TEprViewerClass AViewer, const QString& AName = QString());
     void actClosePatientFrameExecute();
+    void actFindPersonExecute();
     // The forms list's choice: the form (a TClinForm) published as
     // "ClinForm", or with nullptr the input and summary forms unbound and
     // "ClinForm" withdrawn; then the input frame and the layout follow.
@@ -334,7 +342,9 @@ private:
     TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports
     TfrmCrfInput* frmCrfInput = nullptr;           // owned by fGuiElements; placed as cvCRF
     TfrmEvents* frmEvents = nullptr;               // owned by fGuiElements; placed as cvEvent
+    TfrmMsgRecipient* frmMsgRecipient = nullptr;   // owned by fGuiElements; the input frame's recipients
     QAction* actClosePatientFrame = nullptr;       // owned by this window
+    QAction* actFindPerson = nullptr;              // owned by this window
     QTimer* timLoginCanceled = nullptr;            // owned by this window
     QStringList fStageLog;
 

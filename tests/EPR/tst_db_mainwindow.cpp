@@ -14,10 +14,15 @@
 #include "CRF/CRF.Input.Item.h"
 #include "CRF/CRF.Loader.Form.h"
 #include "CRF/CRF.Meta.CarryForward.h"
+#include "CRF/CRF.Output.ItemData.h"
 #include "CRF/CRF.Output.Narrator.Form.h"
+#include "CRF/CRF.Output.Summary.h"
 #include "CRF/CRF.Patient.List.h"
 #include "CRF/CRF.Protocol.h"
 #include "Comp.FormControl/VyrRangeControl.h"
+#include "EPR/Admin/GUI/EPR.VclForm.FindPerson.h"
+#include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
+#include "EPR/CaseList/Trov.Component.ReportTree.h"
 #include "EPR/Cave/EPR.CAVE.Classes.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 #include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
@@ -30,6 +35,8 @@
 #include "EPR/Partner/Partner.Detector.h"
 #include "EPR/Partner/Partner.Integrator.h"
 #include "EPR/Quenlar.Startup.h"
+#include "EPR/Reports/EPR.Reports.Document.h"
+#include "EPR/Reports/EPR.Reports.GUI.Form.FastReports.h"
 #include "LIB/Service/Ovrane.Application.h"
 #include "LIB/Service/Ovrane.Database.Info.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
@@ -38,21 +45,26 @@
 #include "LIB/Service/Ovrane.Settings.IniFile.h"
 #include "VMR/VMR.Common.Entries.h"
 #include "VMR/VMR.User.Signatures.h"
+#include "common/GuiTestSupport.h"
 #include "common/ProgramFolder.h"
 #include "common/TestDatabase.h"
 #include "common/TestSupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <csignal>
 
@@ -141,6 +153,13 @@ const char* const kSeed[] = {
     "e.PersonId, 9651, u.UserId FROM dbo.ClinEvent e JOIN dbo.Person p ON p.PersonId = e.PersonId, "
     "dbo.UserList u WHERE p.LstName = 'Hovedvindupasient' AND u.UserName = CAST(CAST(session_user AS text) "
     "AS citext)",
+    // A population of the study that holds Cato alone.
+    "CREATE FUNCTION dbo.QtHovedvinduBareCato(p_study_id int) RETURNS SETOF dbo.CaseRow LANGUAGE sql STABLE "
+    "AS $$ SELECT * FROM dbo.GetCaseList(p_study_id) r WHERE r.\"PersonId\" IN (SELECT PersonId FROM "
+    "dbo.Person WHERE FstName = 'Cato' AND LstName = 'Hovedvindupasient') $$",
+    "INSERT INTO dbo.DbProcList (ProcId, ProcName, ProcDesc, ProcParams, HelpText, InfoCaption, StudyId) "
+    "SELECT 9691, 'dbo.QtHovedvinduBareCato', 'Hovedvindu: Bare Cato', ':StudyId', '', 'Merknad', StudyId "
+    "FROM dbo.Study WHERE StudName = 'Skorm'",
 };
 const char* const kUnseed[] = {
     "DELETE FROM dbo.ClinObservation WHERE EventId IN (SELECT e.EventId FROM dbo.ClinEvent e JOIN dbo.Study "
@@ -154,6 +173,8 @@ const char* const kUnseed[] = {
     "('Hovedvindupasient', 'Hovedvindutest'))",
     "DELETE FROM dbo.CaseActivity WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
     "DELETE FROM dbo.PopulationLog WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
+    "DELETE FROM dbo.DbProcList WHERE ProcId = 9691",
+    "DROP FUNCTION IF EXISTS dbo.QtHovedvinduBareCato(int)",
     "DELETE FROM dbo.UserStudySetting WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
     "'Skorm')",
     "DELETE FROM dbo.StudCase WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
@@ -297,6 +318,227 @@ private Q_SLOTS:
                                      "RestoreGuiSettings", "ConnectToDatabase", "RunningSmoothly",
                                      "Disconnect", "SaveGuiState", "DestroyGuiModules",
                                      "DestroyBusinessObjects", "ShutdownComplete"}));
+    }
+
+    // A restart after a maximised run: the stored splitter positions are
+    // applied at the window's final size, so "Rapporter" below the main
+    // menu and the case list's history keep the heights the user gave them,
+    // however small the window was before the maximise took effect.
+    void restartMaximisedKeepsThePanes()
+    {
+        TProgramFolder folder;
+        WriteUdl(folder.UdlFile(), TestConnectionString());
+        const auto history = [](TfrmMainQuenlar* AForm) {
+            return AForm->Layout()->panFind->findChild<QSplitter*>(QStringLiteral("splPatientsAndHistory"));
+        };
+        int reports = 0;
+        int historyHeight = 0;
+        QSize maximised;
+        {
+            std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(folder.Environment()));
+            ShowAndWait(form.get());
+            form->setWindowState(Qt::WindowMaximized);
+            QTRY_VERIFY(form->windowHandle()->windowStates().testFlag(Qt::WindowMaximized));
+            QTRY_COMPARE(form->size(), form->windowHandle()->size());
+            QCoreApplication::processEvents();
+            maximised = form->size();
+            TfrmTeskPages* layout = form->Layout();
+            QVERIFY(layout->panReports->isVisible());
+            QSplitter* splitter = history(form.get());
+            QVERIFY(splitter);
+            // The user gives the reports and the history a good share.
+            const int column = layout->splMenu->height() - layout->splMenu->handleWidth();
+            layout->splMenu->setSizes(
+                {layout->panMenu->minimumHeight() + 10, column - layout->panMenu->minimumHeight() - 10});
+            const int list = splitter->height() - splitter->handleWidth();
+            splitter->setSizes({list / 2, list - list / 2});
+            reports = layout->panReports->height();
+            historyHeight = splitter->widget(1)->height();
+            QVERIFY2(reports >= 80 && historyHeight >= 80,
+                     qPrintable(QStringLiteral("%1 %2").arg(reports).arg(historyHeight)));
+            form->close();
+        }
+        // Started again in a small window: the stored state maximises it.
+        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(folder.Environment()));
+        form->resize(640, 360);
+        ShowAndWait(form.get());
+        QTRY_COMPARE(form->size(), maximised);
+        QCoreApplication::processEvents();
+        TfrmTeskPages* layout = form->Layout();
+        QVERIFY(layout->panReports->isVisible());
+        const QString sizes = QStringLiteral("reports %1 (was %2), history %3 (was %4)")
+                                  .arg(layout->panReports->height())
+                                  .arg(reports)
+                                  .arg(history(form.get())->widget(1)->height())
+                                  .arg(historyHeight);
+        // The title bar takes its logged-in height after the restore; the
+        // main menu, which stretches, gives up those few pixels.
+        QVERIFY2(qAbs(layout->panReports->height() - reports) <= 10, qPrintable(sizes));
+        QVERIFY2(qAbs(history(form.get())->widget(1)->height() - historyHeight) <= 10, qPrintable(sizes));
+        GrabToPng(form.get(), QStringLiteral("mainwindow_restart_maximised"));
+        form->close();
+    }
+
+    // F3 ("Finn person") works on every page: with a patient open the
+    // population page, and the main menu's button on it, are hidden, and
+    // the key still opens the find dialog; on the population page it opens
+    // it once.
+    void findPersonKeyOnEveryPage()
+    {
+        TProgramFolder folder;
+        WriteUdl(folder.UdlFile(), TestConnectionString());
+        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(folder.Environment()));
+        ShowAndWait(form.get());
+        QVERIFY(form->FindPersonDialog());
+        const int bjorn = TestDatabaseValue(QStringLiteral("SELECT PersonId FROM dbo.Person WHERE FstName = "
+                                                           "'Bjørn' AND LstName = 'Hovedvindupasient'"))
+                              .toInt();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        const auto pressF3 = [&form] {
+            QList<QWidget*> shown;
+            QTimer::singleShot(0, form.get(), [&shown] {
+                if (QWidget* modal = QApplication::activeModalWidget()) {
+                    shown << modal;
+                    modal->close();
+                }
+            });
+            QTest::keyClick(form.get(), Qt::Key_F3);
+            QCoreApplication::processEvents();
+            return shown;
+        };
+        for (const int patient : {bjorn, 0}) {
+            QVERIFY(form->Context()->ActiveCase()->Select(patient) || patient == 0);
+            QCOMPARE(form->Context()->PersonId(), patient);
+            QCOMPARE(form->Layout()->tbsPopulation->isVisible(), patient == 0);
+            // The key goes to the main window once the dialog closed.
+            form->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(form.get()));
+            const QList<QWidget*> shown = pressF3();
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown.first(), static_cast<QWidget*>(form->FindPersonDialog()));
+        }
+        form->close();
+    }
+
+    // "Skriv ut denne listen" on a population loads it into the list and
+    // prints the lines the list then shows, under the population's title
+    // and info caption; "Skriv ut listen" prints the lines the filter
+    // leaves, not the study's whole standard list.
+    void printedListsHoldTheLinesShown()
+    {
+        TProgramFolder folder;
+        WriteUdl(folder.UdlFile(), TestConnectionString());
+        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(folder.Environment()));
+        ShowAndWait(form.get());
+        QVERIFY(form->FastReports());
+        form->FastReports()->ProgramFolder = SourceDir() + QStringLiteral("/src/EPR/Resources");
+        auto* frame = form->Layout()->panFind->findChild<TfrmCaseList*>();
+        QVERIFY(frame);
+        const auto printed = [&form](QAction* AAction) {
+            AAction->trigger();
+            TReportDocument* shown = form->FastReports()->Shown();
+            const QString body = shown ? shown->BodyHtml() : QString();
+            form->FastReports()->close();
+            return body;
+        };
+        struct TCase
+        {
+            const char* Name;
+            std::function<void()> Choose;
+            QAction* Print;
+            QStringList Shown;
+            QStringList Hidden;
+        };
+        const QList<TCase> cases = {
+            {"population",
+             [&] { QVERIFY(frame->ReportTree()->Select(9691)); },
+             frame->actPrintCustomCaseList,
+             {"Bare Cato", "Merknad", "Hovedvindupasient, Cato"},
+             {"Anne", "Bjørn"}},
+            {"filtered standard list",
+             [&] {
+                 frame->actShowAllCases->trigger();
+                 frame->edtPatFilter->setText(QStringLiteral("anne"));
+             },
+             frame->actPrintList,
+             {"Status", "Hovedvindupasient, Anne", "02.01.1950", "Hovedvindu A"},
+             {"Bjørn", "Cato"}},
+        };
+        for (const TCase& c : cases) {
+            c.Choose();
+            const QString body = printed(c.Print);
+            QCOMPARE(frame->lbPatients->model()->rowCount(), 1);
+            for (const QString& text : c.Shown)
+                QVERIFY2(
+                    body.contains(text),
+                    qPrintable(
+                        QStringLiteral("%1: %2 missing\n%3").arg(QString::fromLatin1(c.Name), text, body)));
+            for (const QString& text : c.Hidden)
+                QVERIFY2(
+                    !body.contains(text),
+                    qPrintable(
+                        QStringLiteral("%1: %2 printed\n%3").arg(QString::fromLatin1(c.Name), text, body)));
+            QVERIFY2(!body.contains(QStringLiteral("class=\"error\"")), qPrintable(body));
+        }
+        form->close();
+    }
+
+    // Open a patient, switch to another, close it and close the window:
+    // every business object is freed before what it holds (the form summary
+    // before the form list and its loader, the loaders before their forms,
+    // the data readers before the clinical data), so nothing is left
+    // pointing at a freed object; the sanitizer build runs the whole path.
+    void shutdownFreesHoldersBeforeWhatTheyHold()
+    {
+        TProgramFolder folder;
+        WriteUdl(folder.UdlFile(), TestConnectionString());
+        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(folder.Environment()));
+        ShowAndWait(form.get());
+        TCRFSimpleContext* context = form->Context();
+        QList<int> ids;
+        for (int i = 0; i < form->CaseList()->Count(); ++i)
+            ids << form->CaseList()->Get_Item(i)->PersonId();
+        QVERIFY(ids.size() >= 2);
+        QVERIFY(context->ActiveCase()->Select(ids.at(0)));
+        QVERIFY(context->ActiveCase()->Select(ids.at(1)));
+        QCOMPARE(context->PersonId(), ids.at(1));
+        QVERIFY(form->ClinForms()->PersonId() == ids.at(1));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), Qt::Key_F4, Qt::ControlModifier);
+        QCOMPARE(context->PersonId(), 0);
+
+        struct THold
+        {
+            const char* Holder;
+            QPointer<QObject> HolderObject;
+            const char* Held;
+            QObject* HeldObject;
+        };
+        const QList<THold> holds = {
+            {"form summary", form->FormSummary(), "form list", form->ClinForms()},
+            {"form summary", form->FormSummary(), "summary loader", form->SummaryFormLoader()},
+            {"summary loader", form->SummaryFormLoader(), "summary form", form->SummaryForm()},
+            {"input loader", form->InputFormLoader(), "input form", form->InputForm()},
+            {"item data", form->ItemData(), "clinical data", form->ClinData()},
+            {"item data", form->ItemData(), "protocol", form->Protocol()},
+            {"item data", form->ItemData(), "report narrator", form->ReportNarrator()},
+            {"clinical data", form->ClinData(), "carry-forward catalogue", form->CarryForward()},
+            {"case list", form->CaseList(), "context", form->Context()},
+        };
+        QStringList early;
+        for (const THold& hold : holds) {
+            QVERIFY2(hold.HolderObject && hold.HeldObject, hold.Held);
+            QObject::connect(hold.HeldObject, &QObject::destroyed, [&early, hold] {
+                if (hold.HolderObject)
+                    early << QStringLiteral("%1 outlived its %2")
+                                 .arg(QString::fromLatin1(hold.Holder), QString::fromLatin1(hold.Held));
+            });
+        }
+        form->close();
+        form.reset();
+        QVERIFY2(early.isEmpty(), qPrintable(early.join(QLatin1Char('\n'))));
     }
 
     // The walking skeleton: login, the case list in the population page, a

@@ -21,6 +21,8 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -389,6 +391,17 @@ QString TfrmCaseList::QueryText() const
 QString TfrmCaseList::Title() const
 {
     return FCurrentReport ? FCurrentReport->Caption() : cDefaultTitle;
+}
+
+QString TfrmCaseList::Rows() const
+{
+    // A line is "id, born, name, group, info" (the painter's TAB fields).
+    QJsonArray Lines;
+    for (int Row = 0; Row < FModel->rowCount(); ++Row) {
+        const QStringList Fields = FModel->TextAt(Row).split(QLatin1Char('\t'));
+        Lines.append(QJsonArray{Fields.value(2), Fields.value(1), Fields.value(3), Fields.value(4)});
+    }
+    return QString::fromUtf8(QJsonDocument(Lines).toJson(QJsonDocument::Compact));
 }
 
 bool TfrmCaseList::ShowGroupPanel() const
@@ -863,12 +876,11 @@ void TfrmCaseList::actSetDefaultCaseListExecute()
 
 void TfrmCaseList::actPrintCustomCaseListExecute()
 {
-    TPopulationData* Population = SelectedPopulation();
-    if (!Population)
+    // The population is loaded into the list first: the printout holds the
+    // lines the user then sees, under the population's title.
+    if (!SelectedPopulation())
         return;
-    TPopulationData* Before = FCurrentReport;
-    TFinally Restore([this, Before] { FCurrentReport = Before; });
-    FCurrentReport = Population;
+    PopulationRequested();
     actPrintListExecute();
 }
 

@@ -68,6 +68,7 @@ class TfrmCaseList : public QWidget,
     Q_PROPERTY(QString QueryText READ QueryText)
     Q_PROPERTY(QString ProcName READ QueryText)
     Q_PROPERTY(QString Title READ Title)
+    Q_PROPERTY(QString Rows READ Rows)
     Q_PROPERTY(bool ShowGroupPanel READ ShowGroupPanel WRITE SetShowGroupPanel)
 
 public:
@@ -92,6 +93,10 @@ public:
     QString QueryText() const;
     // The current population's caption, else "Aktive pasienter".
     QString Title() const;
+    // The lines the list shows, in its order and through its filter, as a
+    // JSON array of [name, born, group, status or the population's info]:
+    // what "Skriv ut listen" prints.
+    QString Rows() const;
     bool ShowGroupPanel() const;
     void SetShowGroupPanel(bool AValue);
 

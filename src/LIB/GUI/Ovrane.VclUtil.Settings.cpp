@@ -9,6 +9,7 @@
 #include <QSplitter>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -117,6 +118,15 @@ void TGuiSettings::RestoreMainForm()
             return;
         }
         if (state == 2) {
+            // The window takes the work area at once: what is laid out next
+            // (the stored splitter positions) is laid out at the size the
+            // window manager's maximise gives it later, not at the size the
+            // window had before.
+            QRect area = Screen().WorkArea;
+            if (const QWindow* window = FMainForm->windowHandle(); window && FMainForm->isVisible())
+                area = area.marginsRemoved(window->frameMargins());
+            if (area.isValid())
+                FMainForm->setGeometry(area);
             FMainForm->setWindowState(Qt::WindowMaximized);
             return;
         }

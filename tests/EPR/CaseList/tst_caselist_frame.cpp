@@ -22,6 +22,8 @@
 #include "common/RecordingLog.h"
 
 #include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -687,9 +689,20 @@ private Q_SLOTS:
         SelectPopulation(*Frame, 1);
         Frame->actPrintCustomCaseList->trigger();
         QCOMPARE(Engine.Shown, (QStringList{"CaseList", "CaseList"}));
-        // The population is the list's only while it prints.
+        // A population is loaded into the list before it prints, so the
+        // printout holds the lines the list then shows.
         QCOMPARE(Queries, (QStringList{"EXEC dbo.GetCaseList :StudyId", "EXEC dbo.List1 :StudyId"}));
-        QCOMPARE(Frame->QueryText(), QStringLiteral("EXEC dbo.GetCaseList :StudyId"));
+        QCOMPARE(Frame->QueryText(), QStringLiteral("EXEC dbo.List1 :StudyId"));
+        // What the report prints: each shown line's name, birth date, group
+        // and info, in the list's order.
+        const QJsonArray Printed = QJsonDocument::fromJson(Frame->Rows().toUtf8()).array();
+        QVERIFY(!Printed.isEmpty());
+        QCOMPARE(Printed.size(), Frame->PatientModel()->rowCount());
+        for (int Row = 0; Row < Printed.size(); ++Row) {
+            const QStringList Fields = Frame->PatientModel()->TextAt(Row).split(QLatin1Char('\t'));
+            QCOMPARE(Printed.at(Row).toArray().at(0).toString(), Fields.value(2));
+            QCOMPARE(Printed.at(Row).toArray().at(1).toString(), Fields.value(1));
+        }
     }
 
     void thePatientListMenu()

@@ -412,12 +412,14 @@ private Q_SLOTS:
             QVERIFY2(filledByPrinter || !statements.isEmpty(), qPrintable(file));
             for (const QString& sql : std::as_const(statements)) {
                 QVERIFY2(THtmlTableProducer::IsAllowedStatement(sql), qPrintable(sql));
-                // Shipped reports take only the study, the open patient and
-                // the form shown in the form input frame.
+                // Shipped reports take only the study, the open patient,
+                // the form shown in the form input frame and the lines the
+                // case list shows.
                 for (const QString& marker : ReplaceParameterMarkers(sql).Names)
                     QVERIFY2(marker == QStringLiteral("Session.StudyId") ||
                                  marker == QStringLiteral("Patient.PersonId") ||
-                                 marker == QStringLiteral("Form.ClinFormId"),
+                                 marker == QStringLiteral("Form.ClinFormId") ||
+                                 marker == QStringLiteral("CaseList.Rows"),
                              qPrintable(marker));
             }
         }

@@ -1260,7 +1260,7 @@ void TfrmCrfInput::actSendToPartnerExecute()
         return;
     TfrmPreview preview(this);
     TKithOutMessage message(fDiskContext, fLog, &preview, fStringDictionary, FMessageNarrator.get(),
-                            fDatabase);
+                            fDatabase, fRecipientSelector);
     message.SetTemplateFolder(fDiskContext->PatientDir(false, false));
     auto* clinForm = static_cast<ICRFClinForm*>(fActiveForm);
     if (message.TemplateExists(clinForm))

@@ -33,6 +33,7 @@ class IActiveStudyCase;
 class IBrowser;
 class IClinData;
 class IContextParameters;
+class IMessageRecipientSelector;
 class ICRFClinFormList;
 class ICRFFormLoader;
 class ICRFMetaFormUpdate;
@@ -90,6 +91,9 @@ public:
     ~TfrmCrfInput() override;
 
     void SetBrowser(IBrowser* ABrowser) { fBrowserInterface = ABrowser; }
+    // Who chooses the recipient of "Send til partner" (not owned); without
+    // one a message template that names a recipient is not sent.
+    void SetRecipientSelector(IMessageRecipientSelector* ASelector) { fRecipientSelector = ASelector; }
     // Either may be null.
     void SetPrinters(IPrintForm* ACustomPrinter, IPrintFormGeneric* AGenericPrinter);
     // The metadata web server's base address of the description pages and
@@ -284,6 +288,7 @@ private:
     ICRFClinFormList* fClinForms;
     IStringDictionary* fStringDictionary;
     IBrowser* fBrowserInterface = nullptr;
+    IMessageRecipientSelector* fRecipientSelector = nullptr;
     IPrintForm* fPrintForm = nullptr;
     IPrintFormGeneric* fPrintFormGeneric = nullptr;
     std::shared_ptr<TFileDownloader> fDownloader;
