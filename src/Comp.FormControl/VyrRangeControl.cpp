@@ -464,6 +464,11 @@ void TVyrRangeControl::DrawYears(QPainter* ACanvas)
         const QString label = QString::number(year);
         const int labelLeft = left + FYearsIndent.width();
         if (labelLeft + metrics.horizontalAdvance(label) < std::min(next, stripRight)) {
+            // On a patch of the background: a chart peak under the number
+            // (often of the same colour) would hide part of it.
+            const QRect patch(labelLeft - 1, FYearsIndent.height(), metrics.horizontalAdvance(label) + 2,
+                              metrics.height());
+            ACanvas->fillRect(patch, SysColorToQColor(FColor));
             ACanvas->setPen(FYearsPen.color());
             ACanvas->drawText(QPoint(labelLeft, FYearsIndent.height() + metrics.ascent()), label);
         }
