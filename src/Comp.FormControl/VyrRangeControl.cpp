@@ -454,11 +454,24 @@ void TVyrRangeControl::DrawYears(QPainter* ACanvas)
     ACanvas->setFont(FYearsFont);
     ACanvas->setBrush(Qt::NoBrush);
     const QFontMetrics metrics(FYearsFont);
+    // A year's number shows only where it fits whole: inside its year and
+    // left of the right arrow button (a year cut short at either end of the
+    // strip shows its line only).
+    const int stripRight = width() - FButtonSize.width();
     for (std::size_t i = 0; i < FData.size() && x <= width() && year <= 9999; ++i) {
         const int left = int(std::lround(x));
-        ACanvas->setPen(FYearsPen.color());
-        ACanvas->drawText(QPoint(left + FYearsIndent.width(), FYearsIndent.height() + metrics.ascent()),
-                          QString::number(year));
+        const int next = int(std::lround(x + span * pixelsPerMinute));
+        const QString label = QString::number(year);
+        const int labelLeft = left + FYearsIndent.width();
+        if (labelLeft + metrics.horizontalAdvance(label) < std::min(next, stripRight)) {
+            // On a patch of the background: a chart peak under the number
+            // (often of the same colour) would hide part of it.
+            const QRect patch(labelLeft - 1, FYearsIndent.height(), metrics.horizontalAdvance(label) + 2,
+                              metrics.height());
+            ACanvas->fillRect(patch, SysColorToQColor(FColor));
+            ACanvas->setPen(FYearsPen.color());
+            ACanvas->drawText(QPoint(labelLeft, FYearsIndent.height() + metrics.ascent()), label);
+        }
         if (i > 0) {
             ACanvas->setPen(FYearsPen);
             ACanvas->drawLine(left, 0, left, stripTop);

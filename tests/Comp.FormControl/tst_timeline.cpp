@@ -7,6 +7,7 @@
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QImage>
 #include <QMouseEvent>
 #include <QtTest>
@@ -336,6 +337,55 @@ private Q_SLOTS:
         QVERIFY(qAbs(outside.red() - 128 * 95 / 255) <= 1);
         QCOMPARE(QColor(image.pixel(30, Height - 5)), QColor(Qt::blue));
         QCOMPARE(QColor(image.pixel(113, Height - 5)), SysColorToQColor(control.GripColor()));
+    }
+
+    // A year's number shows only where it fits whole: a year cut short at
+    // either end of the strip shows no number that the next year's line or
+    // the arrow button would cut.
+    void yearNumbersShowWhole()
+    {
+        TVyrRangeControl control;
+        control.resize(300, Height);
+        control.SetColor(clWhite);
+        control.SetChartPen(QPen(Qt::NoPen));
+        control.SetChartBrush(QBrush(Qt::NoBrush));
+        control.SetGuidesPen(QPen(Qt::NoPen));
+        control.SetYearsPen(QPen(Qt::NoPen)); // numbers in black, no lines
+        for (const QDate day : {QDate(2019, 12, 20), QDate(2020, 3, 1), QDate(2020, 9, 1), QDate(2021, 1, 10),
+                                QDate(2021, 1, 31)})
+            control.AddData(EncodeDate(day.year(), day.month(), day.day()), 1);
+        control.SetRange(control.MinX(), control.MaxX());
+        const QImage image = Painted(control);
+        // Columns with number pixels, in the rows the numbers are drawn in.
+        QList<int> columns;
+        const QFontMetrics metrics(control.YearsFont());
+        const int top = control.YearsIndent().height();
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = top; y < top + metrics.height() && y < image.height(); ++y) {
+                const QColor c(image.pixel(x, y));
+                if (c.red() < 60 && c.green() < 60 && c.blue() < 60) {
+                    columns << x;
+                    break;
+                }
+            }
+        QVERIFY(!columns.isEmpty());
+        // One number: 2020's, from its New Year on, whole.
+        const auto pixel = [&](int AYear) {
+            return control.ButtonSize().width() +
+                   int(TVyrRangeControl::WholeMinutes(control.MinX(), EncodeDate(AYear, 1, 1)) *
+                       control.GetScope() / control.GetInterval());
+        };
+        const int newYear = pixel(2020);
+        const int nextYear = pixel(2021);
+        QVERIFY2(columns.first() > newYear && columns.last() < nextYear,
+                 qPrintable(QStringLiteral("numbers at %1..%2, 2020 runs %3..%4")
+                                .arg(columns.first())
+                                .arg(columns.last())
+                                .arg(newYear)
+                                .arg(nextYear)));
+        QVERIFY2(columns.last() - columns.first() + 1 >=
+                     metrics.tightBoundingRect(QStringLiteral("2020")).width() - 2,
+                 qPrintable(QStringLiteral("%1..%2").arg(columns.first()).arg(columns.last())));
     }
 
     // MoveRangeBy moves both ends by hundredths of the interval.

@@ -1,10 +1,12 @@
 // The page layout without the main window: the site of every viewer class,
 // which pages and panels show for the sites in use with and without a
 // patient, closing the clinical-data page, the study name, and the version
-// label with the check switched off and with each outcome of a check.
+// label with the check switched off and with each outcome of a check, and
+// the font dialog of the "Skrift" button.
 
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
+#include "LIB/GUI/Ovrane.VclForm.FontDialog.h"
 #include "LIB/GUI/Ovrane.VclUtil.Settings.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "common/CannedSql.h"
@@ -12,13 +14,17 @@
 #include "common/FakeSettings.h"
 #include "common/FakeStudy.h"
 #include "common/GuiTestSupport.h"
+#include "common/ModalTestSupport.h"
 #include "common/RecordingLog.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -420,6 +426,61 @@ private Q_SLOTS:
         QVERIFY(Pages->panMenu->maximumHeight() > Pages->panMenu->minimumHeight());
         QTRY_VERIFY(Pages->panMenu->height() >= 100);
         QVERIFY(Pages->hdrMainMenu->height() < Pages->panMenu->height() / 2);
+    }
+
+    // "Skrift" opens the layout's own font dialog on the style's font: the
+    // sizes 8 to 15; browsing changes nothing in use; "Bruk" sets the font
+    // at once; "Avbryt" puts back the font in use when it opened, and OK
+    // keeps the one chosen.
+    void fontDialog_data()
+    {
+        QTest::addColumn<bool>("apply");
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("browse, cancel") << false << false;
+        QTest::newRow("apply, cancel") << true << false;
+        QTest::newRow("apply, OK") << true << true;
+        QTest::newRow("browse, OK") << false << true;
+    }
+    void fontDialog()
+    {
+        QFETCH(bool, apply);
+        QFETCH(bool, confirm);
+        TfrmTeskPages Pages(nullptr, nullptr, nullptr, nullptr);
+        TGuiStyle Style;
+        Pages.UpdateStyle(&Style);
+        const QString OldName = Style.GetFontName();
+        const int OldSize = Style.GetFontSize();
+        QString Chosen;
+        QStringList Sizes;
+        bool Browsed = false;
+        WhenModalShown([&](QWidget* AModal) {
+            auto* Dialog = qobject_cast<TfrmFontDialog*>(AModal);
+            QVERIFY(Dialog);
+            for (int i = 0; i < Dialog->lbSizes->count(); ++i)
+                Sizes << Dialog->lbSizes->item(i)->text();
+            QCOMPARE(Dialog->FontName(), OldName);
+            QCOMPARE(Dialog->FontSize(), qBound(8, OldSize, 15));
+            for (int i = 0; i < Dialog->lbFamilies->count() && Chosen.isEmpty(); ++i)
+                if (Dialog->lbFamilies->item(i)->text() != OldName) {
+                    Dialog->lbFamilies->setCurrentRow(i);
+                    Chosen = Dialog->lbFamilies->item(i)->text();
+                }
+            Dialog->lbSizes->setCurrentRow(13 - 8);
+            Browsed = Style.GetFontName() == OldName && Style.GetFontSize() == OldSize;
+            if (apply) {
+                QTest::mouseClick(Dialog->btnApply, Qt::LeftButton);
+                QCOMPARE(Style.GetFontName(), Chosen);
+                QCOMPARE(Style.GetFontSize(), 13);
+                QVERIFY(Dialog->isVisible());
+            }
+            QTest::mouseClick(confirm ? Dialog->btnOK : Dialog->btnCancel, Qt::LeftButton);
+        });
+        Pages.btnSetFont->click();
+        QCOMPARE(Sizes, (QStringList{"8", "9", "10", "11", "12", "13", "14", "15"}));
+        QVERIFY(!Chosen.isEmpty());
+        QVERIFY2(Browsed, "a browsed font was applied");
+        QCOMPARE(Style.GetFontName(), confirm ? Chosen : OldName);
+        QCOMPARE(Style.GetFontSize(), confirm ? 13 : OldSize);
     }
 
     void selectFormSwitchesToTheFormTab()

@@ -237,11 +237,16 @@ void TfrmCaseList::BuildComponents()
     edtPatFilter = new QLineEdit;
     edtPatFilter->setObjectName(QStringLiteral("edtPatFilter"));
     edtPatFilter->installEventFilter(this);
-    auto* FilterRow = new QHBoxLayout(panFilter);
-    FilterRow->setContentsMargins(2, 2, 2, 2);
+    // The caption above, the button and the box below: in one row of the
+    // narrow list column the box kept room for a few characters only.
+    auto* FilterRows = new QVBoxLayout(panFilter);
+    FilterRows->setContentsMargins(2, 2, 2, 2);
+    FilterRows->setSpacing(2);
+    FilterRows->addWidget(lblFilter);
+    auto* FilterRow = new QHBoxLayout;
     FilterRow->addWidget(btnShowAll);
-    FilterRow->addWidget(lblFilter);
     FilterRow->addWidget(edtPatFilter, 1);
+    FilterRows->addLayout(FilterRow);
 
     auto* Individuals = new QVBoxLayout(tbsIndividuals);
     Individuals->setContentsMargins(2, 2, 2, 2);

@@ -2,6 +2,7 @@
 
 #include "CRF/CRF.Person.StudyCase.Interfaces.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
+#include "LIB/GUI/Ovrane.VclForm.FontDialog.h"
 #include "LIB/GUI/Ovrane.VclUtil.Align.h"
 #include "LIB/GUI/Ovrane.VclUtil.ColorSet.h"
 #include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
@@ -16,7 +17,6 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -677,17 +677,10 @@ void TfrmTeskPages::btnSetFontClick()
 {
     if (!FStyle)
         return;
-    QFontDialog Dialog(QFont(FStyle->GetFontName(), FStyle->GetFontSize()), this);
-    Dialog.setObjectName(QStringLiteral("FontDialog1"));
-    Dialog.setOption(QFontDialog::DontUseNativeDialog);
-    const auto Apply = [this](const QFont& AFont) {
-        const int Size = qBound(8, AFont.pointSize(), 15);
-        FStyle->SetFontName(AFont.family());
-        FStyle->SetFontSize(Size);
-    };
-    connect(&Dialog, &QFontDialog::currentFontChanged, this, Apply);
-    if (Dialog.exec() == QDialog::Accepted)
-        Apply(Dialog.selectedFont());
+    ChooseFont(this, FStyle->GetFontName(), FStyle->GetFontSize(), [this](const QString& AName, int ASize) {
+        FStyle->SetFontName(AName);
+        FStyle->SetFontSize(ASize);
+    });
 }
 
 void TfrmTeskPages::panBottomRightDblClick()

@@ -92,13 +92,27 @@ QString ElementHtml(const QDomElement& AElement)
     return text;
 }
 
-// A page's header or footer: the report's style sheet and the element.
+// A page's header or footer: the report's style sheet and the element,
+// written out as the body is. The style sheet is the decoded text of the
+// report's style elements (macro values included), so it goes in as a text
+// node and leaves escaped: no value can end the style element there.
 QString PageElementHtml(const QString& AStyle, const QDomElement& AElement)
 {
     if (AElement.isNull())
         return QString();
-    return QStringLiteral("<html><head><style>") + AStyle + QStringLiteral("</style></head><body>") +
-           ElementHtml(AElement) + QStringLiteral("</body></html>");
+    QDomDocument page;
+    QDomElement html = page.createElement(QStringLiteral("html"));
+    page.appendChild(html);
+    QDomElement head = page.createElement(QStringLiteral("head"));
+    html.appendChild(head);
+    QDomElement style = page.createElement(QStringLiteral("style"));
+    head.appendChild(style);
+    // Never "<style/>", which an HTML reader takes for an open element.
+    style.appendChild(page.createTextNode(AStyle.isEmpty() ? QStringLiteral("\n") : AStyle));
+    QDomElement body = page.createElement(QStringLiteral("body"));
+    html.appendChild(body);
+    body.appendChild(page.importNode(AElement, true));
+    return ElementHtml(html);
 }
 
 QString WithPageNumbers(QString AHtml, int APage, int APages)
@@ -356,6 +370,7 @@ void TReportDocument::LoadFromText(const QString& AText)
     FBodyHtml.clear();
     FHeaderHtml.clear();
     FFooterHtml.clear();
+    FTitle.clear();
     FParts.clear();
     CollectParts();
 }
@@ -518,6 +533,8 @@ void TReportDocument::Prepare()
     if (!problem.isEmpty())
         GlobalLog()->SilentWarningFmt(QStringLiteral("%s.Prepare(%s): %s"),
                                       {ClassName(this), FFileName, problem});
+    const QDomNodeList titles = FDom.elementsByTagName(QStringLiteral("title"));
+    FTitle = titles.isEmpty() ? QString() : titles.at(0).toElement().text().simplified();
     const QDomNodeList styles = FDom.elementsByTagName(QStringLiteral("style"));
     for (int i = 0; i < styles.size(); ++i)
         FStyle += styles.at(i).toElement().text() + QLatin1Char('\n');

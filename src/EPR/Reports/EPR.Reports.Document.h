@@ -113,6 +113,9 @@ public:
     QString BodyHtml() const { return FBodyHtml; }
     QString HeaderHtml() const { return FHeaderHtml; }
     QString FooterHtml() const { return FFooterHtml; }
+    // The text of the report's own title element, macros filled (after
+    // Prepare); empty when it has none.
+    QString Title() const { return FTitle; }
 
     // The pages the prepared report takes on that device.
     int PageCount(QPagedPaintDevice* ADevice);
@@ -145,6 +148,7 @@ private:
     TReportPageSetup FPageSetup;
     QDomDocument FDom;
     QString FStyle;
+    QString FTitle;
     QString FBodyHtml;
     QString FHeaderHtml;
     QString FFooterHtml;

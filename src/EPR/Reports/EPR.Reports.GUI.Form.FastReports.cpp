@@ -3,6 +3,7 @@
 #include "CRF/CRF.Context.Session.Interfaces.h"
 #include "CRF/CRF.Input.Interfaces.h"
 #include "EPR/Reports/EPR.Reports.Document.h"
+#include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 #include "LIB/Service/Ovrane.Classes.Interfaces.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Format.h"
@@ -63,8 +64,7 @@ TfrmFastReport::TfrmFastReport(QWidget* AOwner, ICRFFormNarrator* ANarrator,
     tbPreview = new QToolBar(this);
     tbPreview->setObjectName(QStringLiteral("tbPreview"));
     tbPreview->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    actPrint =
-        tbPreview->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Skriv ut"));
+    actPrint = tbPreview->addAction(PrinterIcon(), QStringLiteral("Skriv ut"));
     actPrint->setObjectName(QStringLiteral("actPrint"));
     actPrint->setShortcut(QKeySequence::Print);
     actSavePdf =
@@ -229,8 +229,11 @@ QString TfrmFastReport::RowSet(const QStringList& AParams)
 bool TfrmFastReport::Preview(TReportDocument* AReport)
 {
     FShown = AReport;
-    setWindowTitle(AReport->FileName().isEmpty() ? QStringLiteral("Rapport")
-                                                 : QFileInfo(AReport->FileName()).completeBaseName());
+    // The report's own title; its file name only when it has none.
+    QString title = AReport->Title();
+    if (title.isEmpty() && !AReport->FileName().isEmpty())
+        title = QFileInfo(AReport->FileName()).completeBaseName();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Rapport") : title);
     AReport->ApplyPageLayout(FPrinter.get());
     FPreview->updatePreview();
     show();

@@ -416,6 +416,17 @@ void TObjectListView::resizeEvent(QResizeEvent* AEvent)
     AdjustColumnWidths();
 }
 
+void TObjectListView::focusInEvent(QFocusEvent* AEvent)
+{
+    TSelectionListView::focusInEvent(AEvent);
+    const int row = Row();
+    if (FSimpleView && row >= 0 && row < Count()) {
+        const int height = MeasureRow(row, true);
+        if (rowHeight(row) != height)
+            setRowHeight(row, height);
+    }
+}
+
 int TObjectListView::MeasureRow(int ARow, bool AExpanded)
 {
     QObject* object = ObjectAt(ARow);
@@ -537,6 +548,8 @@ void TObjectListView::DrawCellContent(QPainter* APainter, int ACol, int ARow, QR
     if (!item)
         return;
     const QRect r = ARect.adjusted(FGapX, FGapY, -FGapX, -FGapY);
+    // Nothing of a row reaches into the next one.
+    APainter->setClipRect(ARect, Qt::IntersectClip);
     auto* strike = dynamic_cast<IListBoxStrikeout*>(object);
     FBaseStrikeOut = strike && strike->GetStrikeout();
     QFont base = font();
@@ -576,7 +589,10 @@ void TObjectListView::DrawCellContent(QPainter* APainter, int ACol, int ARow, QR
         APainter->setPen(Qc(FTextColor));
         APainter->drawText(header, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                            fmBold.elidedText(item->GetHeader(), Qt::ElideRight, std::max(0, header.width())));
-        if (IsExpanded(ARow)) {
+        // The lines below the header only when the row was measured with
+        // them: a current row measured while the view had no focus keeps
+        // one line.
+        if (IsExpanded(ARow) && ARect.height() > DefaultRowHeight()) {
             const QFontMetrics fm(base);
             const int line = LineHeight(fm);
             int top = r.top() + line;

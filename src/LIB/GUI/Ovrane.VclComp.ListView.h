@@ -144,6 +144,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* AEvent) override;
+    // In the simple view the current row grows to its expanded height when
+    // the view takes the focus (it was measured without it).
+    void focusInEvent(QFocusEvent* AEvent) override;
 
 private:
     void CurrentRowChanged(int ARow, int APrevious);

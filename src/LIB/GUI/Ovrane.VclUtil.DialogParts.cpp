@@ -1,8 +1,11 @@
 #include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 
 #include <QBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
 
@@ -65,4 +68,36 @@ QLabel* CreateHeaderPanel(QWidget* AParent, const QString& APanelName, const QSt
     caption->setObjectName(ALabelName);
     row->addWidget(caption, 1);
     return caption;
+}
+
+QIcon PrinterIcon()
+{
+    const QIcon themed = QIcon::fromTheme(QStringLiteral("document-print"));
+    if (!themed.isNull())
+        return themed;
+    QIcon icon;
+    for (const int size : {16, 24, 32}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(size / 16.0, size / 16.0);
+        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 0.8));
+        // The sheet going in at the top, the body, the printed sheet below.
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(4.5, 1.5, 7, 5));
+        painter.setBrush(QColor(0x90, 0x98, 0xA8));
+        painter.drawRoundedRect(QRectF(1.5, 5.5, 13, 6), 1.5, 1.5);
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(4.5, 9.5, 7, 5));
+        painter.setPen(QPen(QColor(0x60, 0x60, 0x60), 0.6));
+        painter.drawLine(QPointF(6, 11.5), QPointF(10, 11.5));
+        painter.drawLine(QPointF(6, 13), QPointF(10, 13));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x30, 0xC0, 0x30));
+        painter.drawEllipse(QPointF(12.5, 7.5), 0.8, 0.8);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }

@@ -3,6 +3,7 @@
 // OK and "Avbryt" buttons.
 
 class QBoxLayout;
+class QIcon;
 class QLabel;
 class QString;
 class QKeyEvent;
@@ -33,3 +34,7 @@ QWidget* CreateTopPanel(QWidget* AParent, const QString& AObjectName);
 // controls can be added to the panel's row after the caption.
 QLabel* CreateHeaderPanel(QWidget* AParent, const QString& APanelName, const QString& ALabelName,
                           const QString& ACaption, QWidget*& APanel);
+
+// The icon of print actions: the icon theme's "document-print", else a
+// printer drawn here (never a save or file icon).
+QIcon PrinterIcon();

@@ -10,6 +10,7 @@
 #include "CRF/CRF.User.StudyUser.h"
 #include "EPR/Admin/GUI/EPR.Admin.GUI.Form.UserManager.h"
 #include "LIB/GUI/Ovrane.VclComp.ListView.h"
+#include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Classes.Business.h"
 #include "LIB/Service/Ovrane.Database.RoleList.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
@@ -19,9 +20,11 @@
 #include "common/TestDatabase.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
 #include <QtTest>
 
 namespace {
@@ -189,6 +192,26 @@ private Q_SLOTS:
         QCOMPARE(FForm->lblUserCount->text(), QStringLiteral("n = %1").arg(all));
     }
 
+    // Styled, the headers "Brukere" and of the members keep the height of
+    // their captions.
+    void headerCaptionsShowWhole()
+    {
+        TGuiStyle style;
+        FForm->UpdateStyle(&style);
+        Select(kAdmin);
+        FForm->lbRoles->setCurrentItem(RoleItem(QStringLiteral("db_securityadmin")));
+        FForm->pgMain->setCurrentWidget(FForm->tbsMembers);
+        QTest::qWait(10);
+        for (QLabel* label :
+             {FForm->lblUsers, FForm->lblUserCount, FForm->lblMembers, FForm->lblMemberCount}) {
+            QVERIFY2(label->contentsRect().height() >= label->fontMetrics().height(),
+                     qPrintable(QStringLiteral("%1: %2 < %3")
+                                    .arg(label->objectName())
+                                    .arg(label->contentsRect().height())
+                                    .arg(label->fontMetrics().height())));
+        }
+    }
+
     // Dropping a member of db_owner is refused to a security administrator:
     // the box is checked again and the panel turns maroon; a role it may
     // change goes through and turns it green.
@@ -218,6 +241,36 @@ private Q_SLOTS:
         QCOMPARE(TestDatabaseValue(QStringLiteral("SELECT pg_has_role('%1', '%2', 'MEMBER')")
                                        .arg(kPlain, Mapped("db_ddladmin"))),
                  QStringLiteral("f"));
+    }
+
+    // Every role box shows the caption dbo.GetRoles gives it before any
+    // box is clicked: the text area right of the box holds dark pixels.
+    void roleBoxesShowTheirCaptions()
+    {
+        Select(kPlain);
+        FForm->pgMain->setCurrentWidget(FForm->tbsRoles);
+        QListWidget* list = FForm->lbRoles;
+        QVERIFY(list->count() > 3);
+        QCOMPARE(list->currentRow(), -1);
+        QListWidgetItem* ddl = RoleItem(QStringLiteral("db_ddladmin"));
+        QVERIFY(ddl);
+        const QString caption = TestDatabaseValue(
+            QStringLiteral("SELECT \"RoleCaption\" FROM dbo.GetRoles() WHERE \"RoleName\" = 'db_ddladmin'"));
+        QVERIFY(!caption.isEmpty());
+        QCOMPARE(ddl->text().section(QLatin1Char('\t'), 1, 1), caption);
+        const QImage shot = list->viewport()->grab().toImage();
+        const int box = list->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 8;
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect item = list->visualItemRect(list->item(i));
+            if (item.bottom() >= shot.height())
+                break;
+            int dark = 0;
+            for (int y = item.top(); y <= item.bottom(); ++y)
+                for (int x = item.left() + box + 4; x < item.left() + item.width() / 2; ++x)
+                    if (qGray(shot.pixel(x, y)) < 128)
+                        ++dark;
+            QVERIFY2(dark > 20, qPrintable(QStringLiteral("role %1 drawn without text").arg(i)));
+        }
     }
 
     // A member that is no listed user stays in the role, with the warning.

@@ -11,6 +11,7 @@
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "common/CannedSql.h"
 #include "common/FakeActiveCase.h"
+#include "common/GuiTestSupport.h"
 #include "common/ModalTestSupport.h"
 #include "common/RecordingLog.h"
 
@@ -169,6 +170,33 @@ private Q_SLOTS:
         dialog.lbPatients->setCurrentRow(0);
         dialog.btnOK->click();
         QTRY_COMPARE(active.Selected, QList<int>({5}));
+    }
+
+    // Before the first search the header and the search sit at the top at
+    // their own height: the room of the hidden list is not the top panel's.
+    // A search that finds lines shows the list in that room.
+    void headerStaysAtTheTopBeforeTheFirstSearch()
+    {
+        TImportingCase active(&FSql, &FLog);
+        TFakeProvider study(QStringLiteral("Skorm"));
+        study.Persons = {&FOla};
+        TfrmFindPerson dialog(nullptr, &active, &FSql, &FLog);
+        dialog.AttachProvider(&study);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(!dialog.lbPatients->isVisible());
+        QVERIFY2(dialog.panTop->height() <= dialog.panTop->sizeHint().height() + 4,
+                 qPrintable(QStringLiteral("%1 > %2")
+                                .arg(dialog.panTop->height())
+                                .arg(dialog.panTop->sizeHint().height())));
+        QVERIFY(dialog.lblHeader->y() < dialog.lblHeader->height());
+        GrabToPng(&dialog, QStringLiteral("find-person-empty"));
+        const int topHeight = dialog.panTop->height();
+        dialog.edtSearch->setText(QStringLiteral("sko"));
+        dialog.btnSearchClick();
+        QTRY_VERIFY(dialog.lbPatients->isVisible());
+        QTRY_VERIFY(dialog.lbPatients->height() > dialog.height() / 3);
+        QCOMPARE(dialog.panTop->height(), topHeight);
     }
 
     // Enter in the edit searches and moves to the single, selected hit;

@@ -800,6 +800,23 @@ private Q_SLOTS:
         QCOMPARE(CountOf("EXEC dbo.GetCaseList :StudyId [4]"), ticked ? 1 : 0);
     }
 
+    // In the list column's default width (240 pixels) the filter box holds
+    // a whole name and the caption "Filter / søketekst" shows whole.
+    void filterBoxHasRoomAtTheDefaultWidth()
+    {
+        auto Frame = MakeFrame();
+        GuiStyle()->RegisterClient(Frame.get());
+        Frame->resize(240, 600);
+        Frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Frame.get()));
+        const QString Name = QStringLiteral("Skogvik, Kari Marie");
+        QVERIFY2(Frame->edtPatFilter->width() >= Frame->edtPatFilter->fontMetrics().horizontalAdvance(Name),
+                 qPrintable(QString::number(Frame->edtPatFilter->width())));
+        QVERIFY(Frame->lblFilter->width() >= Frame->lblFilter->sizeHint().width());
+        GrabToPng(Frame.get(), QStringLiteral("caselist-frame-240"));
+        GuiStyle()->UnregisterClient(Frame.get());
+    }
+
     void grab()
     {
         auto Frame = MakeFrame();

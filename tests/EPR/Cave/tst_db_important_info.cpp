@@ -2,7 +2,7 @@
 // and the newest is read; an unchanged text adds no version; a caller
 // without access to the person reads and writes nothing; an unknown
 // document is refused. The business object over a real connection sees the
-// same.
+// same. The history names authors by their person's name.
 
 #include "EPR/Cave/EPR.CAVE.Classes.h"
 
@@ -132,6 +132,29 @@ private Q_SLOTS:
         auto info = MakeOwned<TImportantInfo>(FOutsider.get(), &FLog);
         TPatient anne(FAnne);
         QVERIFY_THROWS_EXCEPTION(std::exception, info->AfterPersonOpen(&anne));
+    }
+
+    // The history names who saved a version by the person's name, as the
+    // program names users elsewhere; by the login only for a user without
+    // a named person.
+    void historyNamesTheAuthor()
+    {
+        auto authors = [this] {
+            TDataSet* ds = FDoctor->FastQuery(QStringLiteral("EXEC dbo.GetCAVEHistory :PersonId"), {FAnne});
+            TCloseOnExit closer(ds);
+            QStringList result;
+            for (; !ds->Eof(); ds->Next())
+                result << ds->FieldByName(QStringLiteral("ChangedBy")).AsString();
+            return result;
+        };
+        QVERIFY(Versions() >= 2);
+        QCOMPARE(authors(), QStringList(Versions(), kDoctor));
+        TestDatabaseExec(
+            QStringLiteral("WITH p AS (INSERT INTO dbo.Person (FstName, LstName) VALUES ('Lise', "
+                           "'Cavetest') RETURNING PersonId) UPDATE dbo.UserList SET PersonId = "
+                           "(SELECT PersonId FROM p) WHERE UserName = '%1'")
+                .arg(kDoctor));
+        QCOMPARE(authors(), QStringList(Versions(), QStringLiteral("Lise Cavetest")));
     }
 };
 

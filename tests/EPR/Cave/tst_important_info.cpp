@@ -6,12 +6,15 @@
 #include "EPR/Cave/EPR.CAVE.Classes.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 
+#include "LIB/GUI/Ovrane.VclUtil.Align.h"
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
+#include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Graphics.Color.h"
 #include "common/CannedSql.h"
 #include "common/FakeReportEngine.h"
+#include "common/GuiTestSupport.h"
 #include "common/RecordingLog.h"
 
 #include <QAction>
@@ -19,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QtTest>
 #include <map>
 
@@ -273,6 +277,37 @@ private Q_SLOTS:
         QVERIFY(FInfo->Modified());
         QVERIFY(frame.actSaveChanges->isEnabled());
         QVERIFY(frame.actUndo->isEnabled());
+    }
+
+    // At the side column's default width every tab shows whole, without
+    // scroll arrows, "Allergier" and "NB!" included.
+    void allTabsShowAtTheDefaultWidth()
+    {
+        Open(2);
+        QWidget column;
+        column.resize(240, 400);
+        auto* frame = new TfrmCAVE(&column, nullptr, FInfo.get(), &FLog);
+        frame->Prepare(&column, TAlign::alClient);
+        GuiStyle()->RegisterClient(frame);
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        QTabBar* tabs = frame->tbsDocuments;
+        QVERIFY(TabIndex(tabs, QStringLiteral("Allergier")) > 0);
+        QVERIFY(TabIndex(tabs, QStringLiteral("NB!")) > 0);
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QRect tab = tabs->tabRect(i);
+            QVERIFY2(tab.left() >= 0 && tab.right() < tabs->width(),
+                     qPrintable(QStringLiteral("%1 at %2..%3 of %4")
+                                    .arg(tabs->tabText(i))
+                                    .arg(tab.left())
+                                    .arg(tab.right())
+                                    .arg(tabs->width())));
+            QVERIFY(tab.width() >= tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)));
+        }
+        for (QToolButton* arrow : tabs->findChildren<QToolButton*>())
+            QVERIFY(!arrow->isVisible());
+        GrabToPng(&column, QStringLiteral("important-info-240"));
+        GuiStyle()->UnregisterClient(frame);
     }
 
     // A new patient leaves no undo history in the memo.

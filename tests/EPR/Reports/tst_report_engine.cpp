@@ -17,8 +17,12 @@
 #include <QDirIterator>
 #include <QDomDocument>
 #include <QFile>
+#include <QImage>
 #include <QPrinter>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -215,6 +219,74 @@ private Q_SLOTS:
         QCOMPARE(filled.elementsByTagName(QStringLiteral("p")).at(0).toElement().text(),
                  QStringLiteral("Kari <Nordmann> & co|[<Page#>]|[Patient.FullName]||[ ikke]"));
         QCOMPARE(FLookup.Asked, (QStringList{"Patient.FullName", "Text", "Ukjent"}));
+    }
+
+    // A report variable inside the style sheet is text in every page's
+    // header and footer as it is in the body: a value that ends the style
+    // element puts no markup of its own on any page.
+    void styleSheetVariablesStayText()
+    {
+        TReportDocument report;
+        report.OnGetValue = [](const QString& AName, QVariant& AValue) {
+            if (AName != QLatin1String("Farge"))
+                return false;
+            AValue = QStringLiteral("red; }</style><b id=\"injected\">Fremmed</b><style>td { color: blue");
+            return true;
+        };
+        report.LoadFromText(
+            Report(QStringLiteral("<div id=\"PageHeader\">Topp</div><table><tr><td>Tekst</td>"
+                                  "</tr></table><div id=\"PageFooter\">Bunn</div>"),
+                   QStringLiteral("<title>Farger</title><style>td { color: [Farge]; }</style>")));
+        report.Prepare();
+        const QList<std::pair<QString, QString>> pages{{report.HeaderHtml(), QStringLiteral("Topp")},
+                                                       {report.FooterHtml(), QStringLiteral("Bunn")},
+                                                       {report.BodyHtml(), QStringLiteral("Tekst")}};
+        for (const auto& [html, text] : pages) {
+            QVERIFY2(!html.contains(QLatin1String("<b id")), qPrintable(html));
+            QDomDocument parsed;
+            QVERIFY2(parsed.setContent(html), qPrintable(html));
+            QCOMPARE(parsed.elementsByTagName(QStringLiteral("b")).size(), 0);
+            QCOMPARE(parsed.elementsByTagName(QStringLiteral("style")).size(), 1);
+            QTextDocument shown;
+            shown.setHtml(html);
+            QVERIFY2(!shown.toPlainText().contains(QLatin1String("Fremmed")), qPrintable(html));
+            QVERIFY2(shown.toPlainText().contains(text), qPrintable(shown.toPlainText()));
+        }
+        QCOMPARE(report.Title(), QStringLiteral("Farger"));
+    }
+
+    // The preview is titled with the report's own title (macros filled),
+    // the file's name only when the report has none; "Skriv ut" has a
+    // print icon, not the save icon, and room for its whole text.
+    void previewTitleAndPrintButton_data()
+    {
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("own title") << "<title>Skjemahistorikk for [Patient.FullName]</title>"
+                                   << "Skjemahistorikk for Kari <Nordmann>";
+        QTest::newRow("no title") << ""
+                                  << "FormHistory";
+    }
+    void previewTitleAndPrintButton()
+    {
+        QFETCH(QString, head);
+        QFETCH(QString, title);
+        FLookup.Values.insert(QStringLiteral("Patient.FullName"), QStringLiteral("Kari <Nordmann>"));
+        Write(Place(QStringLiteral("program")) + QStringLiteral("FormHistory.qrt"),
+              Report(QStringLiteral("<p>x</p>"), head));
+        QVERIFY(FEngine->ShowReport(QStringLiteral("FormHistory")));
+        QCOMPARE(FEngine->windowTitle(), title);
+        const QImage print = FEngine->actPrint->icon().pixmap(16, 16).toImage();
+        QVERIFY(!print.isNull());
+        QVERIFY(print !=
+                FEngine->style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(16, 16).toImage());
+        auto* bar = FEngine->findChild<QToolBar*>(QStringLiteral("tbPreview"));
+        QVERIFY(bar);
+        QWidget* button = bar->widgetForAction(FEngine->actPrint);
+        QVERIFY(button);
+        QVERIFY(QTest::qWaitForWindowExposed(FEngine.get()));
+        QVERIFY2(button->width() >= button->fontMetrics().horizontalAdvance(QStringLiteral("Skriv ut")) + 16,
+                 qPrintable(QString::number(button->width())));
     }
 
     void missingAndBrokenReports_data()

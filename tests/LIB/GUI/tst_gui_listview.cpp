@@ -14,7 +14,9 @@
 #include "common/GuiTestSupport.h"
 #include "common/RecordingLog.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
@@ -354,6 +356,44 @@ private Q_SLOTS:
         QCOMPARE(FView->MeasureRow(1, true), line + 6);
         FView->SetSimpleView(true);
         QCOMPARE(FView->RowHeight(2), def);
+    }
+
+    // In the simple view a current row selected while the view has no
+    // focus keeps one line: its description and detail lines are not drawn
+    // over the next row. Once the view takes the focus the row grows to
+    // show them.
+    void currentRowDrawsWithinItsHeight()
+    {
+        FRows[0]->Detail1 = QStringLiteral("Startet 01.02.2024");
+        FRows[0]->Detail2 = QStringLiteral("Forskrevet av lege");
+        QWidget other;
+        auto* focusHolder = new QLineEdit(&other);
+        FView->SetList(FList.get());
+        FView->show();
+        other.show();
+        focusHolder->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!FView->hasFocus());
+        QVERIFY(FView->TrySelectObject(FRows[2]));
+        QVERIFY(FView->TrySelectObject(FRows[0]));
+        const int height = FView->RowHeight(0);
+        for (int column = 0; column < 3; ++column) {
+            QImage cell(FView->columnWidth(1), 3 * height, QImage::Format_RGB32);
+            cell.fill(Qt::magenta);
+            {
+                QPainter painter(&cell);
+                FView->DrawCell(&painter, column, 0, QRect(0, 0, cell.width(), height));
+            }
+            for (int y = height; y < cell.height(); ++y)
+                for (int x = 0; x < cell.width(); ++x)
+                    QVERIFY2(cell.pixel(x, y) == QColor(Qt::magenta).rgb(),
+                             qPrintable(QStringLiteral("column %1 drew at %2,%3").arg(column).arg(x).arg(y)));
+        }
+        FView->activateWindow();
+        FView->setFocus();
+        QTRY_VERIFY(FView->hasFocus());
+        QCOMPARE(FView->RowHeight(0), FView->MeasureRow(0, true));
+        QVERIFY(FView->RowHeight(0) > FView->DefaultRowHeight());
     }
 
     void columnWidths()

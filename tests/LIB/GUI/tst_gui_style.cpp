@@ -10,11 +10,14 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyleOptionToolButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -414,6 +417,66 @@ private Q_SLOTS:
         QCOMPARE(info.height(), FontPixelHeight(info.font()) + 4);
         QCOMPARE(info.toolTip(), QStringLiteral("Til informasjon"));
         QCOMPARE(info.palette().color(QPalette::WindowText), SysColorToQColor(Hex("#2123A4")));
+    }
+
+    // A styled tool bar keeps room for a drop-down arrow: the caption of a
+    // button with a menu ("Skriv ut") is not cut by the arrow.
+    void toolButtonWithMenuShowsItsWholeCaption()
+    {
+        TGuiStyle style;
+        QWidget form;
+        auto* layout = new QHBoxLayout(&form);
+        auto* bar = new QToolBar(&form);
+        bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        bar->setIconSize(QSize(24, 24));
+        layout->addWidget(bar);
+        QMenu menu;
+        menu.addAction(QStringLiteral("Skriv ut standard"));
+        auto* button = new QToolButton(bar);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setMinimumSize(59, 52);
+        button->setText(QStringLiteral("Skriv ut"));
+        button->setMenu(&menu);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        bar->addWidget(button);
+        style.StyleToolBar(bar);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStyleOptionToolButton option;
+        option.initFrom(button);
+        option.features = QStyleOptionToolButton::MenuButtonPopup | QStyleOptionToolButton::HasMenu;
+        option.subControls = QStyle::SC_ToolButton | QStyle::SC_ToolButtonMenu;
+        option.toolButtonStyle = Qt::ToolButtonTextUnderIcon;
+        option.text = button->text();
+        const QRect arrow = button->style()->subControlRect(QStyle::CC_ToolButton, &option,
+                                                            QStyle::SC_ToolButtonMenu, button);
+        QVERIFY(arrow.isValid());
+        // The caption's pixels: the button drawn with and without it.
+        GrabToPng(&form, QStringLiteral("toolbutton-menu"));
+        button->setFixedWidth(button->width());
+        const QImage with = button->grab().toImage();
+        button->setText(QString());
+        const QImage without = button->grab().toImage();
+        QCOMPARE(with.size(), without.size());
+        int left = -1;
+        int right = -1;
+        for (int x = 0; x < with.width(); ++x)
+            for (int y = 0; y < with.height(); ++y)
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    left = left < 0 ? x : left;
+                    right = x;
+                }
+        QVERIFY(left >= 0);
+        // Drawn whole, and the button's 2-pixel padding clear of the arrow
+        // (a caption cut by the arrow ends right where it begins).
+        const int whole = button->fontMetrics().tightBoundingRect(QStringLiteral("Skriv ut")).width();
+        QVERIFY2(right - left + 1 >= whole - 1 && right + 2 < arrow.left(),
+                 qPrintable(QStringLiteral("caption drawn %1..%2 of %3 pixels, arrow from %4")
+                                .arg(left)
+                                .arg(right)
+                                .arg(whole)
+                                .arg(arrow.left())));
     }
 
     void infoLabelEndsInAnEllipsis()

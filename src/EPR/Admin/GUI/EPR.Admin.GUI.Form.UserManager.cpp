@@ -111,6 +111,9 @@ TfrmUserManager::TfrmUserManager(QWidget* AOwner, ICRFActiveUser* AUser, IAddDat
     panUserHeader = new QWidget(panUsers);
     panUserHeader->setObjectName(QStringLiteral("panUserHeader"));
     auto* header = new QHBoxLayout(panUserHeader);
+    // The style gives a header panel the height of its text: margins of the
+    // row on top of that cut the caption.
+    header->setContentsMargins(0, 0, 0, 0);
     lblUsers = Label(QStringLiteral("Brukere"), "lblUsers", panUserHeader);
     lblUserCount = Label(QStringLiteral("n = 0"), "lblUserCount", panUserHeader);
     header->addWidget(lblUsers, 1);
@@ -210,6 +213,7 @@ TfrmUserManager::TfrmUserManager(QWidget* AOwner, ICRFActiveUser* AUser, IAddDat
     auto* members = new QVBoxLayout(tbsMembers);
     panMemberHeader = new QWidget(tbsMembers);
     auto* memberHeader = new QHBoxLayout(panMemberHeader);
+    memberHeader->setContentsMargins(0, 0, 0, 0);
     lblMembers = Label(QStringLiteral("Medlemmer"), "lblMembers", panMemberHeader);
     lblMemberCount = Label(QStringLiteral("n = 0"), "lblMemberCount", panMemberHeader);
     memberHeader->addWidget(lblMembers, 1);
@@ -343,8 +347,10 @@ void TfrmUserManager::LoadLists()
     FFilling = true;
     lbRoles->clear();
     for (const auto& line : lines) {
-        auto* item = new QListWidgetItem(
-            line.second->Caption().isEmpty() ? line.second->RoleName() : line.second->Caption(), lbRoles);
+        // The list painter draws the fields of the role's list text (its
+        // caption as the header, its name on the right); a bare caption
+        // would be all code, which this list does not show.
+        auto* item = new QListWidgetItem(line.first, lbRoles);
         item->setData(Qt::UserRole, line.second->RoleName());
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);

@@ -61,6 +61,9 @@ TfrmFindPerson::TfrmFindPerson(QWidget* AOwner, IActiveStudyCase* AStudyCase, IS
     lbPatients->setObjectName(QStringLiteral("lbPatients"));
     lbPatients->setSelectionMode(QAbstractItemView::SingleSelection);
     main->addWidget(lbPatients, 1);
+    // Until a search finds lines the list is hidden: the empty room goes
+    // below the search, not into the top panel around the header.
+    main->addStretch(0);
 
     panBottom = new QWidget(this);
     panBottom->setObjectName(QStringLiteral("panBottom"));

@@ -277,8 +277,11 @@ void TfrmCAVE::StyleTitle(bool AHasSummary)
     }
     const bool onDocument = tbsDocuments->currentIndex() > 0;
     const QColor selected = (onDocument ? panCAVE : panSummary)->palette().color(QPalette::Window);
-    tbsDocuments->setStyleSheet(
-        QStringLiteral("QTabBar::tab:selected { background: %1; }").arg(selected.name()));
+    // Narrow tabs: all five fit the side column's default width without
+    // scroll arrows.
+    tbsDocuments->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 4px; margin: 0px; }"
+                                               "QTabBar::tab:selected { background: %1; }")
+                                    .arg(selected.name()));
 }
 
 void TfrmCAVE::actSaveChangesExecute()
