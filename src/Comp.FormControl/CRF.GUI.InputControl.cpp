@@ -493,6 +493,8 @@ TCRFProcResult TCRFInputControl2::ProcItems(TCRFProcAction AProcAction, const TC
                         self->PaintItemRow(item, rowRect);
                     else if (type == T::itMSG)
                         self->PaintMessageRow(item, rowRect);
+                    else // a type without cells: an empty row, not what was there before
+                        FillCanvas(rowRect, SideCellColor(item));
                     SetCanvasClipRect(FCanvas, clientRect);
                 }
                 break;

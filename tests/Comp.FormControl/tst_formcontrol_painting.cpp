@@ -487,8 +487,10 @@ private Q_SLOTS:
 
     // A repaint of part of the viewport sets the same pixels there as a
     // full paint: rows, page headers, grid lines, the selected row with
-    // its editor and help text, and in the history style the header band,
-    // the splitter and the event cells.
+    // its editor and help text, rows of types without cells (painted empty,
+    // never left with what was there before: the viewport paints opaque),
+    // and in the history style the header band, the splitter and the
+    // event cells.
     void partialRepaintMatchesFullPaint_data()
     {
         QTest::addColumn<bool>("history");
@@ -540,7 +542,8 @@ private Q_SLOTS:
         const QImage full = f.Shot();
         QImage partial(full.size(), full.format());
         partial.fill(Qt::magenta);
-        viewport->render(&partial, QPoint(), QRegion(clip),
+        // The region's corner lands at the offset given.
+        viewport->render(&partial, clip.topLeft(), QRegion(clip),
                          QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
         const QImage expected = full.copy(clip), painted = partial.copy(clip);
         int differing = 0;
@@ -567,7 +570,6 @@ private Q_SLOTS:
         BindLongForm(f, false);
         const int height = f.Grid->viewport()->height();
         QList<int> inView;
-        int headersInView = 0;
         TCRFForm* form = f.Builder.Form();
         // Rows of the types that paint something of their own.
         const QList<T> painted = {T::lsQN, T::lsORD, T::lsNAR, T::itDATE, T::itMSG};
