@@ -2,15 +2,27 @@
 // titled pages; numbers with units and ranges, answer lists of 5 to 12
 // options, dates, one-line and multi-line free texts, 20 calculated items,
 // headings and messages) bound to a 1280 x 900 control offscreen in DejaVu
-// Sans 9 and scrolled to the middle. Each keystroke is timed from the key
-// sent to the editor to the end of a synchronous repaint of the viewport
-// (posted events processed first): a digit into an answer list (written
+// Sans 9 and scrolled to the middle. Every key types a new value: a digit
+// into an answer list (1 to 5 in turn over the selected answer: written
 // through at once, the form recalculated), a letter into a multi-line free
-// text, a digit into a number. The baseline, in the same run: a plain
-// scroll area of the same size painting the same visible row texts at
-// precomputed rectangles, with a plain line edit taking the same keys.
-// Prints the median and the worst per kind and the ratio to the baseline.
+// text (appended: written through, recalculated, the row grows now and
+// then), a digit into a number (1 to 9 in turn over the selected text).
+// Each keystroke is timed from the key sent to the editor to the end of a
+// synchronous repaint of the whole viewport (posted events, and so the
+// repaints they ask for, processed first).
+//
+// The baseline: a plain scroll area of the same size painting the rows'
+// texts (id, question, value, hint) at precomputed rectangles, only those
+// inside the repainted rectangle, with a plain editor (a line edit, for the
+// multi-line text a plain text edit) at the edited row taking the same
+// keys. The two sides take turns key by key, each first on every other key,
+// so that a busy machine disturbs both alike.
+//
+// Prints per kind the median and the worst of each side and the ratio of
+// the medians. Targets: median and worst of the control under 16 ms.
 //   bench_formcontrol [keystrokes per kind]   (default 300)
+// Under callgrind, --toggle-collect='*ControlKeystroke*' (or
+// '*BaselineKeystroke*') counts the instructions of one side's keystrokes.
 
 #include "CRF/CRF.Input.Form.h"
 #include "CRF/CRF.Input.Item.h"
@@ -27,11 +39,14 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -152,7 +167,8 @@ QFont BenchFont()
     return font;
 }
 
-// The baseline: the same visible texts at precomputed rectangles.
+// The baseline: the rows' texts at precomputed rectangles; a paint draws
+// only those that reach into the repainted rectangle.
 class TPlainArea : public QAbstractScrollArea
 {
 public:
@@ -165,13 +181,16 @@ public:
     std::vector<TText> Texts;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* AEvent) override
     {
+        const QRect area = AEvent->rect();
         QPainter painter(viewport());
-        painter.fillRect(viewport()->rect(), Qt::white);
+        painter.fillRect(area, Qt::white);
         QFont bold = font();
         bold.setBold(true);
         for (const TText& text : Texts) {
+            if (!text.Rect.adjusted(0, 0, 0, 1).intersects(area))
+                continue;
             painter.setFont(text.Bold ? bold : font());
             painter.drawText(text.Rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text.Text);
             painter.drawLine(text.Rect.bottomLeft(), text.Rect.bottomRight());
@@ -187,6 +206,29 @@ void SendKey(QWidget* ATarget, int AKey, const QString& AText)
     QApplication::sendEvent(ATarget, &release);
 }
 
+// One timed keystroke: the key, the posted events (the repaints asked for
+// among them) and a synchronous repaint of the viewport. Not inlined, so
+// that callgrind can count each side on its own.
+Q_NEVER_INLINE qint64 Keystroke(QWidget* ATarget, QWidget* AViewport, int AKey, const QString& AText)
+{
+    QElapsedTimer timer;
+    timer.start();
+    SendKey(ATarget, AKey, AText);
+    QCoreApplication::sendPostedEvents();
+    AViewport->repaint();
+    return timer.nsecsElapsed();
+}
+
+Q_NEVER_INLINE qint64 ControlKeystroke(QWidget* ATarget, QWidget* AViewport, int AKey, const QString& AText)
+{
+    return Keystroke(ATarget, AViewport, AKey, AText);
+}
+
+Q_NEVER_INLINE qint64 BaselineKeystroke(QWidget* ATarget, QWidget* AViewport, int AKey, const QString& AText)
+{
+    return Keystroke(ATarget, AViewport, AKey, AText);
+}
+
 struct TFigures
 {
     double Median = 0;
@@ -195,39 +237,56 @@ struct TFigures
 
 TFigures Summarise(std::vector<qint64> ATimes)
 {
+    if (ATimes.empty())
+        return {};
     std::sort(ATimes.begin(), ATimes.end());
     return {ATimes[ATimes.size() / 2] / 1e6, ATimes.back() / 1e6};
 }
 
-// Times AKeys keystrokes: APrepare runs untimed before each.
-TFigures TimeKeys(int AKeys, QWidget* AViewport, const std::function<QWidget*()>& ATarget,
-                  const std::function<void()>& APrepare, int AKey, const QString& AText)
+// One side of a kind: its editor (nullptr when there is none), what runs
+// untimed before each key, its viewport and its keystroke.
+struct TSide
 {
-    std::vector<qint64> times;
-    for (int i = 0; i < AKeys + 5; ++i) {
-        APrepare();
+    std::function<QWidget*()> Editor;
+    std::function<void()> Prepare;
+    QWidget* Viewport;
+    qint64 (*Stroke)(QWidget*, QWidget*, int, const QString&);
+    std::vector<qint64> Times;
+
+    bool Run(int AKey, const QString& AText, bool ACounted)
+    {
+        Prepare();
         QCoreApplication::processEvents();
-        QWidget* target = ATarget();
+        QWidget* target = Editor();
         if (!target)
-            break;
-        QElapsedTimer timer;
-        timer.start();
-        SendKey(target, AKey, AText);
-        QCoreApplication::sendPostedEvents();
-        AViewport->repaint();
-        const qint64 elapsed = timer.nsecsElapsed();
-        if (i >= 5) // the first keystrokes warm the caches up
-            times.push_back(elapsed);
+            return false;
+        const qint64 elapsed = Stroke(target, Viewport, AKey, AText);
+        if (ACounted)
+            Times.push_back(elapsed);
+        return true;
     }
-    return times.empty() ? TFigures{} : Summarise(times);
+};
+
+// AKeys keystrokes on each side, after five uncounted ones that warm the
+// caches up; the sides take turns, the control first on even keys.
+void TimeKeys(int AKeys, TSide& AControl, TSide& ABaseline,
+              const std::function<std::pair<int, QString>(int)>& AKeyAt)
+{
+    for (int i = 0; i < AKeys + 5; ++i) {
+        const auto [key, text] = AKeyAt(i);
+        TSide& first = i % 2 == 0 ? AControl : ABaseline;
+        TSide& second = i % 2 == 0 ? ABaseline : AControl;
+        if (!first.Run(key, text, i >= 5) || !second.Run(key, text, i >= 5))
+            return;
+    }
 }
 
-ICRFItem* MiddleItem(TCRFInputControl& AControl, TCRFForm* AForm, T AType)
+ICRFItem* MiddleItem(TCRFInputControl& AControl, TCRFForm* AForm, T AType, bool AMultiline)
 {
     const QRect view = AControl.viewport()->rect();
     for (int i = AForm->Count() / 2 - 20; i < AForm->Count(); ++i) {
         ICRFItem* item = AForm->Get_Item(i);
-        if (item->ItemType() != AType || item->HasExpression())
+        if (item->ItemType() != AType || item->HasExpression() || item->Multiline() != AMultiline)
             continue;
         const QRect rect = AControl.GetItemRect(item);
         if (rect.height() > 0 && view.contains(rect))
@@ -263,53 +322,7 @@ int main(int argc, char** argv)
     control.setFocus();
     QCoreApplication::processEvents();
 
-    struct TKind
-    {
-        const char* Name;
-        T Type;
-        int Key;
-        QString Text;
-    };
-    const std::vector<TKind> kinds = {
-        {"digit into an answer list", T::lsORD, Qt::Key_3, QStringLiteral("3")},
-        {"letter into a multi-line text", T::lsNAR, Qt::Key_A, QStringLiteral("a")},
-        {"digit into a number", T::lsQN, Qt::Key_4, QStringLiteral("4")}};
-    std::vector<TFigures> measured;
-    for (const TKind& kind : kinds) {
-        ICRFItem* item = MiddleItem(control, form, kind.Type);
-        if (kind.Type == T::lsNAR) {
-            // A multi-line free text.
-            for (int i = form->Count() / 2 - 20; item && !item->Multiline() && i < form->Count(); ++i) {
-                ICRFItem* other = form->Get_Item(i);
-                if (other->ItemType() == T::lsNAR && other->Multiline() &&
-                    control.viewport()->rect().contains(control.GetItemRect(other)))
-                    item = other;
-            }
-        }
-        if (!item) {
-            std::printf("%-32s no such item in view\n", kind.Name);
-            measured.push_back({});
-            continue;
-        }
-        control.SetSelectedItem(item);
-        auto editor = [&control]() -> QWidget* {
-            ICRFInplaceEditor* e = control.InplaceEdit();
-            return e ? e->EditorWidget() : nullptr;
-        };
-        auto prepare = [&control, &item, &kind, editor] {
-            if (!editor() || control.SelectedItem() != item)
-                control.SetSelectedItem(item);
-            if (auto line = qobject_cast<QLineEdit*>(editor()))
-                line->selectAll();
-            else if (auto memo = qobject_cast<QPlainTextEdit*>(editor());
-                     memo && memo->toPlainText().size() > 400)
-                memo->setPlainText(QString());
-            Q_UNUSED(kind);
-        };
-        measured.push_back(TimeKeys(keys, control.viewport(), editor, prepare, kind.Key, kind.Text));
-    }
-
-    // The baseline: the same visible texts, a plain line edit.
+    // The baseline: the texts of the rows in view, in the control's columns.
     TPlainArea plain;
     plain.setFont(BenchFont());
     plain.resize(1280, 900);
@@ -326,20 +339,86 @@ int main(int argc, char** argv)
         plain.Texts.push_back(
             {QRect(x4, rect.top(), 1280 - x4, rect.height()), control.GetHintText(item), false});
     }
-    auto line = new QLineEdit(plain.viewport());
-    line->setGeometry(x3, 300, control.ColumnWidth(3), 19);
     plain.show();
-    line->setFocus();
     QCoreApplication::processEvents();
-    std::vector<TFigures> baseline;
-    for (const TKind& kind : kinds) {
-        auto prepare = [line] {
-            if (line->text().size() > 400)
-                line->clear();
-            line->selectAll();
+    control.activateWindow();
+    control.setFocus();
+    QCoreApplication::processEvents();
+
+    struct TKind
+    {
+        const char* Name;
+        T Type;
+        bool Multiline;
+        // The key and its text of the i-th keystroke.
+        std::function<std::pair<int, QString>(int)> KeyAt;
+    };
+    auto digits = [](int AFirst, int ACount) {
+        return [AFirst, ACount](int AIndex) {
+            const int digit = AFirst + AIndex % ACount;
+            return std::make_pair(int(Qt::Key_0) + digit, QString::number(digit));
         };
-        baseline.push_back(TimeKeys(
-            keys, plain.viewport(), [line] { return line; }, prepare, kind.Key, kind.Text));
+    };
+    const std::vector<TKind> kinds = {
+        {"digit into an answer list", T::lsORD, false, digits(1, 5)},
+        {"letter into a multi-line text", T::lsNAR, true,
+         [](int AIndex) {
+             const int letter = AIndex % 26;
+             return std::make_pair(int(Qt::Key_A) + letter, QString(QChar(u'a' + letter)));
+         }},
+        {"digit into a number", T::lsQN, false, digits(1, 9)}};
+    struct TResult
+    {
+        TFigures Control;
+        TFigures Baseline;
+    };
+    std::vector<TResult> measured;
+    for (const TKind& kind : kinds) {
+        ICRFItem* item = MiddleItem(control, form, kind.Type, kind.Multiline);
+        if (!item) {
+            std::printf("%-32s no such item in view\n", kind.Name);
+            measured.push_back({});
+            continue;
+        }
+        control.SetSelectedItem(item);
+        QCoreApplication::processEvents();
+        auto editor = [&control]() -> QWidget* {
+            ICRFInplaceEditor* e = control.InplaceEdit();
+            return e ? e->EditorWidget() : nullptr;
+        };
+        // Each key replaces the selected one-line text, or is appended
+        // to the multi-line text, emptied now and then.
+        auto startKey = [](QWidget* AEditor) {
+            if (auto line = qobject_cast<QLineEdit*>(AEditor))
+                line->selectAll();
+            else if (auto memo = qobject_cast<QPlainTextEdit*>(AEditor)) {
+                if (memo->toPlainText().size() > 400)
+                    memo->setPlainText(QString());
+                memo->moveCursor(QTextCursor::End);
+            }
+        };
+        TSide controlSide{editor,
+                          [&control, item, editor, startKey] {
+                              if (!editor() || control.SelectedItem() != item)
+                                  control.SetSelectedItem(item);
+                              startKey(editor());
+                          },
+                          control.viewport(), ControlKeystroke, {}};
+
+        // The baseline's editor stands where the control's does.
+        const QRect row = control.GetItemRect(item);
+        QWidget* plainEditor = kind.Multiline ? static_cast<QWidget*>(new QPlainTextEdit(plain.viewport()))
+                                              : new QLineEdit(plain.viewport());
+        if (kind.Multiline)
+            plainEditor->setGeometry(x4, row.top() + 3, control.HintWidth(), 59);
+        else
+            plainEditor->setGeometry(x3 + 1, row.top() + 3, control.ColumnWidth(3), 19);
+        plainEditor->show();
+        TSide baselineSide{[plainEditor] { return plainEditor; }, [plainEditor, startKey] { startKey(plainEditor); },
+                           plain.viewport(), BaselineKeystroke, {}};
+        TimeKeys(keys, controlSide, baselineSide, kind.KeyAt);
+        measured.push_back({Summarise(controlSide.Times), Summarise(baselineSide.Times)});
+        delete plainEditor;
     }
 
     std::printf("%d items on %d pages, %d x %d, %d keystrokes per kind (milliseconds)\n", form->Count(),
@@ -347,9 +426,10 @@ int main(int argc, char** argv)
     std::printf("%-32s %8s %8s   %8s %8s   %s\n", "keystroke", "median", "worst", "base med", "base wst",
                 "ratio (median)");
     for (size_t i = 0; i < kinds.size(); ++i)
-        std::printf("%-32s %8.3f %8.3f   %8.3f %8.3f   %6.1f\n", kinds[i].Name, measured[i].Median,
-                    measured[i].Worst, baseline[i].Median, baseline[i].Worst,
-                    baseline[i].Median > 0 ? measured[i].Median / baseline[i].Median : 0.0);
+        std::printf("%-32s %8.3f %8.3f   %8.3f %8.3f   %6.1f\n", kinds[i].Name, measured[i].Control.Median,
+                    measured[i].Control.Worst, measured[i].Baseline.Median, measured[i].Baseline.Worst,
+                    measured[i].Baseline.Median > 0 ? measured[i].Control.Median / measured[i].Baseline.Median
+                                                    : 0.0);
     control.SetForm(nullptr);
     return 0;
 }

@@ -25,6 +25,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
+#include <limits>
 
 using T = TCRFItemType;
 
@@ -310,6 +311,10 @@ QString TCRFInputControl2::GetHintText(ICRFItem* AItem) const
 
 int TCRFInputControl2::GetItemHeight(ICRFItem* AItem) const
 {
+    // The editor line below is measured in the font last set: start from
+    // the control font, so that a row's height never depends on which row
+    // was measured or painted before it.
+    SetCanvasFont({font(), FFontColor});
     int h = 0;
     const TCRFItemPaintStyle style = GetItemPaintStyle(AItem);
     const bool selected = AItem == FSelectedItem;
@@ -391,10 +396,29 @@ TCRFProcResult TCRFInputControl2::ProcItems(TCRFProcAction AProcAction, const TC
             result.ItemRect = NoItemRect();
         return result;
     }
-    if (AProcAction == TCRFProcAction::acOffset || AProcAction == TCRFProcAction::acScrollDelta)
+    if (AProcAction == TCRFProcAction::acOffset || AProcAction == TCRFProcAction::acScrollDelta ||
+        (AProcAction == TCRFProcAction::acPaint && !painting))
         return result;
     if (AProcAction == TCRFProcAction::acBounds)
         result.ItemRect = NoItemRect();
+
+    // Only the rows that reach into the repainted rectangle are painted.
+    // A row or page header that starts below `reach` needs no height: it is
+    // not painted, not in view (counting), not under the point (hit test),
+    // and an index needs no heights at all. Each row paints inside its own
+    // band (its rectangle and the grid line below it), so a partial paint
+    // sets the same pixels as a full one.
+    const QRect paintArea = painting ? FPaintRect & clientRect : QRect();
+    int reach = std::numeric_limits<int>::max();
+    if (painting)
+        reach = paintArea.isEmpty() ? -1 : paintArea.bottom();
+    else if (AProcAction == TCRFProcAction::acCount)
+        reach = clientHeight - 1;
+    else if (AProcAction == TCRFProcAction::acHitTest)
+        reach = AArgs.Y;
+    else if (AProcAction == TCRFProcAction::acIndex)
+        reach = -1;
+    const bool stopPastReach = painting || AProcAction == TCRFProcAction::acHitTest;
 
     int y = 0;
     if (HistoryMode()) {
@@ -431,12 +455,14 @@ TCRFProcResult TCRFInputControl2::ProcItems(TCRFProcAction AProcAction, const TC
                 ++result.Count;
             else if (AProcAction == TCRFProcAction::acIndex)
                 ++result.Index;
-            if (row >= scrollPosition) {
+            if (row >= scrollPosition && y <= reach) {
                 const int height = GetPageHeaderHeight(pending);
-                if (painting)
-                    self->PaintPageHeader(pending, y);
-                else if (AProcAction == TCRFProcAction::acCount && y + height < clientHeight)
+                if (painting) {
+                    if (y + height > paintArea.top())
+                        self->PaintPageHeader(pending, y);
+                } else if (AProcAction == TCRFProcAction::acCount && y + height < clientHeight) {
                     ++result.CountInView;
+                }
                 y += height;
             }
             ++row;
@@ -445,8 +471,6 @@ TCRFProcResult TCRFInputControl2::ProcItems(TCRFProcAction AProcAction, const TC
         }
         if (type == T::itH1 || !IsItemVisible(item))
             continue;
-        const int height = GetItemHeight(item);
-        const QRect rowRect(0, y, clientWidth, height);
         if (AProcAction == TCRFProcAction::acCount)
             ++result.Count;
         if (AProcAction == TCRFProcAction::acIndex) {
@@ -454,15 +478,23 @@ TCRFProcResult TCRFInputControl2::ProcItems(TCRFProcAction AProcAction, const TC
             if (item == AArgs.Item)
                 return result;
         }
-        if (row >= scrollPosition) {
+        if (row >= scrollPosition && y > reach && stopPastReach)
+            break;
+        if (row >= scrollPosition && y <= reach) {
+            const int height = GetItemHeight(item);
+            const QRect rowRect(0, y, clientWidth, height);
+            // The row's band ends with the grid line below it.
+            const bool inPaint = painting && y + height >= paintArea.top();
             switch (AProcAction) {
             case TCRFProcAction::acPaint:
-                if (painting) {
+                if (inPaint) {
                     SetCanvasClipRect(FCanvas, rowRect & GetRowsRect());
                     if (type == T::lsQN || type == T::lsORD || type == T::lsNAR || type == T::itDATE)
                         self->PaintItemRow(item, rowRect);
                     else if (type == T::itMSG)
                         self->PaintMessageRow(item, rowRect);
+                    else // a type without cells: an empty row, not what was there before
+                        FillCanvas(rowRect, SideCellColor(item));
                     SetCanvasClipRect(FCanvas, clientRect);
                 }
                 break;
@@ -486,10 +518,8 @@ TCRFProcResult TCRFInputControl2::ProcItems(TCRFProcAction AProcAction, const TC
                 break;
             }
             y += height;
-            if (painting) {
-                FCanvas->setPen(SysColorToQColor(FGridColor));
-                FCanvas->drawLine(0, y, clientWidth - 1, y);
-            }
+            if (inPaint)
+                CanvasLine(0, y, clientWidth - 1, y, FGridColor);
             y += 1;
         }
         ++row;
@@ -845,8 +875,15 @@ void TCRFInputControl2::FillCanvas(const QRect& ARect, TColor AColor) const
 
 void TCRFInputControl2::CanvasLine(int X1, int Y1, int X2, int Y2, TColor AColor) const
 {
-    FCanvas->setPen(SysColorToQColor(AColor));
-    FCanvas->drawLine(X1, Y1, X2, Y2);
+    const QColor color = SysColorToQColor(AColor);
+    FCanvas->setPen(color);
+    // A one-pixel line along an axis covers the pixels of both end points
+    // and those between: filled as a rectangle it sets the same pixels, and
+    // much faster where the clip is not a rectangle (beside the editor).
+    if (X1 == X2 || Y1 == Y2)
+        FCanvas->fillRect(QRect(QPoint(qMin(X1, X2), qMin(Y1, Y2)), QPoint(qMax(X1, X2), qMax(Y1, Y2))), color);
+    else
+        FCanvas->drawLine(X1, Y1, X2, Y2);
 }
 
 void TCRFInputControl2::AssignTextColor(ICRFItem* AItem, TCRFFont& AFont) const

@@ -6,7 +6,9 @@
 // give way to one column per earlier event of the same form.
 //
 // One row walk (ProcItems) lays out, paints, counts, indexes and hit-tests
-// the rows, so that painting and the layout queries always agree. The
+// the rows, so that painting and the layout queries always agree; it
+// measures and paints only the rows that reach into the repainted
+// rectangle, each inside its own band, and stops below it. The
 // vertical scroll position counts rows (page headers and item rows); the
 // horizontal one scrolls the event columns by pixels.
 //

@@ -11,6 +11,7 @@
 #include <QPalette>
 #include <QTextLayout>
 #include <QtMath>
+#include <memory>
 #include <qdrawutil.h>
 
 static void LoadFormControlResources()
@@ -94,11 +95,58 @@ QHash<TMeasureKey, QSize>& MeasureCache()
     static QHash<TMeasureKey, QSize> cache;
     return cache;
 }
+
+// Texts as laid out for drawing, by font, width (none for one line), mode
+// and the text before eliding: a repaint draws the same texts again, and
+// laying them out (eliding, shaping, breaking lines) is most of its cost.
+// Two generations: a text drawn lately is kept, the rest goes when the
+// newer generation is full.
+class TDrawCache
+{
+public:
+    using TBlock = std::shared_ptr<const TTextBlock>;
+    TBlock Find(const TMeasureKey& AKey)
+    {
+        if (const auto found = FCurrent.constFind(AKey); found != FCurrent.constEnd())
+            return *found;
+        const auto found = FPrevious.constFind(AKey);
+        if (found == FPrevious.constEnd())
+            return nullptr;
+        TBlock result = *found;
+        Insert(AKey, result);
+        return result;
+    }
+    void Insert(const TMeasureKey& AKey, const TBlock& ABlock)
+    {
+        if (FCurrent.size() >= GenerationSize) {
+            FPrevious = std::move(FCurrent);
+            FCurrent = {};
+        }
+        FCurrent.insert(AKey, ABlock);
+    }
+    void Clear()
+    {
+        FCurrent.clear();
+        FPrevious.clear();
+    }
+
+private:
+    static constexpr qsizetype GenerationSize = 2000;
+    QHash<TMeasureKey, TBlock> FCurrent;
+    QHash<TMeasureKey, TBlock> FPrevious;
+};
+
+TDrawCache& DrawCache()
+{
+    static TDrawCache cache;
+    return cache;
+}
 } // namespace
 
 void ClearMeasureCache()
 {
     MeasureCache().clear();
+    DrawCache().Clear();
 }
 
 QSize MeasureText(const QFont& AFont, const QRect& ARect, const QString& AText, TCRFMeasureMode AMode)
@@ -149,16 +197,25 @@ void DrawTextInRect(QPainter* ACanvas, const QRect& ARect, TCRFHAlign AHAlign, T
     if (!ACanvas || AText.isEmpty())
         return;
     const QFont font = ACanvas->font();
-    QString text = AText;
-    if (ATextMode == TCRFTextMode::tmEllipsis) {
-        text.remove(QLatin1Char('\r'));
-        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        text = QFontMetrics(font).elidedText(text, Qt::ElideRight, qMax(ARect.width(), 0));
-    }
     const TCRFMeasureMode mode =
         ATextMode == TCRFTextMode::tmWordWrap ? TCRFMeasureMode::mmWordWrap : TCRFMeasureMode::mmSingleLine;
-    TTextBlock block;
-    LayOut(block, font, text, ARect.width(), mode);
+    // The key's mode tells the three text modes apart.
+    const TCRFMeasureMode keyMode = ATextMode == TCRFTextMode::tmEllipsis ? TCRFMeasureMode::mmPlain : mode;
+    TMeasureKey key{font, ATextMode == TCRFTextMode::tmSingleLine ? -1 : ARect.width(), keyMode, AText};
+    TDrawCache::TBlock cached = DrawCache().Find(key);
+    if (!cached) {
+        QString text = AText;
+        if (ATextMode == TCRFTextMode::tmEllipsis) {
+            text.remove(QLatin1Char('\r'));
+            text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            text = QFontMetrics(font).elidedText(text, Qt::ElideRight, qMax(ARect.width(), 0));
+        }
+        auto laidOut = std::make_shared<TTextBlock>();
+        LayOut(*laidOut, font, text, ARect.width(), mode);
+        cached = laidOut;
+        DrawCache().Insert(key, cached);
+    }
+    const TTextBlock& block = *cached;
     const int height = qCeil(block.Height);
     int top = ARect.top();
     if (AVAlign == TCRFVAlign::vaCenter) {

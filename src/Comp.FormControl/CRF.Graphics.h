@@ -71,7 +71,8 @@ int TextLineHeight(const QFont& AFont);
 // The size the text takes in the rectangle's width; word-wrapped at that
 // width in mmWordWrap. Widths and heights are rounded up to whole pixels.
 // Sizes are kept by font, wrapping width, mode and text until
-// ClearMeasureCache, which the grid calls on every font or style change.
+// ClearMeasureCache, which the grid calls on every font or style change; it
+// also forgets the texts that DrawTextInRect keeps laid out.
 QSize MeasureText(const QFont& AFont, const QRect& ARect, const QString& AText, TCRFMeasureMode AMode);
 void ClearMeasureCache();
 QSize MeasureWrappedText(const QFont& AFont, const QRect& ARect, const QString& AText);

@@ -2,7 +2,8 @@
 // viewport over small forms: the state tints of value cells, hidden items
 // shown on request, the selection in all cells of a row, the value of
 // free texts, page header bands with long titles, and the history style's
-// header band and cells.
+// header band and cells; a partial repaint paints only the rows it
+// reaches, the same pixels as a full paint.
 
 #include "CRF/CRF.Input.Form.h"
 #include "CRF/CRF.Input.Item.h"
@@ -76,12 +77,14 @@ public:
     QLineEdit* Other;
     TCRFInputControl2* Grid;
 
-    TPaintFixture()
+    // AGrid (a descendant, say) is placed in the window; by default a plain grid.
+    explicit TPaintFixture(TCRFInputControl2* AGrid = nullptr)
     {
         Window.resize(700, 600);
         Other = new QLineEdit(&Window);
         Other->setGeometry(0, 0, 100, 20);
-        Grid = new TCRFInputControl2(&Window);
+        Grid = AGrid ? AGrid : new TCRFInputControl2(&Window);
+        Grid->setParent(&Window);
         Grid->setFont(FormControlTestFont());
         Grid->setGeometry(0, 30, 640, 500);
         Window.show();
@@ -125,6 +128,64 @@ public:
         QCoreApplication::processEvents();
     }
 };
+
+// A grid that notes which rows and page headers it paints.
+class TRecordingGrid : public TCRFInputControl2
+{
+public:
+    QList<int> PaintedRows; // item ids
+    int PaintedHeaders = 0;
+    void Forget()
+    {
+        PaintedRows.clear();
+        PaintedHeaders = 0;
+    }
+
+protected:
+    void PaintItemRow(ICRFItem* AItem, const QRect& ARect) override
+    {
+        PaintedRows << AItem->ItemId();
+        TCRFInputControl2::PaintItemRow(AItem, ARect);
+    }
+    void PaintMessageRow(ICRFItem* AItem, const QRect& ARect) override
+    {
+        PaintedRows << AItem->ItemId();
+        TCRFInputControl2::PaintMessageRow(AItem, ARect);
+    }
+    void PaintPageHeader(ICRFMetaPage* APage, int ATop) override
+    {
+        ++PaintedHeaders;
+        TCRFInputControl2::PaintPageHeader(APage, ATop);
+    }
+};
+
+// A long mixed form (page headers with introductions, every item type,
+// message rows, help texts) scrolled to its middle, item 503 (a header and
+// a help text) selected: edited in the standard style, its third event cell
+// selected in the history style.
+void BindLongForm(TPaintFixture& AFixture, bool AHistory)
+{
+    BuildMixedForm(AFixture.Builder, 8);
+    TCRFForm* form = AFixture.Builder.Form();
+    if (AHistory) {
+        for (int i = 0; i < form->Count(); ++i)
+            TControlFormBuilder::StoredData(dynamic_cast<TCRFItem*>(form->Get_Item(i)));
+        AFixture.Grid->OnGetEventItem = [form](QObject*, int AItemId, int, ICRFItem*& AItem) {
+            AItem = ItemOf(form, AItemId);
+        };
+        for (int event = 1; event <= 6; ++event)
+            AFixture.Grid->AddEvent(event, EncodeDate(2020 + event, 1, 1));
+        AFixture.Grid->SetStyle(TCRFInputStyle::isHistory);
+    }
+    AFixture.Bind();
+    AFixture.FocusGrid();
+    const int rows = AFixture.Grid->ProcItems(TCRFProcAction::acCount).Count;
+    AFixture.Grid->VertScrollBar()->SetPosition(rows / 2);
+    AFixture.Grid->SetSelectedItem(AFixture.Item(503));
+    if (AHistory)
+        AFixture.Grid->SetSelectedEventIndex(2);
+    QCoreApplication::processEvents();
+}
 
 // A pixel near the top-left corner of a cell, clear of texts and frames.
 QRgb CornerOf(const QImage& AImage, const QRect& ACell)
@@ -422,6 +483,115 @@ private Q_SLOTS:
         larger.setPointSize(20);
         f.Grid->setFont(larger);
         QVERIFY(f.Grid->GetItemHeight(f.Item(10)) > before);
+    }
+
+    // A repaint of part of the viewport sets the same pixels there as a
+    // full paint: rows, page headers, grid lines, the selected row with
+    // its editor and help text, rows of types without cells (painted empty,
+    // never left with what was there before: the viewport paints opaque),
+    // and in the history style the header band, the splitter and the
+    // event cells.
+    void partialRepaintMatchesFullPaint_data()
+    {
+        QTest::addColumn<bool>("history");
+        QTest::addColumn<QString>("area");
+        for (const bool history : {false, true}) {
+            const char* style = history ? "history" : "standard";
+            for (const char* area : {"top edge", "bottom edge", "middle band", "inside a cell",
+                                     "grid line only", "selected row and its neighbours", "page header",
+                                     "past the last row", "across the value column"})
+                QTest::addRow("%s: %s", style, area) << history << QString::fromLatin1(area);
+        }
+    }
+    void partialRepaintMatchesFullPaint()
+    {
+        QFETCH(bool, history);
+        QFETCH(QString, area);
+        TPaintFixture f;
+        BindLongForm(f, history);
+        QWidget* viewport = f.Grid->viewport();
+        const int width = viewport->width(), height = viewport->height();
+        const QRect selected = f.Row(503);
+        QVERIFY(selected.top() > 0 && selected.bottom() < height);
+        QRect clip;
+        if (area == "top edge")
+            clip = QRect(0, 0, width, 7);
+        else if (area == "bottom edge")
+            clip = QRect(0, height - 9, width, 9);
+        else if (area == "middle band")
+            clip = QRect(0, height / 2 - 20, width, 40);
+        else if (area == "inside a cell")
+            clip = QRect(f.Col(1) + 3, selected.top() + 2, 30, 6);
+        else if (area == "grid line only")
+            clip = QRect(0, selected.bottom() + 1, width, 1);
+        else if (area == "selected row and its neighbours")
+            clip = selected.adjusted(0, -4, 0, 4);
+        else if (area == "page header") {
+            // The next copy's page header, below the selected row, and the
+            // top of the row under it.
+            const QRect next = f.Row(602);
+            QVERIFY(next.top() > selected.bottom());
+            clip = QRect(0, next.top() - 30, width, 32);
+        } else if (area == "past the last row") {
+            f.Grid->VertScrollBar()->SetPosition(f.Grid->VertScrollBar()->Max());
+            QCoreApplication::processEvents();
+            clip = QRect(0, height / 2, width, height - height / 2);
+        } else {
+            clip = QRect(f.Col(1) + f.Col(2) - 2, 0, f.Col(3) + 6, height);
+        }
+        const QImage full = f.Shot();
+        QImage partial(full.size(), full.format());
+        partial.fill(Qt::magenta);
+        // The region's corner lands at the offset given.
+        viewport->render(&partial, clip.topLeft(), QRegion(clip),
+                         QWidget::DrawWindowBackground | QWidget::DrawChildren | QWidget::IgnoreMask);
+        const QImage expected = full.copy(clip), painted = partial.copy(clip);
+        int differing = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < expected.height(); ++y)
+            for (int x = 0; x < expected.width(); ++x)
+                if (expected.pixel(x, y) != painted.pixel(x, y) && differing++ == 0)
+                    first = QPoint(x, y) + clip.topLeft();
+        QVERIFY2(differing == 0, qPrintable(QString("%1 pixels differ, the first at %2,%3")
+                                                .arg(differing)
+                                                .arg(first.x())
+                                                .arg(first.y())));
+        // The rest was left alone.
+        QCOMPARE(partial.pixel(clip.left() > 0 ? 0 : width - 1, clip.top() > 0 ? 0 : height - 1),
+                 QColor(Qt::magenta).rgb());
+    }
+
+    // Only the rows in view are painted, and of those only the ones that
+    // reach into the repainted rectangle.
+    void rowsOutsideThePaintAreNotPainted()
+    {
+        auto grid = new TRecordingGrid;
+        TPaintFixture f(grid);
+        BindLongForm(f, false);
+        const int height = f.Grid->viewport()->height();
+        QList<int> inView;
+        TCRFForm* form = f.Builder.Form();
+        // Rows of the types that paint something of their own.
+        const QList<T> painted = {T::lsQN, T::lsORD, T::lsNAR, T::itDATE, T::itMSG};
+        for (int i = 0; i < form->Count(); ++i) {
+            ICRFItem* item = form->Get_Item(i);
+            const QRect row = f.Grid->GetItemRect(item);
+            if (row.height() > 0 && row.top() < height && painted.contains(item->ItemType()))
+                inView << item->ItemId();
+        }
+        QVERIFY(inView.size() > 5);
+        QVERIFY(f.Grid->ProcItems(TCRFProcAction::acCount).Count >
+                f.Grid->VertScrollBar()->Position() + inView.size() + 10);
+        grid->Forget();
+        f.Grid->viewport()->repaint();
+        QCOMPARE(grid->PaintedRows, inView);
+        QVERIFY(grid->PaintedHeaders > 0);
+
+        const QRect selected = f.Row(503);
+        grid->Forget();
+        f.Grid->viewport()->repaint(QRect(f.Col(1) + 3, selected.top() + 2, 30, 6));
+        QCOMPARE(grid->PaintedRows, QList<int>{503});
+        QCOMPARE(grid->PaintedHeaders, 0);
     }
 
     // Cells outside the repainted rectangle neither ask for their

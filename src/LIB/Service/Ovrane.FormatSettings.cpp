@@ -360,9 +360,11 @@ QString FloatToStrF(double AValue, TFloatFormat AFormat, int APrecision, int ADi
             fracPart = QString(-exponent - 1, QLatin1Char('0')) + digits;
         }
         fracPart = fracPart.left(ADigits).leftJustified(ADigits, QLatin1Char('0'));
-        const bool zero = !intPart.contains(QRegularExpression(QStringLiteral("[1-9]"))) &&
-                          !fracPart.contains(QRegularExpression(QStringLiteral("[1-9]")));
-        intPart.remove(QRegularExpression(QStringLiteral("^0+(?=\\d)")));
+        // Compiled once: every number shown on screen passes here.
+        static const QRegularExpression nonZeroDigit(QStringLiteral("[1-9]"));
+        static const QRegularExpression leadingZeros(QStringLiteral("^0+(?=\\d)"));
+        const bool zero = !intPart.contains(nonZeroDigit) && !fracPart.contains(nonZeroDigit);
+        intPart.remove(leadingZeros);
         if (AFormat == TFloatFormat::ffNumber)
             for (int pos = intPart.size() - 3; pos > 0; pos -= 3)
                 intPart.insert(pos, S.ThousandSeparator);
