@@ -17,6 +17,7 @@
 #include "LIB/GUI/Ovrane.VclForm.Progress.h"
 #include "LIB/GUI/Ovrane.VclUtil.Align.h"
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
+#include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.Raize.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Browser.h"
@@ -232,8 +233,7 @@ void TfrmCrfInput::BuildActions()
     QStyle* st = style();
     actPrint = MakeAction("actPrint", QStringLiteral("Skriv ut"), QString());
     actPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    actPrint->setIcon(
-        QIcon::fromTheme(QStringLiteral("document-print"), st->standardIcon(QStyle::SP_FileIcon)));
+    actPrint->setIcon(QIcon::fromTheme(QStringLiteral("document-print"), PrinterIcon()));
     actPrintCustom = MakeAction("actPrintCustom", QStringLiteral("Skriv ut spesialtilpasset"), QString());
     actPrintPDF = MakeAction("actPrintPDF", QStringLiteral("Skriv ut tomt PDF-skjema"), QString());
     actPrintPDF->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
