@@ -18,26 +18,32 @@ struct TBenchPairTimes
 };
 
 // One warm-up round (A, then B), then ARounds counted rounds: A first in
-// the even ones, B first in the odd ones.
+// the even ones, B first in the odd ones. ABeforeA, when given, runs before
+// every run of A, outside its time (undoing what the last run left, say).
 inline TBenchPairTimes RunAlternatingRounds(int ARounds, const std::function<void()>& A,
-                                            const std::function<void()>& B)
+                                            const std::function<void()>& B,
+                                            const std::function<void()>& ABeforeA = nullptr)
 {
-    auto timed = [](const std::function<void()>& ARun) {
+    auto timed = [](const std::function<void()>& ARun, const std::function<void()>& ABefore) {
+        if (ABefore)
+            ABefore();
         QElapsedTimer t;
         t.start();
         ARun();
         return t.nsecsElapsed();
     };
+    if (ABeforeA)
+        ABeforeA();
     A();
     B();
     TBenchPairTimes result;
     for (int round = 0; round < ARounds; ++round) {
         if (round % 2 == 0) {
-            result.A.push_back(timed(A));
-            result.B.push_back(timed(B));
+            result.A.push_back(timed(A, ABeforeA));
+            result.B.push_back(timed(B, nullptr));
         } else {
-            result.B.push_back(timed(B));
-            result.A.push_back(timed(A));
+            result.B.push_back(timed(B, nullptr));
+            result.A.push_back(timed(A, ABeforeA));
         }
     }
     return result;

@@ -1,11 +1,17 @@
 // Opening a heavy patient: ten years of a patient's record, 300 filled-in
 // forms of 40 items each (12,000 stored values, one event per form), opened
-// through the open case (TActiveCase::Select) with the clinical data set as
-// its observer, until the data set holds every value. Beside it, in the same
-// run, bare libpq runs the same statements with the same parameters and
-// reads every field of every row. The figures are the two medians and their
-// ratio, and the number of statements an open sends for the heavy patient
-// and for a light one (10 forms): it must not grow with the record.
+// as the main window opens a patient: through the open case
+// (TActiveCase::Select) with the clinical data set and the form list as its
+// observers and the form list mirrored into the case's record container,
+// until the data set holds every value, the form list every form and the
+// container, sorted for the chronology, every form's entry. The previous
+// patient is closed before each open, outside the timed part. Beside it, in
+// the same run, bare libpq runs the same statements with the same
+// parameters and reads every field of every row. The tables are vacuumed
+// and analysed after the record is made. The figures are the two medians
+// and their ratio, and the number of statements an open sends for the
+// heavy patient and for a light one (10 forms): it must not grow with the
+// record.
 //
 // Run (Release build):
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENLAR_BENCH=ON -DQUENLAR_TESTS=OFF
@@ -18,22 +24,25 @@
 #include "BenchCluster.h"
 #include "BenchRounds.h"
 #include "CRF/CRF.ClinData.Dataset.h"
+#include "CRF/CRF.ClinForm.List.h"
 #include "CRF/CRF.Context.ActiveCase.h"
 #include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Input.EventMap.h"
 #include "LIB/Service/Ovrane.Database.Dialect.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
+#include "VMR/VMR.Container.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <memory>
 
 namespace {
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 
-class TBenchStudy : public IStudyContext
+class TBenchStudy : public IStudyContext, public IStudySession
 {
 public:
     int FStudyId = 0;
@@ -168,9 +177,18 @@ const char* const kGenerate[] = {
     "FROM dbo.ClinEvent e JOIN dbo.ClinForm f ON f.EventId = e.EventId "
     "JOIN dbo.MetaFormItem fi ON fi.FormId = f.FormId JOIN dbo.MetaItem i ON i.ItemId = fi.ItemId "
     "JOIN dbo.Person p ON p.PersonId = e.PersonId WHERE p.LstName = 'Benchapne'",
-    "ANALYZE dbo.ClinEvent",
-    "ANALYZE dbo.ClinObservation",
-    "ANALYZE dbo.ClinForm",
+};
+
+// Run after the record is made, outside a transaction: the fetches read
+// visible pages with fresh statistics, as on a database that the server's
+// autovacuum has caught up with.
+const char* const kVacuum[] = {
+    "VACUUM ANALYZE dbo.ClinEvent",
+    "VACUUM ANALYZE dbo.ClinObservation",
+    "VACUUM ANALYZE dbo.ClinForm",
+    "VACUUM ANALYZE dbo.Person",
+    "VACUUM ANALYZE dbo.StudCase",
+    "VACUUM ANALYZE dbo.ClinRelation",
 };
 
 int RunBenchmark(const QMap<QString, QString>& AEnv)
@@ -201,6 +219,9 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
     for (const char* s : kGenerate)
         if (!exec(s))
             return 1;
+    for (const char* s : kVacuum)
+        if (!exec(s))
+            return 1;
     const int heavy =
         value("SELECT PersonId FROM dbo.Person WHERE LstName = 'Benchapne' AND FstName = 'Tung'");
     const int light =
@@ -226,19 +247,39 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         TOwned<TClinData> data =
             MakeOwned<TClinData>(&study, &eventMap, nullptr, &sql, GlobalLog(), TCRFRowType::rtStandard);
         activeCase->AddObserver(data.get());
+        // The form list, as the main window wires it: an observer of the
+        // open case whose entries the record container mirrors.
+        TOwned<TClinFormList> forms = MakeOwned<TClinFormList>(&study, &eventMap, &sql, GlobalLog());
+        activeCase->AddObserver(forms.get());
+        TVmr* container = activeCase->Vmr();
+        container->RegisterList(forms->EntryList());
 
+        // The open as the main window sees it: the record container sorted
+        // and read for the chronology's time line.
+        double newest = 0;
+        auto openPatient = [&](int APersonId) {
+            activeCase->Select(APersonId);
+            container->Sort();
+            for (int i = 0; i < container->Count(); ++i)
+                newest = std::max(newest, container->Get_Item(i)->TimeStamp().Value);
+        };
         // The statements of one open of each patient.
         auto open = [&](int APersonId) {
             activeCase->Select(0);
             sql.Statements.clear();
-            activeCase->Select(APersonId);
+            openPatient(APersonId);
             return sql.Statements;
         };
+        const int heavyForms = value("SELECT count(*) FROM dbo.ClinForm f JOIN dbo.Person p USING (PersonId) "
+                                     "WHERE p.FstName = 'Tung' AND p.LstName = 'Benchapne'");
         const auto lightStatements = open(light);
         const int lightValues = data->Count();
         const auto statements = open(heavy);
-        if (data->Count() != values || activeCase->PersonId() != heavy) {
-            std::fprintf(stderr, "bench_openpatient: the open read %d of %d values\n", data->Count(), values);
+        if (data->Count() != values || activeCase->PersonId() != heavy || forms->GetCount() != heavyForms ||
+            container->Count() != heavyForms) {
+            std::fprintf(stderr,
+                         "bench_openpatient: the open read %d of %d values, %d and %d of %d forms\n",
+                         data->Count(), values, forms->GetCount(), container->Count(), heavyForms);
             return 1;
         }
 
@@ -276,26 +317,25 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
             }
         };
         std::printf(
-            "bench_openpatient: %d values of the heavy patient, %d of the light one; a warm-up round, "
-            "then the median of %d rounds, the order alternating\n",
-            values, lightValues, kRounds);
+            "bench_openpatient: %d values and %d forms of the heavy patient, %d values of the light one; a "
+            "warm-up round, then the median of %d rounds, the order alternating\n",
+            values, heavyForms, lightValues, kRounds);
         const TBenchPairTimes t = RunAlternatingRounds(
-            kRounds,
-            [&] {
-                activeCase->Select(0);
-                activeCase->Select(heavy);
-            },
-            runBare);
+            kRounds, [&] { openPatient(heavy); }, runBare, [&] { activeCase->Select(0); });
         const double ours = Median(t.A) / 1e6, theirs = Median(t.B) / 1e6;
-        std::printf("open the heavy patient      TActiveCase + TClinData %8.1f ms   bare libpq %8.1f ms   "
-                    "ratio %.2f\n",
+        std::printf("open the heavy patient      data set + form list + container %8.1f ms   bare libpq %8.1f "
+                    "ms   ratio %.2f\n",
                     ours, theirs, theirs > 0 ? ours / theirs : 0.0);
         std::printf("statements per open         heavy patient %d, light patient %d\n",
                     int(statements.size()), int(lightStatements.size()));
         for (const auto& s : statements)
             std::printf("    %s\n", qPrintable(s.Text));
-        std::printf("(bare rows %d, checksum %lld)\n", bareRows, static_cast<long long>(check));
+        std::printf("(bare rows %d, checksum %lld, newest entry %.0f)\n", bareRows, static_cast<long long>(check),
+                    newest);
+        activeCase->Select(0);
+        container->UnregisterList(forms->EntryList());
         activeCase->RemoveAllObservers();
+        forms.reset();
         data.reset();
         activeCase.reset();
         user.reset();

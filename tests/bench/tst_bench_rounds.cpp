@@ -4,6 +4,7 @@
 
 #include "../../bench/BenchRounds.h"
 
+#include <QThread>
 #include <QtTest>
 
 class TestBenchRounds : public QObject
@@ -41,6 +42,22 @@ private Q_SLOTS:
         QCOMPARE(runs, order);
         QCOMPARE(int(times.A.size()), rounds);
         QCOMPARE(int(times.B.size()), rounds);
+    }
+
+    // The step before A runs before every A, warm-up included, and not
+    // within A's time.
+    void untimedStepBeforeEachA()
+    {
+        QString runs;
+        const TBenchPairTimes times = RunAlternatingRounds(
+            2, [&] { runs += QLatin1Char('a'); }, [&] { runs += QLatin1Char('b'); },
+            [&] {
+                runs += QLatin1Char('-');
+                QThread::msleep(200);
+            });
+        QCOMPARE(runs, QStringLiteral("-ab-abb-a"));
+        for (const qint64 ns : times.A)
+            QVERIFY2(ns < 200 * 1000 * 1000, "the step before A was timed with A");
     }
 
     void median_data()

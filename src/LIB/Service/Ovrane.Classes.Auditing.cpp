@@ -7,6 +7,9 @@
 #include <QMetaClassInfo>
 #include <QMetaObject>
 #include <algorithm>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 namespace {
 
@@ -154,10 +157,9 @@ void FinalizeGlobalClassCounter()
     log->LeaveMethod(application, QStringLiteral("Finalized Ovrane.Classes.Auditing"));
 }
 
-QString QualifiedClassName(const QObject* AObject)
+namespace {
+QString UnitQualifiedClassName(const QObject* AObject)
 {
-    if (!AObject)
-        return QStringLiteral("nil");
     const QString name = ClassName(AObject);
     const QMetaObject* meta = AObject->metaObject();
     // A subclass without Q_OBJECT shares its base's meta-object: then its
@@ -168,6 +170,28 @@ QString QualifiedClassName(const QObject* AObject)
     if (index < meta->classInfoOffset())
         return name;
     return QString::fromLatin1(meta->classInfo(index).value()) + QLatin1Char('.') + name;
+}
+} // namespace
+
+QString QualifiedClassName(const QObject* AObject)
+{
+    if (!AObject)
+        return QStringLiteral("nil");
+    // The name depends on the object's class only; every counted object
+    // asks for it when it is made.
+    // Never freed: objects destroyed at exit still ask for their names.
+    static std::mutex guard;
+    static auto* const names = new std::unordered_map<std::type_index, QString>;
+    const std::type_index type(typeid(*AObject));
+    {
+        const std::lock_guard<std::mutex> lock(guard);
+        const auto it = names->find(type);
+        if (it != names->end())
+            return it->second;
+    }
+    const QString name = UnitQualifiedClassName(AObject);
+    const std::lock_guard<std::mutex> lock(guard);
+    return names->emplace(type, name).first->second;
 }
 
 void TConstructedDeleter::operator()(TConstructed* AObject) const

@@ -24,6 +24,9 @@ QVariant TField::AsVariant() const
 
 QString TField::AsString() const
 {
+    QString quick;
+    if (FDataSet->FieldString(FIndex, quick))
+        return quick;
     const QVariant v = AsVariant();
     if (VarIsClear(v))
         return QString();
@@ -46,6 +49,9 @@ QString TField::AsString() const
 
 qint64 TField::AsLargeInt() const
 {
+    qint64 quick = 0;
+    if (FDataSet->FieldInteger(FIndex, quick))
+        return quick;
     const QVariant v = AsVariant();
     if (VarIsClear(v))
         return 0;
@@ -77,6 +83,9 @@ int TField::AsInteger() const
 
 double TField::AsFloat() const
 {
+    double quick = 0;
+    if (FDataSet->FieldFloat(FIndex, quick))
+        return quick;
     const QVariant v = AsVariant();
     if (VarIsClear(v))
         return 0.0;
@@ -175,6 +184,7 @@ void TDataSet::Close()
     FFields.clear();
     FFoldedNames.clear();
     FExactNames.clear();
+    FAskedNames.clear();
 }
 
 TField& TDataSet::Fields(int AIndex) const
@@ -186,11 +196,24 @@ TField& TDataSet::Fields(int AIndex) const
 
 TField* TDataSet::FindField(const QString& AFieldName) const
 {
-    const auto exact = FExactNames.constFind(AFieldName);
-    if (exact != FExactNames.constEnd())
-        return FFields[size_t(exact.value())].get();
-    const auto it = FFoldedNames.constFind(AFieldName.toCaseFolded());
-    return it == FFoldedNames.constEnd() ? nullptr : FFields[size_t(it.value())].get();
+    const auto asked = FAskedNames.constFind(AFieldName);
+    int index = -1;
+    if (asked != FAskedNames.constEnd()) {
+        index = asked.value();
+    } else {
+        const auto exact = FExactNames.constFind(AFieldName);
+        if (exact != FExactNames.constEnd()) {
+            index = exact.value();
+        } else {
+            const auto folded = FFoldedNames.constFind(AFieldName.toCaseFolded());
+            if (folded != FFoldedNames.constEnd())
+                index = folded.value();
+        }
+        // Names made up at run time must not grow the answers without end.
+        if (FAskedNames.size() < 1024)
+            FAskedNames.insert(AFieldName, index);
+    }
+    return index < 0 ? nullptr : FFields[size_t(index)].get();
 }
 
 TField& TDataSet::FieldByName(const QString& AFieldName) const
@@ -213,6 +236,7 @@ void TDataSet::OpenWith(const QList<QPair<QString, TFieldType>>& AColumns, int A
     FFields.clear();
     FFoldedNames.clear();
     FExactNames.clear();
+    FAskedNames.clear();
     FFields.reserve(size_t(AColumns.size()));
     for (int i = 0; i < AColumns.size(); ++i) {
         FFields.push_back(std::make_unique<TField>(this, i, AColumns[i].first, AColumns[i].second));
@@ -248,6 +272,36 @@ bool TDataSet::FieldDateTime(int AColumn, TDateTime& AValue) const
 }
 
 bool TDataSet::TryGetDateTime(int, int, TDateTime&) const
+{
+    return false;
+}
+
+bool TDataSet::FieldInteger(int AColumn, qint64& AValue) const
+{
+    return !Eof() && !GetIsNull(FRow, AColumn) && TryGetInteger(FRow, AColumn, AValue);
+}
+
+bool TDataSet::FieldFloat(int AColumn, double& AValue) const
+{
+    return !Eof() && !GetIsNull(FRow, AColumn) && TryGetFloat(FRow, AColumn, AValue);
+}
+
+bool TDataSet::FieldString(int AColumn, QString& AValue) const
+{
+    return !Eof() && !GetIsNull(FRow, AColumn) && TryGetString(FRow, AColumn, AValue);
+}
+
+bool TDataSet::TryGetInteger(int, int, qint64&) const
+{
+    return false;
+}
+
+bool TDataSet::TryGetFloat(int, int, double&) const
+{
+    return false;
+}
+
+bool TDataSet::TryGetString(int, int, QString&) const
 {
     return false;
 }

@@ -123,9 +123,13 @@ protected:
 
     virtual bool GetIsNull(int ARow, int AColumn) const = 0;
     virtual QVariant GetValue(int ARow, int AColumn) const = 0;
-    // A quicker way to a date and time value than through GetValue, for
-    // subclasses that have one; false means "ask GetValue".
+    // Quicker ways to a value than through GetValue, for subclasses that
+    // have them; false means "ask GetValue". They are asked only for a
+    // value that is not null.
     virtual bool TryGetDateTime(int ARow, int AColumn, TDateTime& AValue) const;
+    virtual bool TryGetInteger(int ARow, int AColumn, qint64& AValue) const;
+    virtual bool TryGetFloat(int ARow, int AColumn, double& AValue) const;
+    virtual bool TryGetString(int ARow, int AColumn, QString& AValue) const;
     // Releases the rows of the subclass.
     virtual void DoClose() = 0;
 
@@ -134,6 +138,11 @@ private:
     bool FieldIsNull(int AColumn) const;
     QVariant FieldValue(int AColumn) const;
     bool FieldDateTime(int AColumn, TDateTime& AValue) const;
+    // The quick readers on the current row; false for null, outside a row
+    // and when the subclass has no quick way.
+    bool FieldInteger(int AColumn, qint64& AValue) const;
+    bool FieldFloat(int AColumn, double& AValue) const;
+    bool FieldString(int AColumn, QString& AValue) const;
 
     bool FActive = false;
     int FRow = 0;
@@ -141,6 +150,10 @@ private:
     std::vector<std::unique_ptr<TField>> FFields;
     QHash<QString, int> FFoldedNames;
     QHash<QString, int> FExactNames; // spelled as the result has them: no folding needed
+    // Every name asked for and its answer (-1: no such field): rows are read
+    // by the same names again and again, mostly spelled otherwise than the
+    // server folded them.
+    mutable QHash<QString, int> FAskedNames;
 };
 
 // Rows held in memory: a data set built by code (tests, local lists).

@@ -410,6 +410,8 @@ void TPgDataSet::Open(TPgResult&& AResult)
         FTypes.push_back(FieldTypeOf(oid));
         defs.append({FResult.ColumnName(c), FTypes.back()});
     }
+    FLastDateTimes.assign(size_t(columns), TLastDateTime());
+    FTexts.assign(size_t(columns), TColumnTexts());
     OpenWith(defs, FResult.RowCount());
 }
 
@@ -471,21 +473,19 @@ QVariant TPgDataSet::GetValue(int ARow, int AColumn) const
     }
 }
 
-bool TPgDataSet::TryGetDateTime(int ARow, int AColumn, TDateTime& AValue) const
+namespace {
+// A date or a date and time in the server's ISO form; false for the forms
+// GetValue has to handle (BC, infinity, times it cannot read).
+bool ParseDateTimeText(const char* AText, int ALen, bool AWithTime, TDateTime& AValue)
 {
-    const TFieldType type = FTypes[size_t(AColumn)];
-    if (type != TFieldType::ftDateTime && type != TFieldType::ftDate)
-        return false;
-    const char* raw = FResult.RawValue(ARow, AColumn);
-    const int len = FResult.RawLength(ARow, AColumn);
-    if (len < 10 || raw[4] != '-' || raw[7] != '-' || (len > 10 && std::strstr(raw, " BC")))
+    if (ALen < 10 || AText[4] != '-' || AText[7] != '-' || (ALen > 10 && std::strstr(AText, " BC")))
         return false;
     TDateTime date;
-    if (!TryEncodeDate(Digits(raw, 4), Digits(raw + 5, 2), Digits(raw + 8, 2), date))
+    if (!TryEncodeDate(Digits(AText, 4), Digits(AText + 5, 2), Digits(AText + 8, 2), date))
         return false;
     double time = 0;
-    if (type == TFieldType::ftDateTime && len > 11) {
-        const QTime t = ParseTime(raw + 11, len - 11);
+    if (AWithTime && ALen > 11) {
+        const QTime t = ParseTime(AText + 11, ALen - 11);
         if (!t.isValid())
             return false;
         time = t.msecsSinceStartOfDay() / MSecsPerDay;
@@ -495,8 +495,113 @@ bool TPgDataSet::TryGetDateTime(int ARow, int AColumn, TDateTime& AValue) const
     return true;
 }
 
+bool IsIntegerType(TFieldType AType)
+{
+    return AType == TFieldType::ftSmallint || AType == TFieldType::ftInteger || AType == TFieldType::ftLargeint;
+}
+} // namespace
+
+bool TPgDataSet::TryGetDateTime(int ARow, int AColumn, TDateTime& AValue) const
+{
+    const TFieldType type = FTypes[size_t(AColumn)];
+    if (type != TFieldType::ftDateTime && type != TFieldType::ftDate)
+        return false;
+    const char* raw = FResult.RawValue(ARow, AColumn);
+    const int len = FResult.RawLength(ARow, AColumn);
+    TLastDateTime& last = FLastDateTimes[size_t(AColumn)];
+    if (len == last.Length && std::memcmp(raw, last.Text, size_t(len)) == 0) {
+        if (last.Valid)
+            AValue = last.Value;
+        return last.Valid;
+    }
+    TDateTime value;
+    const bool valid = ParseDateTimeText(raw, len, type == TFieldType::ftDateTime, value);
+    if (len >= 0 && size_t(len) <= sizeof(last.Text)) {
+        std::memcpy(last.Text, raw, size_t(len));
+        last.Length = len;
+        last.Valid = valid;
+        last.Value = value;
+    }
+    if (valid)
+        AValue = value;
+    return valid;
+}
+
+bool TPgDataSet::TryGetInteger(int ARow, int AColumn, qint64& AValue) const
+{
+    if (!IsIntegerType(FTypes[size_t(AColumn)]))
+        return false;
+    const char* raw = FResult.RawValue(ARow, AColumn);
+    const int len = FResult.RawLength(ARow, AColumn);
+    qint64 v = 0;
+    if (std::from_chars(raw, raw + len, v).ec != std::errc())
+        return false;
+    AValue = v;
+    return true;
+}
+
+bool TPgDataSet::TryGetFloat(int ARow, int AColumn, double& AValue) const
+{
+    const TFieldType type = FTypes[size_t(AColumn)];
+    const char* raw = FResult.RawValue(ARow, AColumn);
+    const int len = FResult.RawLength(ARow, AColumn);
+    if (IsIntegerType(type)) {
+        qint64 v = 0;
+        if (std::from_chars(raw, raw + len, v).ec != std::errc())
+            return false;
+        AValue = double(v);
+        return true;
+    }
+    if (type != TFieldType::ftFloat && type != TFieldType::ftBCD)
+        return false;
+    double d = 0;
+    const auto [ptr, ec] = std::from_chars(raw, raw + len, d);
+    if (ec != std::errc() || ptr != raw + len)
+        return false;
+    AValue = d;
+    return true;
+}
+
+bool TPgDataSet::TryGetString(int ARow, int AColumn, QString& AValue) const
+{
+    const TFieldType type = FTypes[size_t(AColumn)];
+    if (type != TFieldType::ftString && type != TFieldType::ftGuid)
+        return false;
+    const char* raw = FResult.RawValue(ARow, AColumn);
+    const int len = FResult.RawLength(ARow, AColumn);
+    if (len <= 0)
+        return false;
+    // Short texts only: long ones are seldom the same twice.
+    constexpr int kLongest = 64, kSample = 256, kMostTexts = 4096;
+    TColumnTexts& texts = FTexts[size_t(AColumn)];
+    if (texts.Off || len > kLongest) {
+        AValue = QString::fromUtf8(raw, len);
+        return true;
+    }
+    const QByteArrayView key(raw, len);
+    const auto seen = texts.Seen.constFind(key);
+    ++texts.Lookups;
+    if (seen != texts.Seen.constEnd()) {
+        ++texts.Hits;
+        AValue = seen.value();
+        return true;
+    }
+    AValue = QString::fromUtf8(raw, len);
+    if (texts.Seen.size() < kMostTexts)
+        texts.Seen.insert(key, AValue);
+    // After a first sample, a column whose texts are mostly new is read
+    // without looking them up.
+    if (texts.Lookups == kSample && texts.Hits * 2 < kSample) {
+        texts.Off = true;
+        texts.Seen = {};
+    }
+    return true;
+}
+
 void TPgDataSet::DoClose()
 {
+    FTexts.clear();
+    FLastDateTimes.clear();
     FResult.Clear();
     FTypes.clear();
     FOids.clear();

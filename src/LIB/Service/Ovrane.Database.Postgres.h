@@ -9,6 +9,7 @@
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -120,10 +121,37 @@ protected:
     bool GetIsNull(int ARow, int AColumn) const override;
     QVariant GetValue(int ARow, int AColumn) const override;
     bool TryGetDateTime(int ARow, int AColumn, TDateTime& AValue) const override;
+    bool TryGetInteger(int ARow, int AColumn, qint64& AValue) const override;
+    bool TryGetFloat(int ARow, int AColumn, double& AValue) const override;
+    bool TryGetString(int ARow, int AColumn, QString& AValue) const override;
     void DoClose() override;
 
 private:
+    // The last date and time text read in a column and its value: rows of
+    // one event, form or day repeat the same text.
+    struct TLastDateTime
+    {
+        char Text[32] = {};
+        int Length = -1;
+        bool Valid = false;
+        TDateTime Value;
+    };
+
+    // The texts met in a column, each decoded once: names, codes and
+    // statuses repeat from row to row and then share one string. The keys
+    // point into the result. A column whose texts seldom repeat stops
+    // being looked up.
+    struct TColumnTexts
+    {
+        QHash<QByteArrayView, QString> Seen;
+        int Lookups = 0;
+        int Hits = 0;
+        bool Off = false;
+    };
+
     TPgResult FResult;
     std::vector<TFieldType> FTypes;
     std::vector<unsigned> FOids;
+    mutable std::vector<TLastDateTime> FLastDateTimes;
+    mutable std::vector<TColumnTexts> FTexts;
 };

@@ -4,6 +4,9 @@
 #include <cxxabi.h>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 Exception::Exception(const QString& AMessage) : FMessage(AMessage), FUtf8(AMessage.toUtf8())
 {
@@ -20,7 +23,8 @@ QString Exception::ClassName() const
     return ClassNameOf(typeid(*this));
 }
 
-QString ClassNameOf(const std::type_info& AType)
+namespace {
+QString DemangledClassName(const std::type_info& AType)
 {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
@@ -31,6 +35,20 @@ QString ClassNameOf(const std::type_info& AType)
     const QString head = lt >= 0 ? name.left(lt) : name;
     const int colons = head.lastIndexOf(QLatin1String("::"));
     return colons >= 0 ? name.mid(colons + 2) : name;
+}
+} // namespace
+
+QString ClassNameOf(const std::type_info& AType)
+{
+    // Log lines name classes all the time: each type is demangled once.
+    // Never freed: objects destroyed at exit still ask for their names.
+    static std::mutex guard;
+    static auto* const names = new std::unordered_map<std::type_index, QString>;
+    const std::lock_guard<std::mutex> lock(guard);
+    auto it = names->find(std::type_index(AType));
+    if (it == names->end())
+        it = names->emplace(std::type_index(AType), DemangledClassName(AType)).first;
+    return it->second;
 }
 
 QString ExceptionClassName(const std::exception& E)

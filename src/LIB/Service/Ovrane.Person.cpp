@@ -94,13 +94,19 @@ void TPerson::SetFullName(const QString& AValue)
             FLastName.clear();
             return;
         }
-        QStringList parts = text.split(QLatin1Char(','));
-        if (parts.size() == 2) {
-            // "Last, First"
-            FLastName = parts.at(0).trimmed();
-            FFirstName = parts.at(1).trimmed();
+        const qsizetype comma = text.indexOf(QLatin1Char(','));
+        if (comma >= 0 && text.indexOf(QLatin1Char(','), comma + 1) < 0) {
+            // "Last, First". Lists load the names before the full name: a
+            // name that is the same keeps its string.
+            const QStringView last = QStringView(text).left(comma).trimmed();
+            const QStringView first = QStringView(text).mid(comma + 1).trimmed();
+            if (FLastName != last)
+                FLastName = last.toString();
+            if (FFirstName != first)
+                FFirstName = first.toString();
             return;
         }
+        QStringList parts = text.split(QLatin1Char(','));
         FLastName = parts.takeLast().trimmed();
         FFirstName = parts.join(QLatin1Char(',')).trimmed();
     });

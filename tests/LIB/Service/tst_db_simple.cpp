@@ -480,6 +480,61 @@ private Q_SLOTS:
         ds->Close();
     }
 
+    // The answers to names asked before belong to their result only: a
+    // later result with other columns answers for its own.
+    void namesAskedBeforeAnswerForTheirResultOnly()
+    {
+        ConnectIntegrated();
+        TDataSet* ds = FDb->FastQuery(QStringLiteral("SELECT 1 AS \"FirstOnly\", 2 AS Shared"));
+        QCOMPARE(ds->FieldByName(QStringLiteral("firstonly")).AsInteger(), 1);
+        QCOMPARE(ds->FieldByName(QStringLiteral("SHARED")).AsInteger(), 2);
+        QVERIFY(ds->FindField(QStringLiteral("SecondOnly")) == nullptr);
+        ds = FDb->FastQuery(QStringLiteral("SELECT 3 AS SecondOnly, 4 AS Other, 5 AS Shared"));
+        QVERIFY(ds->FindField(QStringLiteral("firstonly")) == nullptr);
+        QCOMPARE(ds->FieldByName(QStringLiteral("SecondOnly")).AsInteger(), 3);
+        QCOMPARE(ds->FieldByName(QStringLiteral("SHARED")).AsInteger(), 5);
+        QCOMPARE(ds->FieldByName(QStringLiteral("SHARED")).Index(), 2);
+        ds->Close();
+    }
+
+    // Row by row, the typed readers answer what the row's variant holds:
+    // texts and dates that repeat from the row before, change, come back,
+    // turn null, and a column of texts that never repeat.
+    void typedReadersAgreeWithTheVariantOnEveryRow()
+    {
+        ConnectIntegrated();
+        TDataSet* ds = FDb->FastQuery(QStringLiteral(
+            "SELECT g AS N, CASE WHEN g % 7 = 0 THEN NULL ELSE 'Navn ' || (g / 3 % 4) END AS Repeated, "
+            "'Unik ' || g AS Unique, CASE WHEN g % 11 = 0 THEN NULL "
+            "ELSE timestamp '2015-01-05 09:30:15.125' + (g / 5 % 3) * interval '1 day 1 hour' END AS Stamp, "
+            "CAST(g / 4 % 3 AS float8) / 4 AS Amount, CAST(date '1999-12-31' + g / 9 % 2 AS date) AS Day "
+            "FROM generate_series(1, 700) g"));
+        int rows = 0;
+        for (; !ds->Eof(); ds->Next(), ++rows) {
+            const int n = ds->FieldByName(QStringLiteral("n")).AsInteger();
+            QCOMPARE(n, rows + 1);
+            for (const char* name : {"Repeated", "Unique"}) {
+                const TField& f = ds->FieldByName(QString::fromLatin1(name));
+                const QVariant v = f.AsVariant();
+                QCOMPARE(f.AsString(), VarIsClear(v) ? QString() : v.toString());
+            }
+            for (const char* name : {"Stamp", "Day"}) {
+                const TField& f = ds->FieldByName(QString::fromLatin1(name));
+                const QVariant v = f.AsVariant();
+                const TDateTime expected =
+                    VarIsClear(v) ? TDateTime(0)
+                    : v.typeId() == QMetaType::QDate ? TDateTime::FromQDate(v.toDate())
+                                                     : TDateTime::FromQDateTime(v.toDateTime());
+                QCOMPARE(f.AsDateTime(), expected);
+            }
+            const TField& amount = ds->FieldByName(QStringLiteral("Amount"));
+            QCOMPARE(amount.AsFloat(), amount.AsVariant().toDouble());
+            QCOMPARE(amount.AsFloat(), double(n / 4 % 3) / 4);
+        }
+        QCOMPARE(rows, 700);
+        ds->Close();
+    }
+
     void valueTypes()
     {
         ConnectIntegrated();

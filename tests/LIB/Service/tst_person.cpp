@@ -62,6 +62,9 @@ private Q_SLOTS:
         QTest::newRow("only commas") << ",,,"
                                      << ",,"
                                      << "";
+        QTest::newRow("the names it has") << " Navn ,  Gammel "
+                                          << "Gammel"
+                                          << "Navn";
     }
     void fullNameSplit()
     {
