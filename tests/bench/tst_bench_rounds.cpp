@@ -53,11 +53,11 @@ private Q_SLOTS:
             2, [&] { runs += QLatin1Char('a'); }, [&] { runs += QLatin1Char('b'); },
             [&] {
                 runs += QLatin1Char('-');
-                QThread::msleep(200);
+                QThread::msleep(1000);
             });
         QCOMPARE(runs, QStringLiteral("-ab-abb-a"));
         for (const qint64 ns : times.A)
-            QVERIFY2(ns < 200 * 1000 * 1000, "the step before A was timed with A");
+            QVERIFY2(ns < 1000 * 1000 * 1000, "the step before A was timed with A");
     }
 
     void median_data()
