@@ -27,9 +27,11 @@ function(quenlar_layer target folder)
   endforeach()
   if(QUENLAR_SHARED_LAYERS)
     add_library(${target} SHARED ${sources})
-    # No <target>_EXPORTS define: every symbol is exported anyway, and the
-    # same compile line as the static build keeps ccache's objects shared.
-    set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
+    # Qt's targets compile everything with -fPIC already. Without CMake's
+    # second -fPIC and its <target>_EXPORTS define (every symbol is exported
+    # anyway) a layer compiles with the same command line static or shared,
+    # so ccache serves both builds from one object.
+    set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "" POSITION_INDEPENDENT_CODE OFF)
   else()
     add_library(${target} STATIC ${sources})
   endif()
