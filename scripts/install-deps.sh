@@ -16,11 +16,13 @@ PACKAGES=(
 
 # One dpkg-query call for the whole list: a package that is not installed
 # (or unknown to dpkg) is missing.
-installed=$(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${PACKAGES[@]}" 2>/dev/null |
-            awk '$1 == "ii" {print $2}' || true)
+declare -A installed=()
+while read -r status name; do
+  if [ "$status" = ii ]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${db:Status-Abbrev} ${Package}\n' "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! grep -qx -- "$p" <<<"$installed"; then
+  if [ -z "${installed[$p]:-}" ]; then
     missing+=("$p")
   fi
 done
