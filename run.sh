@@ -21,10 +21,7 @@ if ! grep -qs '^CAVE=' "$ini"; then
     printf '[Application]\nCAVE=1\n' >> "$ini"
   fi
 fi
-# The embedded browser's sandbox cannot run as root; as root it runs without.
-if [ "$(id -u)" = 0 ]; then
-  export QTWEBENGINE_DISABLE_SANDBOX=1
-fi
+# As root the program turns the embedded browser's sandbox off by itself.
 if [ -x build/release/quenlar ]; then
   exec build/release/quenlar "$@"
 else

@@ -25,7 +25,16 @@ function(quenlar_layer target folder)
       list(APPEND deps ${d})
     endif()
   endforeach()
-  add_library(${target} STATIC ${sources})
+  if(QUENLAR_SHARED_LAYERS)
+    add_library(${target} SHARED ${sources})
+    # Qt's targets compile everything with -fPIC already. Without CMake's
+    # second -fPIC and its <target>_EXPORTS define (every symbol is exported
+    # anyway) a layer compiles with the same command line static or shared,
+    # so ccache serves both builds from one object.
+    set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "" POSITION_INDEPENDENT_CODE OFF)
+  else()
+    add_library(${target} STATIC ${sources})
+  endif()
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${deps})
   target_precompile_headers(${target} PRIVATE
@@ -34,4 +43,26 @@ function(quenlar_layer target folder)
   set(layers ${QUENLAR_LAYERS})
   list(PREPEND layers ${target})
   set(QUENLAR_LAYERS "${layers}" CACHE INTERNAL "")
+endfunction()
+
+# quenlar_fast_linker(): link with mold, else lld, where the compiler takes
+# it (scripts/install-deps.sh installs mold); GNU ld otherwise. Linking is
+# most of an incremental test build. QUENLAR_LINKER=bfd keeps GNU ld.
+function(quenlar_fast_linker)
+  set(QUENLAR_LINKER "auto" CACHE STRING "Linker: auto (mold, else lld), mold, lld, gold or bfd")
+  if(QUENLAR_LINKER STREQUAL "auto")
+    set(candidates mold lld)
+  else()
+    set(candidates ${QUENLAR_LINKER})
+  endif()
+  include(CheckLinkerFlag)
+  foreach(linker IN LISTS candidates)
+    string(MAKE_C_IDENTIFIER "QUENLAR_HAS_LD_${linker}" var)
+    check_linker_flag(CXX "-fuse-ld=${linker}" ${var})
+    if(${var})
+      add_link_options(-fuse-ld=${linker})
+      message(STATUS "Linking with ${linker}")
+      return()
+    endif()
+  endforeach()
 endfunction()

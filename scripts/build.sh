@@ -17,11 +17,19 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_f
 # headers changed since the last build, let moc start afresh.
 mkdir -p "$dir"
 headers=$(cd "$here" && find src tests -name '*.h' | sort | md5sum | cut -d' ' -f1)
+configure=$(printf '%s\n' "$here" "$type" "$@" | md5sum | cut -d' ' -f1)
 if [ -f "$dir/.headers" ] && [ "$(cat "$dir/.headers")" != "$headers" ]; then
   find "$dir" -maxdepth 3 -type d -name '*_autogen' -prune -exec rm -rf {} +
   find "$dir" -maxdepth 4 -type d -name '*_autogen.dir' -prune -exec rm -rf {} +
+  rm -f "$dir/.configured"
 fi
-cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+# Configure only when the folder is new or the arguments changed: a changed
+# build file or a new source file makes ninja run CMake again by itself.
+if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.configured" 2>/dev/null)" != "$configure" ]; then
+  rm -f "$dir/.configured"
+  cmake -S "$here" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+  echo "$configure" >"$dir/.configured"
+fi
 jobs=$(nproc)
 # Qt with sanitizers needs about 1.5 GB per compiler.
 mem_gb=$(awk '/MemTotal/ {print int($2/1024/1024)}' /proc/meminfo)

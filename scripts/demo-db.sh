@@ -30,6 +30,24 @@ running() {
   [ -f "$root/data/postmaster.pid" ] && as_cluster_owner "$(pg_bindir)/pg_ctl" -D "$root/data" status >/dev/null 2>&1
 }
 
+# What the database is built from: the numbered scripts, the demo scripts,
+# the scripts that apply them and the OS user they register.
+demo_fingerprint() {
+  { id -un
+    cd "$here" && sha256sum db/[0-9][0-9][0-9][0-9]_*.sql db/demo/*.sql \
+      scripts/db-apply.sh scripts/demo-db.sh scripts/pg-common.sh
+  } | sha256sum | cut -d' ' -f1
+}
+
+# The fingerprint the database was last brought up to date with; empty when
+# there is none or the database cannot be reached (not made yet, or no role
+# for the OS user yet).
+loaded_fingerprint() {
+  PGHOST="$root" PGPORT=5432 PGUSER="$(id -un)" "$(pg_bindir)/psql" -X -q -At -d "$database" -c \
+    "SELECT substr(shobj_description(oid, 'pg_database'), 6) FROM pg_database WHERE datname = current_database()" \
+    2>/dev/null || true
+}
+
 # The data-link file: UTF-16 with byte-order mark, CR LF line ends, the
 # connection string on the third line. Data Source names the socket folder;
 # integrated security is peer authentication as the OS user.
@@ -49,14 +67,25 @@ case "$cmd" in
     if ! running; then
       start_cluster "$root"
     fi
-    ensure_os_superuser "$root"
-    export PGHOST="$root" PGPORT=5432 PGUSER="$(id -un)"
-    bash "$here/scripts/db-apply.sh" "$database"
-    register_os_user "$database"
-    # Every demo script, in name order; each is safe to run again.
-    for demo in "$here"/db/demo/*.sql; do
-      "$(pg_bindir)/psql" -X -q -v ON_ERROR_STOP=1 -d "$database" -f "$demo"
-    done
+    # The database remembers (as its comment) the fingerprint of the scripts
+    # it was last brought up to date with: when none of them changed, one
+    # query reads that and nothing is applied again.
+    fingerprint="$(demo_fingerprint)"
+    if [ "$(loaded_fingerprint)" != "$fingerprint" ]; then
+      ensure_os_superuser "$root"
+      export PGHOST="$root" PGPORT=5432 PGUSER="$(id -un)"
+      bash "$here/scripts/db-apply.sh" "$database"
+      register_os_user "$database"
+      # Every demo script, in name order; each is safe to run again.
+      for demo in "$here"/db/demo/*.sql; do
+        "$(pg_bindir)/psql" -X -q -v ON_ERROR_STOP=1 -d "$database" -f "$demo"
+      done
+      "$(pg_bindir)/psql" -X -q -v ON_ERROR_STOP=1 -d "$database" -v fp="demo $fingerprint" <<'SQL'
+SELECT format('COMMENT ON DATABASE %I IS %L', current_database(), :'fp') \gexec
+SQL
+    else
+      echo "demo-db: database $database is up to date"
+    fi
     write_udl
     # The demo study's folder beside the program: its pages (start page,
     # patient home page), reports, message templates and message style

@@ -33,7 +33,10 @@ int main(int argc, char** argv)
     TLocalScheme::Register();
     // Qt WebEngine's pages share the main window's OpenGL context.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // As root the browser starts only without its sandbox.
+    const bool noSandbox = DisableBrowserSandboxForRoot();
     TQuenlarApplication app(argc, argv);
+    LogBrowserSandboxForRoot(noSandbox);
     const TParamList params = TParamList::CreateFromCommandLine();
     // The list painters draw in the application style's colours.
     ListPainterColorSet = GuiStyle();

@@ -5,6 +5,24 @@
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 
+#include <unistd.h>
+
+bool DisableBrowserSandboxForRoot()
+{
+    if (::geteuid() != 0)
+        return false;
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return true;
+}
+
+void LogBrowserSandboxForRoot(bool ADisabled)
+{
+    if (ADisabled)
+        GlobalLog()->SilentWarning(QStringLiteral("Running as root: the embedded browser runs without its "
+                                                  "sandbox (QTWEBENGINE_DISABLE_SANDBOX=1)"));
+}
+
 TQuenlarApplication::TQuenlarApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     // Every window and the splash show the program's own icon.

@@ -47,6 +47,7 @@
 #include "VMR/VMR.User.Signatures.h"
 #include "common/GuiTestSupport.h"
 #include "common/ProgramFolder.h"
+#include "common/ProgramProcess.h"
 #include "common/TestDatabase.h"
 #include "common/TestSupport.h"
 
@@ -69,49 +70,6 @@
 #include <csignal>
 
 namespace {
-// The real program, copied into a folder of its own with a LOGS folder, so
-// that its connection file, settings and log are the test's.
-struct TProgramProcess
-{
-    QTemporaryDir Dir;
-    QProcess Process;
-
-    bool Start(const QString& AConnectionString, const QStringList& AArguments)
-    {
-        const QString binary = BinaryDir() + QStringLiteral("/quenlar");
-        const QString program = Dir.filePath(QStringLiteral("quenlar"));
-        if (!QFile::copy(binary, program) || !QDir(Dir.path()).mkpath(QStringLiteral("LOGS")))
-            return false;
-        if (!AConnectionString.isEmpty())
-            WriteUdl(Dir.filePath(QStringLiteral("quenlar.UDL")), AConnectionString);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Dir.filePath(QStringLiteral("config")));
-        Process.setProcessEnvironment(environment);
-        Process.setProcessChannelMode(QProcess::MergedChannels);
-        Process.start(program, AArguments);
-        return Process.waitForStarted();
-    }
-
-    QString LogText() const
-    {
-        QString all;
-        for (const QFileInfo& f :
-             QDir(Dir.filePath(QStringLiteral("LOGS"))).entryInfoList({QStringLiteral("*.LOG")}, QDir::Files))
-            if (QFile file(f.filePath()); file.open(QIODevice::ReadOnly))
-                all += QString::fromUtf8(file.readAll());
-        return all;
-    }
-
-    // SIGTERM closes the main window; the program then shuts down in order.
-    bool Terminate()
-    {
-        ::kill(pid_t(Process.processId()), SIGTERM);
-        return Process.waitForFinished(30000) && Process.exitStatus() == QProcess::NormalExit &&
-               Process.exitCode() == 0;
-    }
-};
-
 using S = TApplicationStage;
 
 // The profile's study, a profession and a work place for the login's user
@@ -880,6 +838,7 @@ private Q_SLOTS:
         const QString log = program.LogText();
         QVERIFY2(log.contains(QStringLiteral("StageCompleted(10)")), qPrintable(log.right(2000)));
         QVERIFY(log.contains(QStringLiteral("Finalizing")));
+        QVERIFY2(log.contains(QStringLiteral("All instances destroyed successfully!")), qPrintable(log.right(2000)));
     }
 
     void realProgramTerminatedDuringLoginShutsDownInOrder()
