@@ -1026,10 +1026,13 @@ private Q_SLOTS:
             "sum(CAST(Archived AS int)), sum(CAST(Deleted AS int)), bool_or(Comment <> ''), "
             "bool_or(CachedText <> ''), bool_and(FormStatus <> 'L' OR NOT Deleted)) FROM dbo.ClinForm;\n"
             "SELECT count(*) FROM crf.GetClinForms((SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm'), "
-            "(SELECT PersonId FROM dbo.Person WHERE NationalId = '14035120085'), false);");
+            "(SELECT PersonId FROM dbo.Person WHERE NationalId = '14035120085'), false);\n"
+            // A signed demo form reopens with the status it was computed to have.
+            "SELECT count(*) FROM dbo.ClinForm WHERE FormStatus = 'L' AND StatusBeforeSign IS NULL AND "
+            "StudyId = (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm');");
         const TDemoCheck demo = CheckDemoDatabase(QStringLiteral("quenlar_democlinforms"), checks);
         QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
-        QCOMPARE(demo.Output, QStringLiteral("t|t|t|1|1|t|t|t\n21"));
+        QCOMPARE(demo.Output, QStringLiteral("t|t|t|1|1|t|t|t\n21\n0"));
     }
 };
 
