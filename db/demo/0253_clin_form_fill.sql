@@ -10,7 +10,8 @@
 --     exception of the form;
 --   - fill grade: the counted items with a value, in per cent, rounded (100
 --     when nothing is counted);
---   - status: signed forms stay signed; else empty ("E") without any value
+--   - status: signed forms stay signed (the computed status is kept for
+--     their reopening); else empty ("E") without any value
 --     (incomplete, "I", with a comment), incomplete while a required item
 --     lacks its value, complete ("C") otherwise;
 --   - the narrated text (the chronology's text of the form) is the form's
@@ -117,23 +118,29 @@ page AS (
    WHERE Sentence IS NOT NULL
    GROUP BY ClinFormId, PageNumber, PageTitle
 ),
-fill AS (
-  SELECT i.ClinFormId,
+counts AS (
+  SELECT i.ClinFormId, i.Comment,
          count(*) FILTER (WHERE s.Counted) AS Counted,
          count(*) FILTER (WHERE s.Counted AND s.HasValue) AS Valid,
          bool_or(s.Counted AND NOT s.HasValue AND NOT s.Optional) AS Lacking
     FROM inst i
     LEFT JOIN (SELECT sh.*, sh.Visible AND sh.Expression = '' AND sh.ItemType NOT IN (6, 8) AS Counted
                  FROM shown sh) s ON s.ClinFormId = i.ClinFormId
-   GROUP BY i.ClinFormId
+   GROUP BY i.ClinFormId, i.Comment
+),
+fill AS (
+  SELECT c.*,
+         CASE WHEN c.Valid = 0 THEN CASE WHEN trim(c.Comment) <> '' THEN 'I' ELSE 'E' END
+              WHEN coalesce(c.Lacking, false) THEN 'I'
+              ELSE 'C' END AS Status
+    FROM counts c
 )
+-- A signed form keeps, for its reopening, the status it was signed from.
 UPDATE dbo.ClinForm f
    SET FormComplete = CASE WHEN fill.Counted = 0 THEN 100
                            ELSE CAST(round(fill.Valid * 100.0 / fill.Counted) AS int) END,
-       FormStatus = CASE WHEN f.FormStatus = 'L' THEN 'L'
-                         WHEN fill.Valid = 0 THEN CASE WHEN trim(f.Comment) <> '' THEN 'I' ELSE 'E' END
-                         WHEN coalesce(fill.Lacking, false) THEN 'I'
-                         ELSE 'C' END,
+       FormStatus = CASE WHEN f.FormStatus = 'L' THEN 'L' ELSE fill.Status END,
+       StatusBeforeSign = CASE WHEN f.FormStatus = 'L' THEN fill.Status END,
        CachedText = coalesce((SELECT btrim(string_agg(p.Text, '' ORDER BY p.PageNumber), E' \r\n')
                                 FROM page p WHERE p.ClinFormId = f.ClinFormId), '')
   FROM fill

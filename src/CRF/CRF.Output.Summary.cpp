@@ -158,8 +158,17 @@ bool TCRFFormSummary::TryGetString(const QString& AName, const IParameters* APar
         if (!HoldsAnything(form))
             return false;
         AValue = fFormNarrator->GetFormBody(form).trimmed();
-        if (form->HasComment())
-            AValue += fFormNarrator->GetFormComment(form);
+        if (form->HasComment()) {
+            const QString comment = fFormNarrator->GetFormComment(form);
+            // HTML and RTF open the comment on a block of its own; in plain
+            // text and simple HTML it would run on from the body's last line.
+            const TNarratorTextFormat textFormat = fFormNarrator->GetTextFormat();
+            if (!AValue.isEmpty() && !comment.isEmpty() &&
+                (textFormat == TNarratorTextFormat::nfPlain ||
+                 textFormat == TNarratorTextFormat::nfSimpleHtml))
+                AValue += fFormNarrator->GetLineBreak(1);
+            AValue += comment;
+        }
         if (!AValue.isEmpty() && fIncludeHeader)
             AValue = fFormNarrator->GetFormHeader(form) + AValue;
         if (!AValue.isEmpty())

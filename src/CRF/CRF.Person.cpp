@@ -1,5 +1,6 @@
 #include "CRF/CRF.Person.h"
 
+#include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.FormatSettings.h"
 
@@ -182,7 +183,7 @@ int TCRFPerson::AddPerson(TDateTime ADOB, int AGenderId, const QString& AFirstNa
     if (!nationalId.isEmpty()) {
         const int key = MapNationalId(ANationalId);
         if (key > 0) {
-            EditPerson(AGenderId, AFirstName, key, ANationalId, ALastName, ADOB);
+            EditFoundPerson(AGenderId, AFirstName, key, ANationalId, ALastName, ADOB);
             return key;
         }
     }
@@ -190,8 +191,8 @@ int TCRFPerson::AddPerson(TDateTime ADOB, int AGenderId, const QString& AFirstNa
     if (key >= 1) {
         const QString stored = StoredNationalId(key);
         if (nationalId.isEmpty() || stored.isEmpty() || stored == nationalId) {
-            EditPerson(AGenderId, AFirstName.trimmed(), key, nationalId.isEmpty() ? stored : ANationalId,
-                       ALastName.trimmed(), ADOB);
+            EditFoundPerson(AGenderId, AFirstName.trimmed(), key, nationalId.isEmpty() ? stored : ANationalId,
+                            ALastName.trimmed(), ADOB);
             return key;
         }
         Log()->AddFmt(
@@ -220,8 +221,38 @@ int TCRFPerson::AddPerson(IPersonReadOnly* APerson)
                      APerson->LastName().trimmed(), APerson->NationalId());
 }
 
+bool TCRFPerson::StoredAsGiven(int AGenderId, const QString& AFirstName, int APersonId,
+                               const QString& ANationalId, const QString& ALastName, TDateTime ADOB)
+{
+    TDataSet* ds = GetSQL()->FastQuery(
+        QStringLiteral(
+            "SELECT PersonId FROM dbo.Person WHERE PersonId=:PersonId AND DOB IS NOT DISTINCT FROM "
+            ":DOB AND GenderId=:GenderId AND coalesce(FstName,'')=:FstName AND "
+            "coalesce(LstName,'')=:LstName AND coalesce(NationalId,'')=:NationalId"),
+        {APersonId, DOBParam(ADOB), AGenderId, AFirstName.trimmed(), ALastName.trimmed(),
+         ANationalId.trimmed()});
+    TCloseOnExit closer(ds);
+    return !ds->Eof();
+}
+
+// A person found while adding one is written only when the given data
+// differ from the stored. A caller without access to the person yet (a
+// patient elsewhere, to be moved here next) keeps the stored data: the
+// server refuses the write, and that refusal is no failure of the adding.
+void TCRFPerson::EditFoundPerson(int AGenderId, const QString& AFirstName, int APersonId,
+                                 const QString& ANationalId, const QString& ALastName, TDateTime ADOB)
+{
+    if (StoredAsGiven(AGenderId, AFirstName, APersonId, ANationalId, ALastName, ADOB)) {
+        Log()->AddFmt(QStringLiteral("TPerson.AddPerson: person %d is stored as given"), {APersonId},
+                      TLogLevel::ltInfo);
+        return;
+    }
+    EditPerson(AGenderId, AFirstName, APersonId, ANationalId, ALastName, ADOB, true);
+}
+
 void TCRFPerson::EditPerson(int AGenderId, const QString& AFirstName, int APersonId,
-                            const QString& ANationalId, const QString& ALastName, TDateTime ADOB)
+                            const QString& ANationalId, const QString& ALastName, TDateTime ADOB,
+                            bool AKeepWithoutAccess)
 {
     const int key = APersonId == 0 ? PrimaryKey() : APersonId;
     Log()->AddFmt(QStringLiteral("TPerson.EditPerson: %d"), {key}, TLogLevel::ltInfo);
@@ -231,6 +262,12 @@ void TCRFPerson::EditPerson(int AGenderId, const QString& AFirstName, int APerso
                 QStringLiteral("EXEC UpdatePerson :PersonId,:DOB,:GenderId,:FstName,:LstName,:NationalId"),
                 {key, DOBParam(ADOB), AGenderId, AFirstName.trimmed(), ALastName.trimmed(), ANationalId});
         } catch (const std::exception& E) {
+            const auto* refusal = dynamic_cast<const EDatabaseError*>(&E);
+            if (AKeepWithoutAccess && refusal && refusal->SqlState() == QLatin1String("42501")) {
+                Log()->AddFmt(QStringLiteral("TPerson.AddPerson: person %d kept as stored (no access yet)"),
+                              {key}, TLogLevel::ltInfo);
+                return;
+            }
             ReportPermissionProblem(
                 E, QStringLiteral("Endringer i personalia kunne ikke lagres.\\nMelding: %s"));
             return;

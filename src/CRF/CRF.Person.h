@@ -123,8 +123,16 @@ protected:
     void SetPersonKey(int APersonId);
 
 private:
+    // AKeepWithoutAccess: a refusal for want of access keeps the stored
+    // data quietly (logged) instead of reporting the failure.
     void EditPerson(int AGenderId, const QString& AFirstName, int APersonId, const QString& ANationalId,
-                    const QString& ALastName, TDateTime ADOB);
+                    const QString& ALastName, TDateTime ADOB, bool AKeepWithoutAccess = false);
+    // The person that AddPerson found: written only when the data differ.
+    void EditFoundPerson(int AGenderId, const QString& AFirstName, int APersonId, const QString& ANationalId,
+                         const QString& ALastName, TDateTime ADOB);
+    // Whether the stored row holds exactly these data.
+    bool StoredAsGiven(int AGenderId, const QString& AFirstName, int APersonId, const QString& ANationalId,
+                       const QString& ALastName, TDateTime ADOB);
     // The stored national id of a person ("" for none or no such person).
     QString StoredNationalId(int APersonId);
 

@@ -452,6 +452,47 @@ private Q_SLOTS:
                  QStringLiteral("C|t|t|0"));
     }
 
+    // Reopening gives back the status the form was signed from, which the
+    // form input computed from its items (a 67 % form whose missing items
+    // are optional is "C"); only a status stored for another fill grade
+    // than the signed one gives way to the fill grade's rule.
+    void unsignKeepsTheComputedStatus_data()
+    {
+        QTest::addColumn<QString>("stored");  // status stored before signing
+        QTest::addColumn<int>("storedGrade"); // its fill grade
+        QTest::addColumn<int>("signedGrade"); // the fill grade sent with the signature
+        QTest::addColumn<QString>("reopened");
+        QTest::newRow("67 %, missing items optional") << "C" << 67 << 67 << "C";
+        QTest::newRow("67 %, a required item missing") << "I" << 67 << 67 << "I";
+        QTest::newRow("comment only") << "I" << 0 << 0 << "I";
+        QTest::newRow("status of another fill grade") << "E" << 0 << 100 << "C";
+    }
+    void unsignKeepsTheComputedStatus()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, storedGrade);
+        QFETCH(int, signedGrade);
+        const int id = AddForm(kVisit, At(18));
+        StoreValue(id);
+        const QString update =
+            QStringLiteral("EXEC CRF.UpdateClinForm :ClinFormId, :FormComment, :FormStatus, :FormComplete");
+        FDoctor->ExecuteCommand(update, {id, QString(), stored, storedGrade});
+        FDoctor->ExecuteCommand(update, {id, QString(), QStringLiteral("L"), signedGrade});
+        FDoctor->ExecuteCommand(QStringLiteral("EXEC dbo.UpdateClinFormUnsign :ClinFormId"), {id});
+        QTEST(TestDatabaseValue(
+                  QStringLiteral("SELECT FormStatus FROM dbo.ClinForm WHERE ClinFormId = %1").arg(id)),
+              "reopened");
+        QCOMPARE(Value(QStringLiteral("SELECT FormComplete FROM dbo.ClinForm WHERE ClinFormId = %1").arg(id)),
+                 signedGrade);
+        // Signed again without a stored status in between: the reopened
+        // status again.
+        FDoctor->ExecuteCommand(update, {id, QString(), QStringLiteral("L"), signedGrade});
+        FDoctor->ExecuteCommand(QStringLiteral("EXEC dbo.UpdateClinFormUnsign :ClinFormId"), {id});
+        QTEST(TestDatabaseValue(
+                  QStringLiteral("SELECT FormStatus FROM dbo.ClinForm WHERE ClinFormId = %1").arg(id)),
+              "reopened");
+    }
+
     void canSign_data()
     {
         QTest::addColumn<QString>("who");
@@ -985,10 +1026,13 @@ private Q_SLOTS:
             "sum(CAST(Archived AS int)), sum(CAST(Deleted AS int)), bool_or(Comment <> ''), "
             "bool_or(CachedText <> ''), bool_and(FormStatus <> 'L' OR NOT Deleted)) FROM dbo.ClinForm;\n"
             "SELECT count(*) FROM crf.GetClinForms((SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm'), "
-            "(SELECT PersonId FROM dbo.Person WHERE NationalId = '14035120085'), false);");
+            "(SELECT PersonId FROM dbo.Person WHERE NationalId = '14035120085'), false);\n"
+            // A signed demo form reopens with the status it was computed to have.
+            "SELECT count(*) FROM dbo.ClinForm WHERE FormStatus = 'L' AND StatusBeforeSign IS NULL AND "
+            "StudyId = (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm');");
         const TDemoCheck demo = CheckDemoDatabase(QStringLiteral("quenlar_democlinforms"), checks);
         QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
-        QCOMPARE(demo.Output, QStringLiteral("t|t|t|1|1|t|t|t\n21"));
+        QCOMPARE(demo.Output, QStringLiteral("t|t|t|1|1|t|t|t\n21\n0"));
     }
 };
 

@@ -237,6 +237,51 @@ private Q_SLOTS:
                  QString());
     }
 
+    // A user adds a person whose national id belongs to a patient of
+    // another work place (no access yet): the person is found without a
+    // refused write, so the move can be offered next, and the stored names
+    // and birth date stay as they were.
+    void patientElsewhereIsFoundWithoutAWrite_data()
+    {
+        QTest::addColumn<QString>("firstName"); // as the user gives it
+        QTest::addColumn<QDate>("dob");
+        QTest::newRow("stored data given") << QStringLiteral("Sigrid") << QDate(1963, 4, 30);
+        QTest::newRow("other names and birth date") << QStringLiteral("Siri") << QDate(1963, 4, 3);
+    }
+    void patientElsewhereIsFoundWithoutAWrite()
+    {
+        QFETCH(QString, firstName);
+        QFETCH(QDate, dob);
+        const QString id = QStringLiteral("30046320013");
+        auto kase = NewCase();
+        int key =
+            Value(QStringLiteral("SELECT coalesce(max(PersonId), 0) FROM dbo.Person WHERE NationalId = '%1'")
+                      .arg(id));
+        if (key == 0) {
+            key = kase->AddPerson(TDateTime::FromQDate(QDate(1963, 4, 30)), 2, QStringLiteral("Sigrid"),
+                                  QStringLiteral("Persontest"), id);
+            QVERIFY(kase->AddToStudy(FStudy.FStudyId, key));
+            kase->Retrieve(key);
+            kase->SetGroupId(FGroup);
+        }
+        FLog.Clear();
+        auto plain = TestConnectAs(&FLog, kPlain, kPassword);
+        auto elsewhere = MakeOwned<TStudyCase>(&FStudy, plain.get(), &FLog);
+        QCOMPARE(
+            elsewhere->AddPerson(TDateTime::FromQDate(dob), 2, firstName, QStringLiteral("Persontest"), id),
+            key);
+        QCOMPARE(FLog.CountOf(QStringLiteral("Endringer i personalia kunne ikke lagres")), 0);
+        // Nothing shown to the user (the database layer's silent trace of
+        // a refused statement is no message).
+        for (const auto& e : FLog.Entries)
+            QVERIFY2(e.Kind.startsWith(QLatin1String("Silent")) || e.Level < TLogLevel::ltWarning,
+                     qPrintable(e.Text));
+        QCOMPARE(Text(QStringLiteral(
+                          "SELECT FstName || ' ' || CAST(DOB AS date) FROM dbo.Person WHERE PersonId = %1")
+                          .arg(key)),
+                 QStringLiteral("Sigrid 1963-04-30"));
+    }
+
     void caseGroupStateAndLists()
     {
         auto kase = NewCase();

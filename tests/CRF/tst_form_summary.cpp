@@ -317,6 +317,35 @@ private Q_SLOTS:
         QCOMPARE(value, text);
     }
 
+    // A form's comment never runs on from the body's last sentence: each
+    // format parts them (plain text and simple HTML with a line break).
+    void commentPartedFromTheBody_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << "TEXT"
+                               << "Vekt tittel\r\nVekt 72 kg.\r\nVeid hjemme\r\n";
+        QTest::newRow("simple HTML") << "SIMPLE"
+                                     << "<u><b>Vekt tittel</b></u>\r\nVekt 72 kg.\r\n<b>Kommentar:</b> "
+                                        "Veid hjemme\r\n";
+        QTest::newRow("HTML") << "HTML"
+                              << "<div class=\"formHeader\">Vekt tittel</div>Vekt 72 kg.<div "
+                                 "class=\"formComment\">Veid hjemme</div><br>";
+        QTest::newRow("RTF") << "RTF"
+                             << "{{\\ul\\b Vekt tittel\\par}\\pard}Vekt 72 kg.{\\par\\b "
+                                "Kommentar:\\b0\\par}{Veid hjemme}{\\line}";
+    }
+    void commentPartedFromTheBody()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, text);
+        TSummaryFixture f(FLog);
+        f.Weight(QStringLiteral("Vekt"), 0.1, 72, QStringLiteral("Veid hjemme"));
+        QString value;
+        QVERIFY(f.Ask(QStringLiteral("Vekt TextFormat=") + format, value));
+        QCOMPARE(value, text);
+    }
+
     // The log tells why each form was passed over or taken.
     void logsWhyFormsAreSkipped()
     {

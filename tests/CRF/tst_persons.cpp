@@ -281,24 +281,30 @@ private Q_SLOTS:
         QTest::addColumn<int>("expected");       // key returned
         QTest::addColumn<QString>("update");     // the UpdatePerson call ("" for none)
         QTest::addColumn<bool>("added");
+        QTest::addColumn<bool>("storedAsGiven"); // the match holds the given data already
 
         const QString upd =
             QStringLiteral("EXEC UpdatePerson :PersonId,:DOB,:GenderId,:FstName,:LstName,:NationalId");
         QTest::newRow("national id known")
             << "14035120085" << QList<int>{7} << 0 << "" << 7
-            << upd + " [7|1951-03-14T00:00:00.000|2|Kari|Nordmann|14035120085]" << false;
+            << upd + " [7|1951-03-14T00:00:00.000|2|Kari|Nordmann|14035120085]" << false << false;
         QTest::newRow("names match, stored id empty")
             << "14035120085" << QList<int>{} << 8 << "" << 8
-            << upd + " [8|1951-03-14T00:00:00.000|2|Kari|Nordmann|14035120085]" << false;
+            << upd + " [8|1951-03-14T00:00:00.000|2|Kari|Nordmann|14035120085]" << false << false;
         QTest::newRow("names match, other stored id: a new person")
-            << "14035120085" << QList<int>{} << 8 << "23078220082" << 40 << "" << true;
+            << "14035120085" << QList<int>{} << 8 << "23078220082" << 40 << "" << true << false;
         QTest::newRow("no id given keeps the stored one")
             << "" << QList<int>{} << 8 << "23078220082" << 8
-            << upd + " [8|1951-03-14T00:00:00.000|2|Kari|Nordmann|23078220082]" << false;
+            << upd + " [8|1951-03-14T00:00:00.000|2|Kari|Nordmann|23078220082]" << false << false;
         QTest::newRow("id shared by two, names match the same id")
             << "14035120085" << QList<int>{5, 6} << 6 << "14035120085" << 6
-            << upd + " [6|1951-03-14T00:00:00.000|2|Kari|Nordmann|14035120085]" << false;
-        QTest::newRow("nothing matches") << "14035120085" << QList<int>{} << 0 << "" << 40 << "" << true;
+            << upd + " [6|1951-03-14T00:00:00.000|2|Kari|Nordmann|14035120085]" << false << false;
+        QTest::newRow("national id known, data as stored: no write")
+            << "14035120085" << QList<int>{7} << 0 << "" << 7 << "" << false << true;
+        QTest::newRow("names match, data as stored: no write")
+            << "14035120085" << QList<int>{} << 8 << "14035120085" << 8 << "" << false << true;
+        QTest::newRow("nothing matches")
+            << "14035120085" << QList<int>{} << 0 << "" << 40 << "" << true << false;
     }
     void addPersonMatchesWithoutMerging()
     {
@@ -308,9 +314,13 @@ private Q_SLOTS:
         QFETCH(QString, nationalId);
         QFETCH(QString, update);
         QFETCH(bool, added);
-        FSql.OnQuery = [=](const QString& ASQL, const QVariantList&, TMemoryDataSet& AData) {
+        QFETCH(bool, storedAsGiven);
+        FSql.OnQuery = [=](const QString& ASQL, const QVariantList& AParams, TMemoryDataSet& AData) {
             const TColumns key = {{"PersonId", TFieldType::ftInteger}};
-            if (ASQL.contains("WHERE NationalId=")) {
+            if (ASQL.contains("DOB IS NOT DISTINCT FROM")) {
+                Rows(AData, key,
+                     storedAsGiven ? QList<QVariantList>{{AParams.value(0)}} : QList<QVariantList>{});
+            } else if (ASQL.contains("WHERE NationalId=")) {
                 QList<QVariantList> rows;
                 for (int k : byId)
                     rows.append(QVariantList{k});
