@@ -6,6 +6,7 @@
 #include "LIB/Service/Ovrane.Dates.Utils.h"
 #include "LIB/Service/Ovrane.Format.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -202,6 +203,10 @@ void TPatientList::Update(const QString& AQuery)
 {
     TUpdateBracket bracket(this);
     FParamList.clear();
+    // The cases of the last load are refilled from the rows of their person
+    // and the rest freed when this returns, before the listeners are told.
+    std::vector<TOwned<TStudyCase>> previous;
+    previous.swap(FList);
     Clear();
     if (FStudyContext->StudyId() <= 0)
         return;
@@ -234,17 +239,46 @@ void TPatientList::Update(const QString& AQuery)
                       {ClassName(this), kUpdate, statement}, TLogLevel::ltError);
         return;
     }
-    LoadRows(ds, true);
+    LoadRows(ds, true, previous);
 }
 
-void TPatientList::LoadRows(TDataSet* ADataSet, bool ACaseListColumns)
+void TPatientList::LoadRows(TDataSet* ADataSet, bool ACaseListColumns,
+                            std::vector<TOwned<TStudyCase>>& APrevious)
 {
     TField* fullName = ACaseListColumns ? ADataSet->FindField(QStringLiteral("FullName")) : nullptr;
     TField* infoText = ACaseListColumns ? ADataSet->FindField(QStringLiteral("InfoText")) : nullptr;
+    TField* personId = APrevious.empty() ? nullptr : ADataSet->FindField(QStringLiteral("PersonId"));
+    // The previous case of a row's person: mostly at the row's own place,
+    // else found through an index of the previous list made at the first
+    // miss. A case is taken once; a row whose person has none gets a new one.
+    QHash<int, size_t> previousAt;
+    auto takePrevious = [&](size_t ARow) -> TOwned<TStudyCase> {
+        if (!personId || personId->IsNull())
+            return nullptr;
+        const int id = personId->AsInteger();
+        size_t at = ARow;
+        if (at >= APrevious.size() || !APrevious[at] || APrevious[at]->PersonId() != id) {
+            if (previousAt.isEmpty()) {
+                previousAt.reserve(qsizetype(APrevious.size()));
+                for (size_t i = 0; i < APrevious.size(); ++i)
+                    if (APrevious[i] && !previousAt.contains(APrevious[i]->PersonId()))
+                        previousAt.insert(APrevious[i]->PersonId(), i);
+            }
+            const auto found = previousAt.constFind(id);
+            if (found == previousAt.cend() || !APrevious[found.value()])
+                return nullptr;
+            at = found.value();
+        }
+        return std::move(APrevious[at]);
+    };
     FList.reserve(size_t(ADataSet->RecordCount()));
-    for (; !ADataSet->Eof(); ADataSet->Next()) {
+    for (size_t row = 0; !ADataSet->Eof(); ADataSet->Next(), ++row) {
         try {
-            TOwned<TStudyCase> studyCase = MakeOwned<TStudyCase>(FStudyContext, FSQL, Log());
+            TOwned<TStudyCase> studyCase = takePrevious(row);
+            if (studyCase)
+                studyCase->Clear();
+            else
+                studyCase = MakeOwned<TStudyCase>(FStudyContext, FSQL, Log());
             studyCase->Load(ADataSet);
             if (fullName)
                 studyCase->SetFullName(fullName->AsString());
@@ -296,12 +330,14 @@ TDataSet* TPatientList::FindPeople(const QString& ASearchText)
 int TPatientList::Search(const QString& ASearchText)
 {
     TUpdateBracket bracket(this);
+    std::vector<TOwned<TStudyCase>> previous;
+    previous.swap(FList);
     Clear();
     try {
         TDataSet* ds = FindPeople(ASearchText);
         if (ds) {
             TCloseOnExit closer(ds);
-            LoadRows(ds, false);
+            LoadRows(ds, false, previous);
         }
     } catch (const std::exception& E) {
         Clear();

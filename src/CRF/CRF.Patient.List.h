@@ -110,8 +110,12 @@ private:
     // Runs the query that the search text asks for; nullptr for an empty
     // text. The caller closes the result.
     TDataSet* FindPeople(const QString& ASearchText);
-    // Appends a case per row; a row whose load raises is skipped.
-    void LoadRows(TDataSet* ADataSet, bool ACaseListColumns);
+    // Appends a case per row; a row whose load raises is skipped. A row
+    // whose person has a case in APrevious (the list before the load) gets
+    // that object cleared and refilled instead of a new one, so a reload
+    // allocates only for cases that are new; what is left of APrevious is
+    // freed by the caller.
+    void LoadRows(TDataSet* ADataSet, bool ACaseListColumns, std::vector<TOwned<TStudyCase>>& APrevious);
 
     std::vector<TOwned<TStudyCase>> FList;
     int FItemIndex = -1;

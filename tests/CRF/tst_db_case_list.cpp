@@ -14,6 +14,7 @@
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
 
+#include <QPointer>
 #include <QProcess>
 #include <QtTest>
 
@@ -341,6 +342,111 @@ private Q_SLOTS:
             QStringLiteral("UPDATE dbo.UserList SET CenterId = NULL WHERE UserName = '%1'").arg(kClerk));
         clerkList->AfterStudyChange(&FStudy);
         QCOMPARE(Names(*clerkList), QStringLiteral("Cato"));
+    }
+
+    // A reload after changes on the server shows the rows a new list shows:
+    // a changed case with its new values (also when it moved to another
+    // place in the list), an added one, and no removed one. The case of a
+    // person still listed is refilled, not made again.
+    void reloadShowsServerChanges()
+    {
+        auto list = MakeList(FDoctor.get());
+        list->AfterStudyChange(&FStudy);
+        QCOMPARE(Names(*list), QStringLiteral("Anne,Bente,Cato"));
+        const QPointer<TStudyCase> anne = list->Get_Item(0), bente = list->Get_Item(1),
+                                   cato = list->Get_Item(2);
+        const int study = FStudy.FStudyId;
+        struct TRestore
+        {
+            int Study, Anne, Bente, Cato, Finn;
+            ~TRestore()
+            {
+                TestDatabaseExec(
+                    QStringLiteral("UPDATE dbo.Person SET FstName = 'Anne' WHERE PersonId = %1").arg(Anne));
+                TestDatabaseExec(
+                    QStringLiteral("UPDATE dbo.Person SET DOB = '1960-03-04' WHERE PersonId = %1").arg(Bente));
+                TestDatabaseExec(QStringLiteral("UPDATE dbo.StudCase SET GroupId = (SELECT GroupId FROM "
+                                                "dbo.StudyGroup WHERE StudyId = %1 AND GroupName = 'A1') "
+                                                "WHERE StudyId = %1 AND PersonId = %2")
+                                     .arg(Study)
+                                     .arg(Anne));
+                TestDatabaseExec(QStringLiteral("DELETE FROM dbo.StudCase WHERE StudyId = %1 AND PersonId = %2")
+                                     .arg(Study)
+                                     .arg(Finn));
+                TestDatabaseExec(
+                    QStringLiteral("INSERT INTO dbo.StudCase (StudyId, PersonId) SELECT %1, %2 WHERE NOT EXISTS "
+                                   "(SELECT 1 FROM dbo.StudCase WHERE StudyId = %1 AND PersonId = %2)")
+                        .arg(Study)
+                        .arg(Cato));
+            }
+        } restore{study, FPerson.value("Anne"), FPerson.value("Bente"), FPerson.value("Cato"),
+                  FPerson.value("Finn")};
+        // Anne is renamed Xena (to the end of the list) and moves to group
+        // A2, Bente's birth date changes, Cato leaves the study and Finn
+        // joins it in group A1.
+        TestDatabaseExec(
+            QStringLiteral("UPDATE dbo.Person SET FstName = 'Xena' WHERE PersonId = %1").arg(restore.Anne));
+        TestDatabaseExec(
+            QStringLiteral("UPDATE dbo.Person SET DOB = '1961-03-04' WHERE PersonId = %1").arg(restore.Bente));
+        TestDatabaseExec(QStringLiteral("UPDATE dbo.StudCase SET GroupId = (SELECT GroupId FROM dbo.StudyGroup "
+                                        "WHERE StudyId = %1 AND GroupName = 'A2') WHERE StudyId = %1 AND "
+                                        "PersonId = %2")
+                             .arg(study)
+                             .arg(restore.Anne));
+        TestDatabaseExec(QStringLiteral("DELETE FROM dbo.StudCase WHERE StudyId = %1 AND PersonId = %2")
+                             .arg(study)
+                             .arg(restore.Cato));
+        TestDatabaseExec(QStringLiteral("INSERT INTO dbo.StudCase (StudyId, PersonId, GroupId, StatusId) SELECT "
+                                        "%1, %2, g.GroupId, t.StatusId FROM dbo.StudyGroup g, dbo.StudyStatus t "
+                                        "WHERE g.StudyId = %1 AND g.GroupName = 'A1' AND t.StudyId = %1 AND "
+                                        "t.StatusText = 'Kasetest aktiv'")
+                             .arg(study)
+                             .arg(restore.Finn));
+
+        list->AfterStudyChange(&FStudy);
+        QCOMPARE(Names(*list), QStringLiteral("Bente,Finn,Xena"));
+        QCOMPARE(list->ItemIndex(), -1);
+        QCOMPARE(list->Get_Item(2)->GroupName(), QStringLiteral("A2"));
+        QCOMPARE(list->Get_Item(0)->DOB().ToQDateTime().date(), QDate(1961, 3, 4));
+        // Every value of every row as a new list reads it.
+        auto fresh = MakeList(FDoctor.get());
+        fresh->AfterStudyChange(&FStudy);
+        const auto rowText = [](TStudyCase* ACase) {
+            return QStringList{ACase->AsListbox(false),
+                               QString::number(ACase->PersonId()),
+                               ACase->FirstName(),
+                               ACase->LastName(),
+                               ACase->NationalId(),
+                               QString::number(ACase->GenderId()),
+                               QString::number(ACase->GroupId()),
+                               ACase->CenterName(),
+                               ACase->RelName(),
+                               QString::number(ACase->RelId()),
+                               QString::number(ACase->StatusId()),
+                               QString::number(ACase->StatusActive()),
+                               ACase->StatusText(),
+                               QString::number(ACase->StudyId())}
+                .join(QLatin1Char('|'));
+        };
+        QCOMPARE(list->Count(), fresh->Count());
+        for (int i = 0; i < fresh->Count(); ++i)
+            QCOMPARE(rowText(list->Get_Item(i)), rowText(fresh->Get_Item(i)));
+        // Anne's and Bente's cases were refilled; Cato's is gone.
+        QCOMPARE(list->Get_Item(2), anne.data());
+        QCOMPARE(list->Get_Item(0), bente.data());
+        QVERIFY(cato.isNull());
+
+        // A search after the case list shows only what it found, Finn's
+        // case refilled from his person row: no group, status or relation
+        // of the case list stays on it.
+        QPointer<TStudyCase> finn = list->Get_Item(1);
+        QCOMPARE(list->Search(QString::number(restore.Finn)), 1);
+        QCOMPARE(list->Get_Item(0), finn.data());
+        QCOMPARE(list->Get_Item(0)->FirstName(), QStringLiteral("Finn"));
+        QCOMPARE(list->Get_Item(0)->GroupName(), QString());
+        QCOMPARE(list->Get_Item(0)->StatusText(), QString());
+        QCOMPARE(list->Get_Item(0)->RelName(), QString());
+        QVERIFY(anne.isNull() && bente.isNull());
     }
 
     void populationQueriesCannotWrite()
