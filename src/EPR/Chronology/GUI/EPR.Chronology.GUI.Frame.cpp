@@ -182,8 +182,10 @@ void TfrmVMR::UpdateStyle(IGuiStyle* AStyle)
     fRangeControl->SetColor(AStyle->GetVeryLightColor());
     fRangeControl->SetChartBrush(QBrush(ColorToQColor(AStyle->GetMediumColor())));
     fRangeControl->SetGripColor(AStyle->GetMediumColor());
-    QPen yearsPen(ColorToQColor(AStyle->GetMediumColor()));
-    yearsPen.setWidth(2);
+    // The year numbers must read on the very light strip: the dark colour,
+    // with a thin line at each New Year.
+    QPen yearsPen(ColorToQColor(AStyle->GetDarkColor()));
+    yearsPen.setWidth(1);
     fRangeControl->SetYearsPen(yearsPen);
     fRangeControl->SetChartPen(QPen(ColorToQColor(AStyle->GetDarkColor())));
     fRangeControl->SetScrollColor(AStyle->GetLightColor());
