@@ -25,10 +25,11 @@ QString NormalisedATC(const QString& AValue)
     return result;
 }
 
-void TATC::Load(TDataSet& ADataset)
+void TATC::Load(TDataSet* ADataset)
 {
-    FATC = ADataset.FieldByName(QStringLiteral("ATC")).AsString();
-    const TField* substance = ADataset.FindField(QStringLiteral("SubstanceName"));
+    OVRANE_ASSERT(ADataset, QStringLiteral("TATC.Load: no data set"));
+    FATC = ADataset->FieldByName(QStringLiteral("ATC")).AsString();
+    const TField* substance = ADataset->FindField(QStringLiteral("SubstanceName"));
     FSubstanceName = substance ? substance->AsString().trimmed() : QString();
 }
 

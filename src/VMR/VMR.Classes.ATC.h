@@ -43,7 +43,7 @@ public:
 
     // "ATC" (required, EDatabaseError when missing) as it is; "SubstanceName"
     // trimmed when the row has that column, else empty.
-    virtual void Load(TDataSet& ADataset);
+    virtual void Load(TDataSet* ADataset);
     void CopyData(const TATC& ASource);
     virtual void Clear();
 
