@@ -16,6 +16,7 @@
 // still counts as 10:16.
 
 #include "LIB/Service/Ovrane.Classes.Interfaces.h"
+#include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Reporting.Interfaces.h"
 #include "VMR/VMR.Lab.Entries.h"
 #include "VMR/VMR.Lab.TimeRes.h"
