@@ -1,5 +1,6 @@
 // The lab data container: one entry per test and minute (the entry stays
-// with the caller when refused), the newest value of a variable for macros,
+// with the caller when refused), the newest value of a variable for macros
+// (text results have none),
 // the entry of a period at each resolution (the period's newest, whether or
 // not the series was sorted), the newest entry of a test, chart series by
 // variable and by test, classification of a series, and the walk.
@@ -144,6 +145,15 @@ private Q_SLOTS:
         QCOMPARE(value.toDouble(), 48.0);
         // The entries stay in the container.
         QCOMPARE(container.Count(), 5);
+
+        // A newer text result has no value: the newest number answers.
+        AddEntry(container, 2, At(2024, 6, 1, 9, 0), NaN, hba1c);
+        QVERIFY(container.TryGetValue(QStringLiteral("HBA1C"), value));
+        QCOMPARE(value.toDouble(), 48.0);
+        const auto ldl = Class(TLabTest::ltLdlCholesterol, QStringLiteral("LDL"));
+        AddEntry(container, 4, At(2024, 6, 1, 9, 0), NaN, ldl);
+        QVERIFY(!container.TryGetValue(QStringLiteral("LDL"), value));
+        QCOMPARE(value.toDouble(), 48.0);
     }
 
     void unclassifiedSeries()
