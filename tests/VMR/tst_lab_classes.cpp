@@ -9,6 +9,7 @@
 
 #include "LIB/Service/Ovrane.Xml.Document.h"
 #include "common/CannedSql.h"
+#include "common/LoopbackHttpServer.h"
 #include "common/RecordingLog.h"
 
 #include <QTemporaryDir>
@@ -414,6 +415,25 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(saved));
         QVERIFY(TRegExLabClassifier::DiskLocation().endsWith(QStringLiteral("/Lookup/LabClass.xml")));
         QCOMPARE(classifier->WebLocation(), QString());
+    }
+
+    void classListFromWeb()
+    {
+        TLoopbackServer server;
+        server.StatusLine = "404 Not Found";
+        server.Answers.insert("/LabClass.asp",
+                              {"200 OK", "<Liste><LabClass LabClassId=\"45\" IncludeRegEx=\"HBA1C\" "
+                                         "VarName=\"HBA1C\"/></Liste>"});
+        TRecordingLog log;
+        auto classifier = MakeOwned<TRegExLabClassifier>(&log);
+        classifier->SetWebLocation(server.Url(QStringLiteral("/LabClass.asp")));
+        classifier->Load(classifier->WebLocation());
+        QCOMPARE(classifier->Count(), 1);
+        QCOMPARE(classifier->MapToClass(QStringLiteral("HbA1c"))->GetLabTest(), TLabTest::ltHBA1C);
+
+        // A page that is not there raises, and no class is left.
+        QVERIFY_THROWS_EXCEPTION(Exception, classifier->Load(server.Url(QStringLiteral("/Mangler.asp"))));
+        QCOMPARE(classifier->Count(), 0);
     }
 
     void classListThatCannotBeRead_data()
