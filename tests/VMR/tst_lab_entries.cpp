@@ -260,7 +260,7 @@ private Q_SLOTS:
         // 10:15:59 and 10:16:00 are two minutes, however 10:16:00 is stored.
         columns.ClearAll();
         columns.AddDate(EncodeDateTime(2015, 3, 5, 10, 15, 59));
-        columns.AddDate(EncodeDate(2015, 3, 5) + EncodeTime(10, 16, 0).Value);
+        columns.AddDate(EncodeDate(2015, 3, 5) + EncodeTime(10, 16, 0).Value - 1e-10);
         QCOMPARE(columns.Count(), 2);
         QCOMPARE(columns.GetDate(0).Value, EncodeDateTime(2015, 3, 5, 10, 16, 0).Value);
         QCOMPARE(columns.GetDate(1).Value, EncodeDateTime(2015, 3, 5, 10, 15, 0).Value);
