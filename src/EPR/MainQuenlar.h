@@ -62,6 +62,10 @@ class TPartnerDetector;
 class TPartnerIdentityParser;
 class TPartnerIntegrator;
 class TImportantInfo;
+class TDrugAPI;
+class TDrugPauseList;
+class TDrugStopList;
+class TDrugTreatmentList;
 class TPublishedApp;
 class TPublishedScreen;
 class TPublishedTime;
@@ -174,6 +178,12 @@ public:
     TPatientList* CaseList() const { return fCaseList.get(); }
     // The open patient's important information; null without the module.
     TImportantInfo* ImportantInfo() const { return fImportantInfo.get(); }
+    // The drug module's interface and the open patient's drug lists; null
+    // without the module.
+    TDrugAPI* DrugModule() const { return fDrugModule.get(); }
+    TDrugPauseList* DrugPauseList() const { return fDrugPauseList.get(); }
+    TDrugTreatmentList* DrugOrdinationList() const { return fDrugOrdinationList.get(); }
+    TDrugStopList* DrugStopList() const { return fDrugStopList.get(); }
     // The form being edited ("Form") and the form the summary reads, each
     // over its own expression parser.
     TCRFForm* InputForm() const { return fCrfInputForm.get(); }
@@ -306,6 +316,10 @@ private:
     TOwned<TCRFFormSummary> fCrfSummaryGenerator;
     TOwned<TPatientList> fCaseList;
     TOwned<TImportantInfo> fImportantInfo;
+    std::unique_ptr<TDrugAPI> fDrugModule;
+    TOwned<TDrugPauseList> fDrugPauseList;
+    TOwned<TDrugTreatmentList> fDrugOrdinationList;
+    TOwned<TDrugStopList> fDrugStopList;
     std::unique_ptr<IWindowCaptions> fPartnerWindowCaptions;
     std::unique_ptr<TPartnerIdentityParser> fPartnerSystemTitleParser;
     TOwned<TPartnerDetector> fPartnerSystemDetector;
