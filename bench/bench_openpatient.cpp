@@ -23,12 +23,12 @@
 
 #include "BenchCluster.h"
 #include "BenchRounds.h"
+#include "BenchSql.h"
 #include "CRF/CRF.ClinData.Dataset.h"
 #include "CRF/CRF.ClinForm.List.h"
 #include "CRF/CRF.Context.ActiveCase.h"
 #include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Input.EventMap.h"
-#include "LIB/Service/Ovrane.Database.Dialect.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 #include "VMR/VMR.Container.h"
@@ -67,40 +67,6 @@ public:
     int GetEventScale() const override { return 1; }
     TDateTime EventNumToTime(int AEventNum) const override { return TDateTime(AEventNum + 1.0); }
     int TimeToEventNum(TDateTime ATime) const override { return int(ATime.Value - 1 + 1.0 / 86400); }
-};
-
-// Counts the statements and keeps the texts and parameters of the last
-// ones, so that bare libpq can send the same.
-class TCountingSql : public ISQL
-{
-public:
-    explicit TCountingSql(ISQL* AInner) : FInner(AInner) {}
-    struct TStatement
-    {
-        QString Text;
-        QVariantList Params;
-    };
-    QList<TStatement> Statements;
-
-    QString GetConnectionString() const override { return FInner->GetConnectionString(); }
-    bool GetConnected() const override { return FInner->GetConnected(); }
-    void Connect() override { FInner->Connect(); }
-    void Disconnect() override { FInner->Disconnect(); }
-    int ExecuteCommand(const QString& ASQL) override { return ExecuteCommand(ASQL, {}); }
-    int ExecuteCommand(const QString& ASQL, const QVariantList& AParams) override
-    {
-        Statements.append({ASQL, AParams});
-        return FInner->ExecuteCommand(ASQL, AParams);
-    }
-    TDataSet* FastQuery(const QString& ASQL) override { return FastQuery(ASQL, {}); }
-    TDataSet* FastQuery(const QString& ASQL, const QVariantList& AParams) override
-    {
-        Statements.append({ASQL, AParams});
-        return FInner->FastQuery(ASQL, AParams);
-    }
-
-private:
-    ISQL* FInner;
 };
 
 // The record: a study with one work place and group, ten form definitions
@@ -285,37 +251,9 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
 
         // Bare libpq sends the same statements, turned into PostgreSQL the
         // same way, and reads every field.
-        qint64 check = 0;
-        struct TBare
-        {
-            QByteArray Text;
-            QList<QByteArray> Params;
-        };
-        QList<TBare> bareStatements;
-        for (const auto& s : statements) {
-            TBare b;
-            b.Text = ReplaceParameterMarkers(TranslateSql(s.Text)).Text.toUtf8();
-            for (const QVariant& p : s.Params)
-                b.Params.append(p.toString().toUtf8());
-            bareStatements.append(b);
-        }
+        TBareStatements bareStatements(statements);
         int bareRows = 0;
-        auto runBare = [&] {
-            bareRows = 0;
-            for (const TBare& b : bareStatements) {
-                std::vector<const char*> params;
-                for (const QByteArray& p : b.Params)
-                    params.push_back(p.constData());
-                PGresult* r = PQexecParams(bare.get(), b.Text.constData(), int(params.size()), nullptr,
-                                           params.data(), nullptr, nullptr, 0);
-                const int rows = PQntuples(r), columns = PQnfields(r);
-                for (int i = 0; i < rows; ++i)
-                    for (int c = 0; c < columns; ++c)
-                        check += PQgetlength(r, i, c) + (PQgetisnull(r, i, c) ? 1 : 0) + *PQgetvalue(r, i, c);
-                bareRows += rows;
-                PQclear(r);
-            }
-        };
+        auto runBare = [&] { bareRows = bareStatements.Run(bare.get()); };
         std::printf(
             "bench_openpatient: %d values and %d forms of the heavy patient, %d values of the light one; a "
             "warm-up round, then the median of %d rounds, the order alternating\n",
@@ -330,8 +268,8 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
                     int(statements.size()), int(lightStatements.size()));
         for (const auto& s : statements)
             std::printf("    %s\n", qPrintable(s.Text));
-        std::printf("(bare rows %d, checksum %lld, newest entry %.0f)\n", bareRows, static_cast<long long>(check),
-                    newest);
+        std::printf("(bare rows %d, checksum %lld, newest entry %.0f)\n", bareRows,
+                    static_cast<long long>(bareStatements.Check), newest);
         activeCase->Select(0);
         container->UnregisterList(forms->EntryList());
         activeCase->RemoveAllObservers();

@@ -5,6 +5,7 @@
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.FormatSettings.h"
 #include "LIB/Service/Ovrane.StrUtils.h"
+#include "VMR/VMR.Classes.ATC.h"
 
 // TDrugBase
 
@@ -15,15 +16,7 @@ TDrugBase::TDrugBase(TEpjFragmentType AFragmentType, TDateTime ATimeStamp, TVmrD
 
 void TDrugBase::SetATC(const QString& AValue)
 {
-    FATC.clear();
-    FATC.reserve(AValue.size());
-    for (const QChar c : AValue) {
-        const char16_t u = c.unicode();
-        if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z'))
-            FATC.append(c);
-        else if (u >= u'a' && u <= u'z')
-            FATC.append(QChar(char16_t(u - u'a' + u'A')));
-    }
+    FATC = NormalisedATC(AValue);
 }
 
 void TDrugBase::Load(TDataSet* ADataset)
