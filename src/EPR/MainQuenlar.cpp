@@ -38,6 +38,8 @@
 #include "EPR/Menu/EPR.Admin.GUI.Frame.MainMenu.h"
 #include "EPR/News/GUI/EPR.News.GUI.Frame.h"
 #include "EPR/Notes/EPR.Notes.Clipboard.h"
+#include "EPR/Notes/EPR.Notes.Wiring.h"
+#include "EPR/Notes/GUI/EPR.Notes.GUI.Frame.h"
 #include "EPR/Overview/GUI/EPR.Overview.GUI.Frame.h"
 #include "EPR/Partner/Partner.CaptionParser.h"
 #include "EPR/Partner/Partner.Detector.h"
@@ -581,6 +583,10 @@ void TfrmMainQuenlar::CreateGuiModules()
         if (fQuenlarConfig->IncludeFastReports())
             GlobalModuleCatalog().Get(TEprReportEngineClass::coPrintReports, engine);
         fCrfContext->Session()->ReadSettings(fSettings.get());
+        if (fQuenlarConfig->IncludeExport()) {
+            frmExport = fGuiElements->Add(new TfrmExport(this, fNoteClipboard.get(), fSettings.get(), fLog));
+            PrepareGuiModule(frmExport, TEprViewerClass::cvExport);
+        }
         frmCrfInput = fGuiElements->Add(
             new TfrmCrfInput(this, fCrfContext->Session(), fCrfContext->ActiveCase(), fCrfInputForm.get(),
                              fCrfClinData.get(), engine, fMacroMediator.get(), fCrfClinForms.get(),
@@ -595,6 +601,13 @@ void TfrmMainQuenlar::CreateGuiModules()
         frmMsgRecipient = fGuiElements->Add(new TfrmMsgRecipient(this, static_cast<ISQL*>(fCrfContext.get()),
                                                                  fCrfContext->ActiveCase(), fLog));
         frmCrfInput->SetRecipientSelector(frmMsgRecipient);
+        if (frmExport) {
+            fNotes = std::make_unique<TNoteWiring>();
+            fNotes->Create(frmExport, frmCrfInput, fCrfContext->Session(),
+                           dynamic_cast<IPersonIdentity*>(fCrfContext->ActiveCase()), fMacroMediator.get(),
+                           fCrfSummaryFormExpressionParser.get(), fCrfSummaryGenerator.get(), fCrfInputForm.get(),
+                           fLog);
+        }
         PrepareGuiModule(frmCrfInput, TEprViewerClass::cvCRF);
     }
     if (fHtmlOverviewProducer) {
@@ -850,6 +863,9 @@ void TfrmMainQuenlar::DestroyGuiModules()
     try {
         if (fCrfContext)
             fCrfContext->Session()->RemoveAllStudyObservers();
+        // The note engine leaves the input form before the frames go.
+        fNotes.reset();
+        frmExport = nullptr;
         GuiStyle()->UnregisterAll();
         if (fCrfContext)
             fCrfContext->ActiveCase()->SetMoveStudyCase(nullptr);

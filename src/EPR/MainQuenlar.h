@@ -57,6 +57,8 @@ class TCRFProtocolLoader;
 class TPageProducer;
 class TPatientList;
 class TNoteClipboard;
+class TNoteWiring;
+class TfrmExport;
 class IWindowCaptions;
 class TPartnerDetector;
 class TPartnerIdentityParser;
@@ -212,6 +214,8 @@ public:
     TfrmReportTree* ReportTree() const { return frmReportTree; }
     // The form input frame (cvCRF); null before the first showing.
     TfrmCrfInput* CrfInput() const { return frmCrfInput; }
+    TfrmExport* NoteExport() const { return frmExport; }
+    TNoteWiring* Notes() const { return fNotes.get(); }
 
     // IStudyObserver
     QString GetNamePath() const override { return QStringLiteral("TfrmMainQuenlar"); }
@@ -341,6 +345,8 @@ private:
     TfrmFastReport* frmFastReports = nullptr;      // owned by fGuiElements; coPrintReports
     TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports
     TfrmCrfInput* frmCrfInput = nullptr;           // owned by fGuiElements; placed as cvCRF
+    TfrmExport* frmExport = nullptr;               // owned by fGuiElements; placed as cvExport
+    std::unique_ptr<TNoteWiring> fNotes;           // the note engine of frmCrfInput over frmExport
     TfrmEvents* frmEvents = nullptr;               // owned by fGuiElements; placed as cvEvent
     TfrmMsgRecipient* frmMsgRecipient = nullptr;   // owned by fGuiElements; the input frame's recipients
     QAction* actClosePatientFrame = nullptr;       // owned by this window
