@@ -42,6 +42,8 @@ public:
     void SetFileName(const QString& AValue) { fFileName = AValue; }
     int MaxClassId() const { return fMaxClassId; }
     bool Loaded() const { return fLoaded; }
+    // Lab names answered from the cache (names that matched a class).
+    int CacheCount() const { return int(fCache.size()); }
 
     // Empties the classes and the cache, then reads the class table.
     void Load(ISQL* ASQL);

@@ -121,14 +121,15 @@ int TLabDataContainer::Traverse(const TNotifyLab& AOnLab)
 bool TLabDataContainer::TryGetValue(const QString& AVarName, QVariant& AValue)
 {
     // The newest entry of all series of that variable; no temporary list is
-    // needed to find one maximum.
+    // needed to find one maximum. A text result has no value to give: a
+    // macro would print "nan".
     const TVmrLabDataFragment* newest = nullptr;
     for (const auto& [code, series] : fLabTimeSeriesDictionary) {
         if (series->VarName().compare(AVarName, Qt::CaseInsensitive) != 0)
             continue;
         for (int i = 0; i < series->Count(); ++i) {
             const TVmrLabDataFragment* entry = series->Item(i);
-            if (!newest || entry->TimeStamp() > newest->TimeStamp())
+            if (entry->HasNumericData() && (!newest || entry->TimeStamp() > newest->TimeStamp()))
                 newest = entry;
         }
     }

@@ -16,6 +16,7 @@
 // still counts as 10:16.
 
 #include "LIB/Service/Ovrane.Classes.Interfaces.h"
+#include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Reporting.Interfaces.h"
 #include "VMR/VMR.Lab.Entries.h"
 #include "VMR/VMR.Lab.TimeRes.h"
@@ -72,9 +73,9 @@ public:
     // Calls AOnLab for every entry in the order added; answers the number of calls.
     int Traverse(const TNotifyLab& AOnLab);
 
-    // IVariantDictionary: the value (double) of the newest entry of all tests
-    // whose series' VarName equals AVarName without regard to case; false
-    // and AValue unchanged when there is none.
+    // IVariantDictionary: the value (double) of the newest entry with a
+    // numeric value of all tests whose series' VarName equals AVarName
+    // without regard to case; false and AValue unchanged when there is none.
     bool TryGetValue(const QString& AVarName, QVariant& AValue) override;
     // The entry of the test in the minute of ALabDate.
     bool TryGetValue(int ALabCodeId, TDateTime ALabDate, TVmrLabDataFragment*& ALabEntry);
