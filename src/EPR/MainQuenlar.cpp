@@ -35,6 +35,7 @@
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/GUI/Quenlar.GuiContainer.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
+#include "EPR/Lab/EPR.Lab.Wiring.h"
 #include "EPR/Menu/EPR.Admin.GUI.Frame.MainMenu.h"
 #include "EPR/News/GUI/EPR.News.GUI.Frame.h"
 #include "EPR/Notes/EPR.Notes.Clipboard.h"
@@ -341,6 +342,10 @@ void TfrmMainQuenlar::CreateBusinessObjects()
         fCrfContext->RegisterObject(QStringLiteral("Important"), fImportantInfo.get());
         fCrfContext->RegisterObject(QStringLiteral("CAVE"), fImportantInfo.get());
     }
+    // Lab results: the classes, the container ("LabData") and the direct
+    // readers ("LabReader", "CrfLabReader").
+    if (fQuenlarConfig->IncludeLabModule())
+        fLabModule = IncludeLabModule(fCrfContext.get(), fCrfClinData.get(), fLog);
     fCrfContext->RegisterObject(QStringLiteral("ColorScheme"), GuiStyle());
     fCrfContext->RegisterObject(QStringLiteral("MainForm"), this);
     fCrfContext->ActiveCase()->AddObserver(this);
@@ -964,6 +969,8 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fTime.reset();
         fApp.reset();
         fScreen.reset();
+        // The lab readers go before the clinical data and the mapper they read.
+        FreeLabReaders(fLabModule.get(), fCrfContext.get());
         fCrfItemData.reset();
         fCrfItemNarrator.reset();
         fCrfReportNarrator.reset();
@@ -982,6 +989,8 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         if (fCrfContext && fImportantInfo)
             fCrfContext->ActiveCase()->RemoveObserver(fImportantInfo.get());
         fImportantInfo.reset();
+        FreeLabObjects(fLabModule.get(), fCrfContext.get());
+        fLabModule.reset();
         if (fCrfContext)
             fCrfContext->ActiveCase()->RemoveObserver(fCrfInputForm.get());
         if (fCrfInputFormExpressionParser)

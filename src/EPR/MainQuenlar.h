@@ -64,6 +64,7 @@ class TPartnerDetector;
 class TPartnerIdentityParser;
 class TPartnerIntegrator;
 class TImportantInfo;
+struct TLabModule;
 class TPublishedApp;
 class TPublishedScreen;
 class TPublishedTime;
@@ -176,6 +177,8 @@ public:
     TPatientList* CaseList() const { return fCaseList.get(); }
     // The open patient's important information; null without the module.
     TImportantInfo* ImportantInfo() const { return fImportantInfo.get(); }
+    // The lab module's objects; null without the module.
+    TLabModule* LabModule() const { return fLabModule.get(); }
     // The form being edited ("Form") and the form the summary reads, each
     // over its own expression parser.
     TCRFForm* InputForm() const { return fCrfInputForm.get(); }
@@ -310,6 +313,7 @@ private:
     TOwned<TCRFFormSummary> fCrfSummaryGenerator;
     TOwned<TPatientList> fCaseList;
     TOwned<TImportantInfo> fImportantInfo;
+    std::unique_ptr<TLabModule> fLabModule;
     std::unique_ptr<IWindowCaptions> fPartnerWindowCaptions;
     std::unique_ptr<TPartnerIdentityParser> fPartnerSystemTitleParser;
     TOwned<TPartnerDetector> fPartnerSystemDetector;
