@@ -21,14 +21,15 @@
 // with QUENLAR_PGTEST_DIR it uses that cluster and adds the study
 // "Benchapne" there, removing it again at the end.
 
-#include "BenchCluster.h"
+#include "BenchLibpq.h"
+#include "BenchCountingSql.h"
 #include "BenchRounds.h"
-#include "BenchSql.h"
 #include "CRF/CRF.ClinData.Dataset.h"
 #include "CRF/CRF.ClinForm.List.h"
 #include "CRF/CRF.Context.ActiveCase.h"
 #include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Input.EventMap.h"
+#include "LIB/Service/Ovrane.Database.Dialect.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 #include "VMR/VMR.Container.h"
@@ -159,26 +160,11 @@ const char* const kVacuum[] = {
 
 int RunBenchmark(const QMap<QString, QString>& AEnv)
 {
-    std::unique_ptr<PGconn, decltype(&PQfinish)> bare(PQconnectdb(BenchLibpqConnInfo(AEnv).constData()),
-                                                      &PQfinish);
-    if (PQstatus(bare.get()) != CONNECTION_OK) {
-        std::fprintf(stderr, "bench_openpatient: %s\n", PQerrorMessage(bare.get()));
+    const TBenchLibpq bare(AEnv, "bench_openpatient");
+    if (!bare.Connected())
         return 1;
-    }
-    auto exec = [&](const char* ASql) {
-        PGresult* r = PQexec(bare.get(), ASql);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-        if (!ok)
-            std::fprintf(stderr, "bench_openpatient: %s\n%s", ASql, PQresultErrorMessage(r));
-        PQclear(r);
-        return ok;
-    };
-    auto value = [&](const char* ASql) {
-        PGresult* r = PQexec(bare.get(), ASql);
-        const int result = PQntuples(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)).toInt() : 0;
-        PQclear(r);
-        return result;
-    };
+    auto exec = [&](const char* ASql) { return bare.Exec(ASql); };
+    auto value = [&](const char* ASql) { return bare.Value(ASql); };
     std::printf("bench_openpatient: generating a record of 300 forms of 40 items ...\n");
     for (const char* s : kCleanUp)
         exec(s);
@@ -251,9 +237,37 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
 
         // Bare libpq sends the same statements, turned into PostgreSQL the
         // same way, and reads every field.
-        TBareStatements bareStatements(statements);
+        qint64 check = 0;
+        struct TBare
+        {
+            QByteArray Text;
+            QList<QByteArray> Params;
+        };
+        QList<TBare> bareStatements;
+        for (const auto& s : statements) {
+            TBare b;
+            b.Text = ReplaceParameterMarkers(TranslateSql(s.Text)).Text.toUtf8();
+            for (const QVariant& p : s.Params)
+                b.Params.append(p.toString().toUtf8());
+            bareStatements.append(b);
+        }
         int bareRows = 0;
-        auto runBare = [&] { bareRows = bareStatements.Run(bare.get()); };
+        auto runBare = [&] {
+            bareRows = 0;
+            for (const TBare& b : bareStatements) {
+                std::vector<const char*> params;
+                for (const QByteArray& p : b.Params)
+                    params.push_back(p.constData());
+                PGresult* r = PQexecParams(bare.Conn(), b.Text.constData(), int(params.size()), nullptr,
+                                           params.data(), nullptr, nullptr, 0);
+                const int rows = PQntuples(r), columns = PQnfields(r);
+                for (int i = 0; i < rows; ++i)
+                    for (int c = 0; c < columns; ++c)
+                        check += PQgetlength(r, i, c) + (PQgetisnull(r, i, c) ? 1 : 0) + *PQgetvalue(r, i, c);
+                bareRows += rows;
+                PQclear(r);
+            }
+        };
         std::printf(
             "bench_openpatient: %d values and %d forms of the heavy patient, %d values of the light one; a "
             "warm-up round, then the median of %d rounds, the order alternating\n",
@@ -268,8 +282,8 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
                     int(statements.size()), int(lightStatements.size()));
         for (const auto& s : statements)
             std::printf("    %s\n", qPrintable(s.Text));
-        std::printf("(bare rows %d, checksum %lld, newest entry %.0f)\n", bareRows,
-                    static_cast<long long>(bareStatements.Check), newest);
+        std::printf("(bare rows %d, checksum %lld, newest entry %.0f)\n", bareRows, static_cast<long long>(check),
+                    newest);
         activeCase->Select(0);
         container->UnregisterList(forms->EntryList());
         activeCase->RemoveAllObservers();
