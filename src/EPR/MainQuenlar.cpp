@@ -27,6 +27,11 @@
 #include "EPR/CRF/GUI/EPR.CRF.GUI.Frame.ClinForms.h"
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
 #include "EPR/Cave/EPR.CAVE.Classes.h"
+#include "EPR/Drug/EPR.Drug.DataModule.h"
+#include "EPR/Drug/EPR.Drug.DrugFinder.h"
+#include "EPR/Drug/EPR.Drug.Pause.h"
+#include "EPR/Drug/EPR.Drug.Treatment.List.h"
+#include "EPR/Drug/EPR.Drug.Wiring.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 #include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
 #include "EPR/Comm/GUI/EPR.Comm.GUI.Form.SelectPartner.h"
@@ -325,6 +330,11 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     fCrfContext->RegisterObject(QStringLiteral("Summary"), fCrfSummaryGenerator.get());
     // The protocol loader is told of a study change after the forms.
     fCrfContext->Session()->AddStudyObserver(fCrfProtocolLoader.get());
+    // The drug module: the drug finder, the database interface and the open
+    // patient's pause, treatment and stop lists.
+    if (fQuenlarConfig->IncludeDrugModule())
+        CreateDrugBusinessObjects(fCrfContext.get(), fLog,
+                                  {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList});
     // The case list (what the case list frame shows) and the find list (the
     // persons a search finds).
     fCaseList = MakeOwned<TPatientList>(static_cast<IStudyContext*>(fCrfContext.get()), fMacroMediator.get(),
@@ -991,6 +1001,8 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fImportantInfo.reset();
         FreeLabObjects(fLabModule.get(), fCrfContext.get());
         fLabModule.reset();
+        DestroyDrugBusinessObjects(fCrfContext.get(),
+                                   {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList});
         if (fCrfContext)
             fCrfContext->ActiveCase()->RemoveObserver(fCrfInputForm.get());
         if (fCrfInputFormExpressionParser)

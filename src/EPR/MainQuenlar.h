@@ -64,6 +64,11 @@ class TPartnerDetector;
 class TPartnerIdentityParser;
 class TPartnerIntegrator;
 class TImportantInfo;
+class TDrugAPI;
+class TDrugFinder;
+class TDrugPauseList;
+class TDrugStopList;
+class TDrugTreatmentList;
 struct TLabModule;
 class TPublishedApp;
 class TPublishedScreen;
@@ -177,6 +182,13 @@ public:
     TPatientList* CaseList() const { return fCaseList.get(); }
     // The open patient's important information; null without the module.
     TImportantInfo* ImportantInfo() const { return fImportantInfo.get(); }
+    // The drug module's interface and the open patient's drug lists; null
+    // without the module.
+    TDrugFinder* DrugFinder() const { return fDrugFinder.get(); }
+    TDrugAPI* DrugModule() const { return fDrugModule.get(); }
+    TDrugPauseList* DrugPauseList() const { return fDrugPauseList.get(); }
+    TDrugTreatmentList* DrugOrdinationList() const { return fDrugOrdinationList.get(); }
+    TDrugStopList* DrugStopList() const { return fDrugStopList.get(); }
     // The lab module's objects; null without the module.
     TLabModule* LabModule() const { return fLabModule.get(); }
     // The form being edited ("Form") and the form the summary reads, each
@@ -313,6 +325,11 @@ private:
     TOwned<TCRFFormSummary> fCrfSummaryGenerator;
     TOwned<TPatientList> fCaseList;
     TOwned<TImportantInfo> fImportantInfo;
+    std::unique_ptr<TDrugFinder> fDrugFinder;
+    std::unique_ptr<TDrugAPI> fDrugModule;
+    TOwned<TDrugPauseList> fDrugPauseList;
+    TOwned<TDrugTreatmentList> fDrugOrdinationList;
+    TOwned<TDrugStopList> fDrugStopList;
     std::unique_ptr<TLabModule> fLabModule;
     std::unique_ptr<IWindowCaptions> fPartnerWindowCaptions;
     std::unique_ptr<TPartnerIdentityParser> fPartnerSystemTitleParser;

@@ -18,6 +18,7 @@
 #include "EPR/GUI/Quenlar.GuiContainer.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/MainQuenlar.h"
+#include "EPR/Quenlar.Config.h"
 #include "EPR/Quenlar.Startup.h"
 #include "EPR/Reports/EPR.Reports.Document.h"
 #include "EPR/Reports/EPR.Reports.GUI.Form.FastReports.h"
@@ -188,6 +189,13 @@ private Q_SLOTS:
         // loader fills it after a study change.
         QVERIFY(FForm->MetaForms());
         QCOMPARE(FForm->MetaForms()->Count(), 0);
+    }
+
+    // The drug module's catalogue lookup comes and goes with its interface.
+    void drugFinderWithTheDrugModule()
+    {
+        QCOMPARE(FForm->DrugFinder() != nullptr, FForm->DrugModule() != nullptr);
+        QCOMPARE(FForm->DrugFinder() != nullptr, FForm->Config()->IncludeDrugModule());
     }
 
     void captionFollowsTheOpenPerson_data()

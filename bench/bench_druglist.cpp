@@ -1,0 +1,359 @@
+// The drug list of a heavy patient and the drug register search.
+//
+// Open: a heavy patient with 100 current treatments and 1,000 changes of
+// dosing behind them (1,100 rows, each change stopped with "Endret
+// doseringsregime."), 300 pauses with restarts; a light one with 5
+// treatments and 2 pauses. The patient is opened as the main window opens
+// one, until the treatment, pause and stop lists are filled. Beside it, in
+// the same run, bare libpq sends the same statements with the same
+// parameters and reads every field of every row; the rounds alternate
+// (BenchRounds.h). Figures: the two medians, their ratio and the number of
+// statements an open sends for the heavy and for the light patient.
+//
+// Search: a generated register of 50,000 packs (25,000 drugs of 3,888
+// names in five forms and two strengths, two packs each); PopulateDrugList
+// for a fixed list of texts (name prefixes of 3 to 8 letters, ATC prefixes,
+// a part inside a name, a name with a strength), each text a number of
+// rounds alternating with the bare call. Figures: the median and the worst
+// text's median of the program's search, the rows against the bare call's,
+// and the growth of the median when the register holds 200,000 packs. The
+// 150,000 packs added for that are drugs whose names and codes none of the
+// texts finds, so every text finds the same rows in both registers and only
+// the register grows.
+//
+// The last two lines:
+//   open ratio <r> statements <heavy> light <light>
+//   search median <ms> ms worst <ms> ms growth <g>
+//
+// Run (Release build):
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENLAR_BENCH=ON -DQUENLAR_TESTS=OFF
+//   cmake --build build/bench --target bench_druglist && build/bench/bench/bench_druglist
+//
+// Without arguments it starts a throwaway cluster of its own (BenchCluster.h);
+// with QUENLAR_PGTEST_DIR it uses that cluster, adds the study "Benchdrug"
+// and the register rows there, and removes them again at the end.
+
+#include "BenchCluster.h"
+#include "BenchRounds.h"
+#include "BenchSql.h"
+#include "LIB/Service/Ovrane.Database.DataSet.h"
+#include "LIB/Service/Ovrane.Database.Simple.h"
+#include "LIB/Service/Ovrane.Logging.Interfaces.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <memory>
+
+namespace {
+constexpr int kOpenRounds = 15;
+constexpr int kSearchRounds = 21;
+
+const char* const kCleanUp[] = {
+    "UPDATE dbo.UserList SET CenterId = NULL, ProfId = NULL WHERE UserName = CAST(session_user AS text)",
+    "DELETE FROM dbo.DrugTreatment WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName = "
+    "'Benchdrug')",
+    "DELETE FROM dbo.Profession WHERE ProfName = 'Benchdrug'",
+    "DELETE FROM dbo.CaseActivity WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName = "
+    "'Benchdrug')",
+    "DELETE FROM dbo.ClinRelation WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName = "
+    "'Benchdrug')",
+    "DELETE FROM dbo.StudCase WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Benchdrug')",
+    "DELETE FROM dbo.UserStudySetting WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
+    "'Benchdrug')",
+    "DELETE FROM dbo.StudyGroup WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
+    "'Benchdrug')",
+    "DELETE FROM dbo.Study WHERE StudName = 'Benchdrug'",
+    "DELETE FROM dbo.StudyCenter WHERE CenterName = 'Benchdrug'",
+    "DELETE FROM dbo.RelationType WHERE RelName = 'Benchdrug'",
+    "DELETE FROM dbo.Person WHERE LstName = 'Benchdrug'",
+    "DELETE FROM fest.Drug WHERE DrugNameFormStrength LIKE '% (bench)'",
+};
+
+// The study, the two patients, the bench user at their work place with a
+// relation to both and the drug right; the heavy patient's 100 chains of
+// eleven treatments (each stopped when the next starts) with three pauses
+// on each chain, the light one's 5 treatments (one stopped) and 2 pauses.
+const char* const kGeneratePatients[] = {
+    "INSERT INTO dbo.Study (StudName) VALUES ('Benchdrug')",
+    "INSERT INTO dbo.StudyCenter (CenterName) VALUES ('Benchdrug')",
+    "INSERT INTO dbo.StudyGroup (StudyId, CenterId, GroupName) SELECT s.StudyId, c.CenterId, 'Benchdrug 1' "
+    "FROM dbo.Study s, dbo.StudyCenter c WHERE s.StudName = 'Benchdrug' AND c.CenterName = 'Benchdrug'",
+    "INSERT INTO dbo.RelationType (RelName) VALUES ('Benchdrug')",
+    "INSERT INTO dbo.Person (FstName, LstName, DOB) VALUES ('Tung', 'Benchdrug', '1950-05-06'), "
+    "('Lett', 'Benchdrug', '1960-07-08')",
+    "INSERT INTO dbo.StudCase (StudyId, PersonId, GroupId) SELECT s.StudyId, p.PersonId, g.GroupId "
+    "FROM dbo.Study s JOIN dbo.StudyGroup g ON g.StudyId = s.StudyId, dbo.Person p "
+    "WHERE s.StudName = 'Benchdrug' AND p.LstName = 'Benchdrug'",
+    "INSERT INTO dbo.Profession (ProfName, CanModifyDrugs) VALUES ('Benchdrug', true)",
+    "UPDATE dbo.UserList SET CenterId = (SELECT CenterId FROM dbo.StudyCenter WHERE CenterName = 'Benchdrug'), "
+    "ProfId = (SELECT ProfId FROM dbo.Profession WHERE ProfName = 'Benchdrug') "
+    "WHERE UserName = CAST(session_user AS text)",
+    "INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId) SELECT p.PersonId, u.UserId, r.RelId "
+    "FROM dbo.Person p, dbo.UserList u, dbo.RelationType r WHERE p.LstName = 'Benchdrug' "
+    "AND u.UserName = CAST(session_user AS text) AND r.RelName = 'Benchdrug'",
+    // Chain c (1..100) of the heavy patient: its step s (0..10) starts 30
+    // days after the last; steps 0..9 are stopped when the next starts.
+    "INSERT INTO dbo.DrugTreatment (PersonId, ATC, DrugName, DrugForm, Strength, StrengthUnit, Dose24hCount, "
+    "StartAt, StartReason, DoseCode, RxText, TreatType, PackType, StopAt, StopReason, StopBy, CreatedBy, "
+    "SignedBy, SignedAt) "
+    "SELECT p.PersonId, 'C' || lpad(CAST(c AS text), 2, '0') || 'AA0' || (c % 10), 'Benchdrug ' || c, "
+    "'tablett', 10 * (1 + c % 5), 'mg', 1 + s % 3, t, 'Indikasjon ' || c, (1 + s % 3) || ' tablett dgl', "
+    "CASE WHEN s % 4 = 0 THEN 'tas med vann' ELSE '' END, (ARRAY['F', 'B', 'K', 'U'])[1 + c % 4], "
+    "(ARRAY['D', 'O', 'O', 'O'])[1 + c % 4], CASE WHEN s < 10 THEN t + interval '30 days' END, "
+    "CASE WHEN s < 10 THEN 'Endret doseringsregime.' ELSE '' END, CASE WHEN s < 10 THEN u.UserId END, "
+    "u.UserId, u.UserId, t "
+    "FROM dbo.Person p, dbo.UserList u, generate_series(1, 100) c, generate_series(0, 10) s, "
+    "LATERAL (SELECT timestamp '2016-01-04 08:00' + (s * 30) * interval '1 day' + c * interval '1 minute' "
+    "AS t) x WHERE p.LstName = 'Benchdrug' AND p.FstName = 'Tung' AND u.UserName = CAST(session_user AS text)",
+    "INSERT INTO dbo.DrugPause (TreatId, PausedAt, PausedBy, PauseReason, RestartAt, RestartBy) "
+    "SELECT t.TreatId, t.StartAt + interval '5 days', u.UserId, 'Pause ' || t.TreatId, "
+    "t.StartAt + interval '10 days', u.UserId "
+    "FROM dbo.DrugTreatment t JOIN dbo.Person p ON p.PersonId = t.PersonId, dbo.UserList u "
+    "WHERE p.LstName = 'Benchdrug' AND p.FstName = 'Tung' AND u.UserName = CAST(session_user AS text) "
+    "AND extract(day FROM t.StartAt - timestamp '2016-01-04') IN (60, 150, 240)",
+    "INSERT INTO dbo.DrugTreatment (PersonId, ATC, DrugName, DrugForm, Strength, StrengthUnit, StartAt, "
+    "DoseCode, TreatType, PackType, StopAt, StopReason, StopBy, CreatedBy) "
+    "SELECT p.PersonId, 'N02BE01', 'Benchdrug lett ' || n, 'tablett', 500, 'mg', "
+    "timestamp '2024-01-01 08:00' + n * interval '10 days', '1 tablett x 2', 'F', 'D', "
+    "CASE WHEN n = 1 THEN timestamp '2024-06-01' END, CASE WHEN n = 1 THEN 'Bivirkninger' ELSE '' END, "
+    "CASE WHEN n = 1 THEN u.UserId END, u.UserId "
+    "FROM dbo.Person p, dbo.UserList u, generate_series(1, 5) n "
+    "WHERE p.LstName = 'Benchdrug' AND p.FstName = 'Lett' AND u.UserName = CAST(session_user AS text)",
+    "INSERT INTO dbo.DrugPause (TreatId, PausedAt, PausedBy, RestartAt, RestartBy) "
+    "SELECT t.TreatId, t.StartAt + interval '2 days', t.CreatedBy, t.StartAt + interval '4 days', t.CreatedBy "
+    "FROM dbo.DrugTreatment t JOIN dbo.Person p ON p.PersonId = t.PersonId "
+    "WHERE p.LstName = 'Benchdrug' AND p.FstName = 'Lett' AND t.DrugName IN ('Benchdrug lett 2', "
+    "'Benchdrug lett 3')",
+};
+
+// The register: names of three syllables from the first two lists and an
+// ending, in five forms and two strengths; ATC codes made up from the
+// name. Two packs of each drug.
+const char* const kGenerateRegister[] = {
+    "INSERT INTO fest.Drug (ATC, DrugName, DrugForm, Strength, StrengthUnit, SubstanceName, "
+    "DrugNameFormStrength, DoseUnit) "
+    "SELECT substr('ABCDGHJLMNPRSV', 1 + n % 14, 1) || lpad(CAST(1 + (n / 14) % 20 AS text), 2, '0') "
+    "|| chr(65 + (n / 280) % 4) || chr(65 + n % 5) || lpad(CAST(1 + (n / 5) % 30 AS text), 2, '0'), name, "
+    "(ARRAY['tablett', 'kapsel', 'mikstur', 'depottablett', 'injeksjonsvæske'])[1 + r % 5], "
+    "(ARRAY[10, 20])[1 + r / 5], (ARRAY['mg', 'mg', 'mg/ml', 'mg', 'mg/ml'])[1 + r % 5], "
+    "initcap(substance), name || ' ' || (ARRAY['tab', 'kaps', 'mikst', 'depottab', 'inj'])[1 + r % 5] || ' ' "
+    "|| (ARRAY[10, 20])[1 + r / 5] || ' ' || (ARRAY['mg', 'mg', 'mg/ml', 'mg', 'mg/ml'])[1 + r % 5] "
+    "|| ' (bench)', (ARRAY['tablett', 'kapsel', 'ml', 'tablett', 'ml'])[1 + r % 5] "
+    "FROM (SELECT i AS n, i % 3888 AS k, i / 3888 AS r FROM generate_series(0, 24999) i) g, "
+    "LATERAL (SELECT initcap((ARRAY['al','bo','ce','da','el','fa','ge','hi','ka','lo','me','na','or','pe','ra',"
+    "'si','to','ve'])[1 + k % 18] || (ARRAY['al','bo','ce','da','el','fa','ge','hi','ka','lo','me','na','or',"
+    "'pe','ra','si','to','ve'])[1 + (k / 18) % 18] || (ARRAY['lina','ran','texo','vel','dolin','mar','pinex',"
+    "'zol','bit','sen','kum','tra'])[1 + k / 324]) AS name, "
+    "(ARRAY['al','bo','ce','da','el','fa','ge','hi','ka','lo','me','na','or','pe','ra','si','to','ve'])"
+    "[1 + k % 18] || 'substans' AS substance) x",
+};
+
+// 75,000 drugs more (150,000 packs) that none of the texts finds: names of
+// the letters q, u, w, x, y, z and o only, codes beginning with Z.
+const char* const kGrowRegister[] = {
+    "INSERT INTO fest.Drug (ATC, DrugName, DrugForm, Strength, StrengthUnit, SubstanceName, "
+    "DrugNameFormStrength, DoseUnit) "
+    "SELECT 'Z' || lpad(CAST(1 + n % 99 AS text), 2, '0') || 'QQ' || lpad(CAST(n % 97 AS text), 2, '0'), name, "
+    "'tablett', 1 + r, 'mg', 'Quoxsubstans', name || ' tab ' || (1 + r) || ' mg (bench)', 'tablett' "
+    "FROM (SELECT i AS n, i % 1000 AS k, i / 1000 AS r FROM generate_series(0, 74999) i) g, "
+    "LATERAL (SELECT initcap((ARRAY['quo','wyx','zox','yuq','xow','zuy','qyw','wox','yzo','xuq'])[1 + k % 10] "
+    "|| (ARRAY['quo','wyx','zox','yuq','xow','zuy','qyw','wox','yzo','xuq'])[1 + (k / 10) % 10] "
+    "|| (ARRAY['zyq','wux','oxy','quz','yow','xoz','uwy','qoz','wyz','zoq'])[1 + k / 100]) AS name) x",
+};
+
+const char* const kPacks =
+    "INSERT INTO fest.Pack (DrugId, ItemNumber, PackSize, PackSizeUnit) "
+    "SELECT d.DrugId, 'B' || d.DrugId || '-' || s, s, 'stk' FROM fest.Drug d, (VALUES (30), (100)) v(s) "
+    "WHERE d.DrugNameFormStrength LIKE '% (bench)' "
+    "AND NOT EXISTS (SELECT 1 FROM fest.Pack p WHERE p.DrugId = d.DrugId)";
+
+const char* const kVacuum[] = {
+    "VACUUM ANALYZE dbo.DrugTreatment", "VACUUM ANALYZE dbo.DrugPause", "VACUUM ANALYZE dbo.Person",
+    "VACUUM ANALYZE dbo.StudCase",      "VACUUM ANALYZE dbo.ClinRelation", "VACUUM ANALYZE fest.Drug",
+    "VACUUM ANALYZE fest.Pack",
+};
+
+// The texts searched for, with the strength typed after them (0: none).
+struct TSearchText
+{
+    const char* Text;
+    double Strength;
+};
+const TSearchText kTexts[] = {
+    {"Alb", 0},     {"Cedal", 0},    {"Kalora", 0},   {"Mevetex", 0},   {"Bocepine", 0}, {"pera", 0},
+    {"N0", 0},      {"C05", 0},      {"a10ab", 0},    {"elin", 0},      {"orsi", 0},     {"Cedal", 20},
+    {"Fahikum", 10},
+};
+
+// The program's search: the register procedure through the program's
+// connection, every row read as the finder reads it.
+int ProgramSearch(ISQL* ASql, const QString& AText, double AStrength)
+{
+    TDataSet* ds = ASql->FastQuery(QStringLiteral("EXEC FEST.GetMatchingDrugs :AName,:AStrength"), {AText, AStrength});
+    TCloseOnExit closer(ds);
+    int rows = 0;
+    for (; !ds->Eof(); ds->Next()) {
+        const QString line = ds->FieldByName(QStringLiteral("ATC")).AsString() + QLatin1Char('\t') +
+                             ds->FieldByName(QStringLiteral("DrugNameFormStrength")).AsString() + QLatin1Char('\t') +
+                             ds->FieldByName(QStringLiteral("DrugName")).AsString() +
+                             ds->FieldByName(QStringLiteral("DrugForm")).AsString() +
+                             ds->FieldByName(QStringLiteral("StrengthUnit")).AsString() +
+                             ds->FieldByName(QStringLiteral("SubstanceName")).AsString() +
+                             ds->FieldByName(QStringLiteral("DoseUnit")).AsString();
+        rows += ds->FieldByName(QStringLiteral("Strength")).AsFloat() >= 0 && !line.isEmpty() ? 1 : 0;
+    }
+    return rows;
+}
+
+struct TSearchFigures
+{
+    double Median = 0; // ms, over every text's median
+    double Worst = 0;  // ms, the slowest text's median
+    double BareMedian = 0;
+    bool RowsEqual = true;
+    int Rows = 0;
+};
+
+TSearchFigures RunSearch(ISQL* ASql, PGconn* ABare, const char* ACaption)
+{
+    TSearchFigures f;
+    std::vector<qint64> ours, theirs;
+    for (const TSearchText& t : kTexts) {
+        const QString text = QString::fromUtf8(t.Text);
+        int programRows = 0, bareRows = 0;
+        TBareStatements bare;
+        bare.Add(QStringLiteral("EXEC FEST.GetMatchingDrugs :AName,:AStrength"), {text, t.Strength});
+        const TBenchPairTimes times = RunAlternatingRounds(
+            kSearchRounds, [&] { programRows = ProgramSearch(ASql, text, t.Strength); },
+            [&] { bareRows = bare.Run(ABare); });
+        const double median = Median(times.A) / 1e6;
+        std::printf("    %-10s %4g  %6.2f ms  bare %6.2f ms  rows %d / %d\n", t.Text, t.Strength, median,
+                    Median(times.B) / 1e6, programRows, bareRows);
+        f.RowsEqual = f.RowsEqual && programRows == bareRows;
+        f.Rows += programRows;
+        f.Worst = std::max(f.Worst, median);
+        ours.push_back(qint64(Median(times.A)));
+        theirs.push_back(qint64(Median(times.B)));
+    }
+    f.Median = Median(ours) / 1e6;
+    f.BareMedian = Median(theirs) / 1e6;
+    std::printf("%s: median %.2f ms, worst %.2f ms, bare median %.2f ms, %d rows, rows %s the bare call's\n",
+                ACaption, f.Median, f.Worst, f.BareMedian, f.Rows, f.RowsEqual ? "equal to" : "NOT equal to");
+    return f;
+}
+
+int RunBenchmark(const QMap<QString, QString>& AEnv)
+{
+    std::unique_ptr<PGconn, decltype(&PQfinish)> bare(PQconnectdb(BenchLibpqConnInfo(AEnv).constData()),
+                                                      &PQfinish);
+    if (PQstatus(bare.get()) != CONNECTION_OK) {
+        std::fprintf(stderr, "bench_druglist: %s\n", PQerrorMessage(bare.get()));
+        return 1;
+    }
+    auto exec = [&](const char* ASql) {
+        PGresult* r = PQexec(bare.get(), ASql);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok)
+            std::fprintf(stderr, "bench_druglist: %s\n%s", ASql, PQresultErrorMessage(r));
+        PQclear(r);
+        return ok;
+    };
+    auto value = [&](const char* ASql) {
+        PGresult* r = PQexec(bare.get(), ASql);
+        const int result = PQntuples(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)).toInt() : 0;
+        PQclear(r);
+        return result;
+    };
+    auto execAll = [&](auto& AStatements) {
+        for (const char* s : AStatements)
+            if (!exec(s))
+                return false;
+        return true;
+    };
+    std::printf("bench_druglist: generating the patients and a register of 50,000 packs ...\n");
+    for (const char* s : kCleanUp)
+        exec(s);
+    if (!execAll(kGeneratePatients) || !execAll(kGenerateRegister) || !exec(kPacks) || !execAll(kVacuum))
+        return 1;
+    const int heavy = value("SELECT PersonId FROM dbo.Person WHERE LstName = 'Benchdrug' AND FstName = 'Tung'");
+    const int light = value("SELECT PersonId FROM dbo.Person WHERE LstName = 'Benchdrug' AND FstName = 'Lett'");
+    std::printf("bench_druglist: heavy patient %d treatments, %d pauses; register %d drugs, %d packs\n",
+                value("SELECT count(*) FROM dbo.DrugTreatment WHERE PersonId = (SELECT PersonId FROM dbo.Person "
+                      "WHERE LstName = 'Benchdrug' AND FstName = 'Tung')"),
+                value("SELECT count(*) FROM dbo.DrugPause p JOIN dbo.DrugTreatment t USING (TreatId) WHERE "
+                      "t.PersonId = (SELECT PersonId FROM dbo.Person WHERE LstName = 'Benchdrug' AND FstName = "
+                      "'Tung')"),
+                value("SELECT count(*) FROM fest.Drug"), value("SELECT count(*) FROM fest.Pack"));
+
+    double openRatio = 0;
+    int heavyStatements = 0, lightStatements = 0;
+    TSearchFigures small, large;
+    {
+        TSimpleDatabase db(GlobalLog());
+        db.SetConnectionString(BenchConnectionString(AEnv));
+        db.Connect();
+        TCountingSql sql(&db);
+
+        // The open: the treatment and pause lists' statements; the stop list
+        // is built from the treatments without a statement.
+        int openRows = 0;
+        auto openPatient = [&](int APersonId) {
+            openRows = 0;
+            for (const auto& [statement, params] : std::initializer_list<std::pair<QString, QVariantList>>{
+                     {QStringLiteral("EXEC dbo.GetDrugs :PersonId, :OnGoing"), {APersonId, 0}},
+                     {QStringLiteral("EXEC dbo.GetDrugPauses :PersonId"), {APersonId}}}) {
+                TDataSet* ds = sql.FastQuery(statement, params);
+                TCloseOnExit closer(ds);
+                for (; !ds->Eof(); ds->Next()) {
+                    for (int c = 0; c < ds->FieldCount(); ++c)
+                        ds->Fields(c).AsVariant();
+                    ++openRows;
+                }
+            }
+        };
+        auto statementsOf = [&](int APersonId) {
+            sql.Statements.clear();
+            openPatient(APersonId);
+            return sql.Statements;
+        };
+        lightStatements = int(statementsOf(light).size());
+        const auto statements = statementsOf(heavy);
+        heavyStatements = int(statements.size());
+        TBareStatements bareStatements(statements);
+        int bareRows = 0;
+        const TBenchPairTimes t = RunAlternatingRounds(
+            kOpenRounds, [&] { openPatient(heavy); }, [&] { bareRows = bareStatements.Run(bare.get()); });
+        const double ours = Median(t.A) / 1e6, theirs = Median(t.B) / 1e6;
+        openRatio = theirs > 0 ? ours / theirs : 0;
+        std::printf("open the heavy patient      lists %8.1f ms   bare libpq %8.1f ms   ratio %.2f   rows %d / %d\n",
+                    ours, theirs, openRatio, openRows, bareRows);
+
+        std::printf("search, 50,000 packs, %d rounds a text:\n", kSearchRounds);
+        small = RunSearch(&db, bare.get(), "search, 50,000 packs");
+        std::printf("bench_druglist: growing the register to 200,000 packs ...\n");
+        if (!execAll(kGrowRegister) || !exec(kPacks) || !exec("VACUUM ANALYZE fest.Drug") ||
+            !exec("VACUUM ANALYZE fest.Pack"))
+            return 1;
+        std::printf("search, %d packs:\n", value("SELECT count(*) FROM fest.Pack"));
+        large = RunSearch(&db, bare.get(), "search, 200,000 packs");
+        db.Disconnect();
+    }
+    for (const char* s : kCleanUp)
+        exec(s);
+    if (!small.RowsEqual || !large.RowsEqual || small.Rows != large.Rows)
+        std::printf("bench_druglist: rows differ (%d and %d)\n", small.Rows, large.Rows);
+    std::printf("open ratio %.2f statements %d light %d\n", openRatio, heavyStatements, lightStatements);
+    std::printf("search median %.2f ms worst %.2f ms growth %.2f\n", small.Median, small.Worst,
+                small.Median > 0 ? large.Median / small.Median : 0.0);
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    GlobalLog()->SetEnabled(false);
+    return WithBenchCluster("bench_druglist", RunBenchmark);
+}
