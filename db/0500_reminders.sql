@@ -9,9 +9,10 @@
 -- and return TABLE (AlertClass text, AlertFacet text, AlertHeader text,
 -- AlertMessage text). The name is checked with to_regproc and the function
 -- is called through format('%I.%I', ...) with the ids bound; a name that
--- names no such function owned by the rules' owner is skipped with a
--- warning, and so is a rule that fails: the other rules still run and the
--- failed rule's reminders stay as they were.
+-- names no such function owned by the rules' owner is skipped with a line
+-- in the server's log (a warning would fail the caller's statement), and so
+-- is a rule that fails: the other rules still run and the failed rule's
+-- reminders stay as they were.
 --
 -- dbo.UpdateDSSAlerts runs the study's active rules for the patient: a
 -- reminder that newly applies is added, one that still applies keeps its
@@ -138,7 +139,7 @@ BEGIN
             WHERE StudyId = p_study_id AND Active ORDER BY RuleId LOOP
     v_fn := dbo.DSSRuleFunction(r.RuleFunction);
     IF v_fn.o_name IS NULL THEN
-      RAISE WARNING 'Påminnelsesregel % (%): funksjonen finnes ikke', r.RuleId, r.RuleFunction;
+      RAISE LOG 'Påminnelsesregel % (%): funksjonen finnes ikke', r.RuleId, r.RuleFunction;
       CONTINUE;
     END IF;
     BEGIN
@@ -157,7 +158,7 @@ BEGIN
         v_message := v_message || v_m;
       END IF;
     EXCEPTION WHEN OTHERS THEN
-      RAISE WARNING 'Påminnelsesregel % (%) feilet: %', r.RuleId, r.RuleFunction, SQLERRM;
+      RAISE LOG 'Påminnelsesregel % (%) feilet: %', r.RuleId, r.RuleFunction, SQLERRM;
     END;
   END LOOP;
   -- The delete sees the table as it was before the insert. Reminders of a

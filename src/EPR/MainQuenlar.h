@@ -62,6 +62,8 @@ class TPartnerDetector;
 class TPartnerIdentityParser;
 class TPartnerIntegrator;
 class TImportantInfo;
+class TfrmAlertBrowser;
+struct TAlertModule;
 class TPublishedApp;
 class TPublishedScreen;
 class TPublishedTime;
@@ -174,6 +176,8 @@ public:
     TPatientList* CaseList() const { return fCaseList.get(); }
     // The open patient's important information; null without the module.
     TImportantInfo* ImportantInfo() const { return fImportantInfo.get(); }
+    TAlertModule* AlertModule() const { return fAlertModule.get(); }
+    TfrmAlertBrowser* AlertBrowser() const { return frmAlertBrowser; }
     // The form being edited ("Form") and the form the summary reads, each
     // over its own expression parser.
     TCRFForm* InputForm() const { return fCrfInputForm.get(); }
@@ -306,6 +310,7 @@ private:
     TOwned<TCRFFormSummary> fCrfSummaryGenerator;
     TOwned<TPatientList> fCaseList;
     TOwned<TImportantInfo> fImportantInfo;
+    std::unique_ptr<TAlertModule> fAlertModule; // the reminder list and its text processor
     std::unique_ptr<IWindowCaptions> fPartnerWindowCaptions;
     std::unique_ptr<TPartnerIdentityParser> fPartnerSystemTitleParser;
     TOwned<TPartnerDetector> fPartnerSystemDetector;
@@ -337,6 +342,7 @@ private:
     TfrmSystemMenu* frmSystemMenu = nullptr;       // owned by fGuiElements; placed as cvMenu
     TfrmHtmlView* frmHome = nullptr;               // owned by fGuiElements; placed as cvHomepage
     TfrmVMR* frmChronology = nullptr;              // owned by fGuiElements; placed as cvChronology
+    TfrmAlertBrowser* frmAlertBrowser = nullptr;   // owned by fGuiElements; placed as cvAlert
     TfrmNews* frmNews = nullptr;                   // owned by fGuiElements; placed as cvNews
     TfrmFastReport* frmFastReports = nullptr;      // owned by fGuiElements; coPrintReports
     TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports
