@@ -62,7 +62,8 @@ CREATE TABLE dbo.DSSAlert (
   -- A manual reminder has no rule and a manual class; a rule-made one never
   -- carries a manual class.
   CHECK ((RuleId IS NULL) = (AlertClass ~ '^MAN#[0-9]{8}$')),
-  FOREIGN KEY (StudyId, PersonId) REFERENCES dbo.StudCase (StudyId, PersonId)
+  -- The reminders go with their case.
+  FOREIGN KEY (StudyId, PersonId) REFERENCES dbo.StudCase (StudyId, PersonId) ON DELETE CASCADE
 );
 CREATE INDEX dssalert_person_idx ON dbo.DSSAlert (PersonId, StudyId);
 CREATE UNIQUE INDEX dssalert_rule_key ON dbo.DSSAlert (StudyId, PersonId, RuleId, AlertClass, AlertFacet)
@@ -76,7 +77,7 @@ CREATE TABLE dbo.DSSEvaluation (
   PersonId int NOT NULL,
   EvaluatedAt timestamp(3) NOT NULL,
   PRIMARY KEY (StudyId, PersonId),
-  FOREIGN KEY (StudyId, PersonId) REFERENCES dbo.StudCase (StudyId, PersonId)
+  FOREIGN KEY (StudyId, PersonId) REFERENCES dbo.StudCase (StudyId, PersonId) ON DELETE CASCADE
 );
 
 -- The rule function a rule names, as schema and name; null when the name
