@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -176,6 +177,19 @@ TfrmAlertBrowser::TfrmAlertBrowser(QWidget* AOwner, TAlertList* AlertList, IComm
     connect(cbActivateAll, &QCheckBox::clicked, this, [this] { cbActivateAllClick(); });
     fListBoxController = new TCustomListControlPainter(this);
     fListBoxController->Attach(cbFilter, true, true);
+    for (QLabel* label : {lblResponseInfoBottom, lblSettingsInfo, lblSettingsInfoBottom})
+        label->installEventFilter(this);
+}
+
+bool TfrmAlertBrowser::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AEvent->type() == QEvent::Resize)
+        if (auto* label = qobject_cast<QLabel*>(AWatched); label && label->wordWrap()) {
+            const int height = label->heightForWidth(label->width());
+            if (height > 0 && height != label->minimumHeight())
+                label->setMinimumHeight(height);
+        }
+    return QFrame::eventFilter(AWatched, AEvent);
 }
 
 TfrmAlertBrowser::~TfrmAlertBrowser()
@@ -223,6 +237,8 @@ void TfrmAlertBrowser::UpdateStyle(IGuiStyle* AStyle)
     QFont listFont = cbFilter->font();
     listFont.setPointSize(AStyle->GetFontSize());
     cbFilter->setFont(listFont);
+    // The dialog made with the frame follows its style.
+    frmAddAlert->UpdateStyle(AStyle);
 }
 
 void TfrmAlertBrowser::ppAlertListHTMLTag(const QString& ATagString, QString& AReplaceText)

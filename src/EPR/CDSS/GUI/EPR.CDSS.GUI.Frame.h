@@ -119,6 +119,11 @@ public:
     QWidget* panListbox = nullptr;
     QListWidget* cbFilter = nullptr;
 
+protected:
+    // A wrapped hint label keeps the height of all its lines in a narrow
+    // column.
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
 private:
     // The check box and the level actions as the list says.
     void UpdateControls();
