@@ -38,6 +38,7 @@ void TAlertClasses::AfterLogin(IDatabaseConnection* Sender)
 
 void TAlertClasses::Clear()
 {
+    FClassified.clear();
     FClassifiers.clear();
     qDeleteAll(FClasses);
     FClasses.clear();
@@ -75,6 +76,7 @@ TAlertClass* TAlertClasses::AddGroup(int AGroupId, const QString& AGroupName, co
         throw ERegExError(Format(QStringLiteral("Error in regular expression at offset %d: %s"),
                                  {int(expression.patternErrorOffset()), expression.errorString()}));
     expression.optimize();
+    FClassified.clear();
     FClassifiers.insert(AGroupId, expression);
     auto* group = new TAlertClass(AGroupId, AGroupName, QString(), AClassRegEx);
     FClasses.insert(AGroupId, group);
@@ -83,9 +85,16 @@ TAlertClass* TAlertClasses::AddGroup(int AGroupId, const QString& AGroupName, co
 
 int TAlertClasses::Classify(const QString& AClass)
 {
-    for (auto it = FClassifiers.cbegin(); it != FClassifiers.cend(); ++it)
-        if (it.value().match(AClass).hasMatch())
-            return it.key();
+    int group = FClassified.value(AClass, -1);
+    if (group < 0) {
+        group = 0;
+        for (auto it = FClassifiers.cbegin(); it != FClassifiers.cend() && group == 0; ++it)
+            if (it.value().match(AClass).hasMatch())
+                group = it.key();
+        FClassified.insert(AClass, group);
+    }
+    if (group != 0)
+        return group;
     FLog->SilentWarningFmt(QStringLiteral("%s.Classify(\"%s\"): Not classified"), {ClassName(this), AClass});
     return 0;
 }

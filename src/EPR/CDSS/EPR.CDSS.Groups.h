@@ -12,6 +12,7 @@
 #include "LIB/Service/Ovrane.Database.Interfaces.h"
 #include "LIB/Service/Ovrane.Interfaces.ListBox.h"
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QRegularExpression>
@@ -88,7 +89,8 @@ public:
     void Clear();
     // The id of a group whose expression is found in the class text (case
     // sensitive); 0 with the silent warning "<class>.Classify("<text>"):
-    // Not classified" when none is.
+    // Not classified" when none is. Answers are kept per class text until
+    // the groups change: a patient's reminders repeat few class texts.
     int Classify(const QString& AClass);
 
 private:
@@ -96,4 +98,5 @@ private:
     ISQL* FSQL = nullptr;
     QMap<int, TAlertClass*> FClasses;
     QMap<int, QRegularExpression> FClassifiers;
+    QHash<QString, int> FClassified;
 };
