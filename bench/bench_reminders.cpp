@@ -5,7 +5,8 @@
 // pressure. Timed: the server's re-run of the rules (dbo.UpdateDSSAlerts
 // through bare libpq), and the reminder list's ForceReload (re-run and
 // reload, every reminder loaded and classified) against the same two
-// statements through bare libpq reading every field. The figures are
+// statements through bare libpq reading every field, and the re-run alone
+// over the program's connection and over bare libpq. The figures are
 // medians of alternating rounds after a warm-up round.
 //
 // Run (Release build):
@@ -209,6 +210,17 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
                      bareRows);
         return 1;
     }
+    // Where the time goes: the re-run alone over the program's connection and
+    // over bare libpq.
+    const TBenchPairTimes split = RunAlternatingRounds(
+        kRounds,
+        [&] {
+            db.ExecuteCommand(QStringLiteral("EXEC dbo.UpdateDSSAlerts :StudyId,:PersonId"),
+                              {study.FStudyId, patient.FPersonId});
+        },
+        [&] { runStatement(update, check); });
+    std::printf("re-run alone                  program %8.2f ms   bare libpq %8.2f ms\n", Median(split.A) / 1e6,
+                Median(split.B) / 1e6);
     const double rerunMs = Median(rerun) / 1e6, ours = Median(t.A) / 1e6, theirs = Median(t.B) / 1e6;
     std::printf("bench_reminders: 50 rules, %d stored values, %d reminders; medians of %d rounds\n", values,
                 bareRows, kRounds);

@@ -118,6 +118,10 @@ CREATE FUNCTION dbo.EvaluateDSSRules(p_study_id int, p_person_id int)
 RETURNS int
 LANGUAGE plpgsql SECURITY DEFINER
 SET search_path = pg_catalog, public, pg_temp
+-- Every statement is planned for the patient at hand, in the rule functions
+-- too: a plan kept from the first patients of a session may not suit the
+-- next.
+SET plan_cache_mode = force_custom_plan
 AS $$
 DECLARE
   r record;
