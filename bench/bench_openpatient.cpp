@@ -21,7 +21,8 @@
 // with QUENLAR_PGTEST_DIR it uses that cluster and adds the study
 // "Benchapne" there, removing it again at the end.
 
-#include "BenchCluster.h"
+#include "BenchLibpq.h"
+#include "BenchCountingSql.h"
 #include "BenchRounds.h"
 #include "CRF/CRF.ClinData.Dataset.h"
 #include "CRF/CRF.ClinForm.List.h"
@@ -67,40 +68,6 @@ public:
     int GetEventScale() const override { return 1; }
     TDateTime EventNumToTime(int AEventNum) const override { return TDateTime(AEventNum + 1.0); }
     int TimeToEventNum(TDateTime ATime) const override { return int(ATime.Value - 1 + 1.0 / 86400); }
-};
-
-// Counts the statements and keeps the texts and parameters of the last
-// ones, so that bare libpq can send the same.
-class TCountingSql : public ISQL
-{
-public:
-    explicit TCountingSql(ISQL* AInner) : FInner(AInner) {}
-    struct TStatement
-    {
-        QString Text;
-        QVariantList Params;
-    };
-    QList<TStatement> Statements;
-
-    QString GetConnectionString() const override { return FInner->GetConnectionString(); }
-    bool GetConnected() const override { return FInner->GetConnected(); }
-    void Connect() override { FInner->Connect(); }
-    void Disconnect() override { FInner->Disconnect(); }
-    int ExecuteCommand(const QString& ASQL) override { return ExecuteCommand(ASQL, {}); }
-    int ExecuteCommand(const QString& ASQL, const QVariantList& AParams) override
-    {
-        Statements.append({ASQL, AParams});
-        return FInner->ExecuteCommand(ASQL, AParams);
-    }
-    TDataSet* FastQuery(const QString& ASQL) override { return FastQuery(ASQL, {}); }
-    TDataSet* FastQuery(const QString& ASQL, const QVariantList& AParams) override
-    {
-        Statements.append({ASQL, AParams});
-        return FInner->FastQuery(ASQL, AParams);
-    }
-
-private:
-    ISQL* FInner;
 };
 
 // The record: a study with one work place and group, ten form definitions
@@ -193,26 +160,11 @@ const char* const kVacuum[] = {
 
 int RunBenchmark(const QMap<QString, QString>& AEnv)
 {
-    std::unique_ptr<PGconn, decltype(&PQfinish)> bare(PQconnectdb(BenchLibpqConnInfo(AEnv).constData()),
-                                                      &PQfinish);
-    if (PQstatus(bare.get()) != CONNECTION_OK) {
-        std::fprintf(stderr, "bench_openpatient: %s\n", PQerrorMessage(bare.get()));
+    const TBenchLibpq bare(AEnv, "bench_openpatient");
+    if (!bare.Connected())
         return 1;
-    }
-    auto exec = [&](const char* ASql) {
-        PGresult* r = PQexec(bare.get(), ASql);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-        if (!ok)
-            std::fprintf(stderr, "bench_openpatient: %s\n%s", ASql, PQresultErrorMessage(r));
-        PQclear(r);
-        return ok;
-    };
-    auto value = [&](const char* ASql) {
-        PGresult* r = PQexec(bare.get(), ASql);
-        const int result = PQntuples(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)).toInt() : 0;
-        PQclear(r);
-        return result;
-    };
+    auto exec = [&](const char* ASql) { return bare.Exec(ASql); };
+    auto value = [&](const char* ASql) { return bare.Value(ASql); };
     std::printf("bench_openpatient: generating a record of 300 forms of 40 items ...\n");
     for (const char* s : kCleanUp)
         exec(s);
@@ -306,7 +258,7 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
                 std::vector<const char*> params;
                 for (const QByteArray& p : b.Params)
                     params.push_back(p.constData());
-                PGresult* r = PQexecParams(bare.get(), b.Text.constData(), int(params.size()), nullptr,
+                PGresult* r = PQexecParams(bare.Conn(), b.Text.constData(), int(params.size()), nullptr,
                                            params.data(), nullptr, nullptr, 0);
                 const int rows = PQntuples(r), columns = PQnfields(r);
                 for (int i = 0; i < rows; ++i)
