@@ -18,6 +18,7 @@
 // "Benchpamin" there, removing it again at the end.
 
 #include "BenchCluster.h"
+#include "BenchLibpq.h"
 #include "BenchRounds.h"
 #include "EPR/CDSS/EPR.CDSS.List.h"
 #include "LIB/Service/Ovrane.Database.Dialect.h"
@@ -123,26 +124,12 @@ const char* const kVacuum[] = {
 
 int RunBenchmark(const QMap<QString, QString>& AEnv)
 {
-    std::unique_ptr<PGconn, decltype(&PQfinish)> bare(PQconnectdb(BenchLibpqConnInfo(AEnv).constData()),
-                                                      &PQfinish);
-    if (PQstatus(bare.get()) != CONNECTION_OK) {
-        std::fprintf(stderr, "bench_reminders: %s\n", PQerrorMessage(bare.get()));
+    const TBenchLibpq libpq(AEnv, "bench_reminders");
+    if (!libpq.Connected())
         return 1;
-    }
-    auto exec = [&](const char* ASql) {
-        PGresult* r = PQexec(bare.get(), ASql);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-        if (!ok)
-            std::fprintf(stderr, "bench_reminders: %s\n%s", ASql, PQresultErrorMessage(r));
-        PQclear(r);
-        return ok;
-    };
-    auto value = [&](const char* ASql) {
-        PGresult* r = PQexec(bare.get(), ASql);
-        const int result = PQntuples(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)).toInt() : 0;
-        PQclear(r);
-        return result;
-    };
+    PGconn* bare = libpq.Conn();
+    auto exec = [&](const char* ASql) { return libpq.Exec(ASql); };
+    auto value = [&](const char* ASql) { return libpq.Value(ASql); };
     std::printf("bench_reminders: generating 50 rules and a record of 300 forms ...\n");
     for (const char* s : kCleanUp)
         exec(s);
@@ -163,7 +150,7 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
     const QByteArray personText = QByteArray::number(patient.FPersonId);
     const char* const ids[] = {studyText.constData(), personText.constData()};
     auto runStatement = [&](const QByteArray& AText, qint64& ACheck) {
-        PGresult* r = PQexecParams(bare.get(), AText.constData(), 2, nullptr, ids, nullptr, nullptr, 0);
+        PGresult* r = PQexecParams(bare, AText.constData(), 2, nullptr, ids, nullptr, nullptr, 0);
         if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
             std::fprintf(stderr, "bench_reminders: %s", PQresultErrorMessage(r));
         const int rows = PQntuples(r), columns = PQnfields(r);
