@@ -4,7 +4,9 @@
 The program icon (a white Q with a red cross in its ring on a blue rounded
 square), the key of the login dialog and the person icons of the title bar
 (0000/<name>.ico beside the program: a patient by sex, a user by profession)
-are drawn here from simple shapes,
+and the five reminder level icons of the reminder page (0000/debug.png,
+information.png, warning.png, stop.png, bomb.png) are drawn here from simple
+shapes,
 each edge smoothed by sampling every pixel on a 4 by 4 grid. Only the
 standard library is used. Run it from the repository root after changing a
 shape; it rewrites the files in src/EPR/Resources/.
@@ -145,6 +147,92 @@ def person(body, badge=None):
         return body
 
     return shape
+
+
+# Reminder levels: a grey ring (debug), a blue "i" (information), a yellow
+# triangle with "!" (warning), a red octagon with a bar (stop) and a black
+# bomb with a burning fuse (bomb).
+def convex(p, points):
+    """Signed distance (approximate, exact on the edges) to a convex polygon
+    given clockwise in screen coordinates."""
+    d = -1e9
+    n = len(points)
+    for i in range(n):
+        ax, ay = points[i]
+        bx, by = points[(i + 1) % n]
+        ex, ey = bx - ax, by - ay
+        length = math.hypot(ex, ey)
+        # The outward normal of a clockwise edge (y down) is (ey, -ex).
+        d = max(d, ((p[0] - ax) * ey - (p[1] - ay) * ex) / length)
+    return d
+
+
+LEVEL_EDGE = 0.045
+
+
+def edged(d, fill, edge):
+    if d >= 0:
+        return None
+    return edge if d > -LEVEL_EDGE else fill
+
+
+def level_debug(p):
+    c = (0.5, 0.5)
+    outer = edged(circle(p, c, 0.44), rgb("#b8bec6"), rgb("#6d7580"))
+    if outer is None:
+        return (0.0, 0.0, 0.0, 0.0)
+    if circle(p, c, 0.16) < 0:
+        return rgb("#ffffff")
+    return outer
+
+
+def level_information(p):
+    c = (0.5, 0.5)
+    disc = edged(circle(p, c, 0.44), rgb("#2f7fd8"), rgb("#17457f"))
+    if disc is None:
+        return (0.0, 0.0, 0.0, 0.0)
+    if circle(p, (0.5, 0.28), 0.07) < 0 or box(p, (0.5, 0.62), 0.06, 0.18, 0.02) < 0:
+        return rgb("#ffffff")
+    return disc
+
+
+def level_warning(p):
+    tri = edged(convex(p, [(0.5, 0.08), (0.95, 0.90), (0.05, 0.90)]), rgb("#f5c518"), rgb("#8a6a00"))
+    if tri is None:
+        return (0.0, 0.0, 0.0, 0.0)
+    if box(p, (0.5, 0.50), 0.055, 0.17, 0.02) < 0 or circle(p, (0.5, 0.78), 0.06) < 0:
+        return rgb("#3a3000")
+    return tri
+
+
+def level_stop(p):
+    k = 0.44 * math.tan(math.pi / 8)
+    points = [(0.5 - k, 0.06), (0.5 + k, 0.06), (0.94, 0.5 - k), (0.94, 0.5 + k),
+              (0.5 + k, 0.94), (0.5 - k, 0.94), (0.06, 0.5 + k), (0.06, 0.5 - k)]
+    octagon = edged(convex(p, points), rgb("#d8342c"), rgb("#7a1510"))
+    if octagon is None:
+        return (0.0, 0.0, 0.0, 0.0)
+    if box(p, (0.5, 0.5), 0.28, 0.08, 0.02) < 0:
+        return rgb("#ffffff")
+    return octagon
+
+
+def level_bomb(p):
+    if circle(p, (0.80, 0.16), 0.08) < 0:
+        return rgb("#ff8a1c")
+    fuse = box(rotated(p, (0.68, 0.28), math.pi / 4), (0.68, 0.28), 0.035, 0.10)
+    if fuse < 0:
+        return rgb("#8a6a3a")
+    body = edged(circle(p, (0.45, 0.58), 0.36), rgb("#2a2a2e"), rgb("#000000"))
+    if body is None:
+        return (0.0, 0.0, 0.0, 0.0)
+    if circle(p, (0.34, 0.47), 0.08) < 0:
+        return rgb("#6a6a74")
+    return body
+
+
+LEVEL_ICONS = {"debug": level_debug, "information": level_information, "warning": level_warning,
+               "stop": level_stop, "bomb": level_bomb}
 
 
 def write_ico(path, size, data):
@@ -342,6 +430,8 @@ def main():
         write_ico(os.path.join(icons, name + ".ico"), 32, render(person(colour), 32))
     for name, (coat, badge) in PROFESSIONS.items():
         write_ico(os.path.join(icons, name + ".ico"), 32, render(person(coat, badge), 32))
+    for name, shape in LEVEL_ICONS.items():
+        write_png(os.path.join(icons, name + ".png"), 24, render(shape, 24))
 
 
 if __name__ == "__main__":

@@ -5,38 +5,22 @@
 
 #include <exception>
 
-namespace {
-
-// An update batch around a scope: EndUpdate on every way out. A failing
-// EndUpdate goes on to the caller, unless another failure is on its way
-// already (that one goes on).
-class TUpdateBatch
+TUpdateBatch::TUpdateBatch(IObservable* ASubject) : FSubject(ASubject), FFailures(std::uncaught_exceptions())
 {
-public:
-    explicit TUpdateBatch(IObservable* ASubject) : FSubject(ASubject), FFailures(std::uncaught_exceptions())
-    {
-        FSubject->BeginUpdate();
-    }
-    ~TUpdateBatch() noexcept(false)
-    {
-        if (std::uncaught_exceptions() == FFailures) {
-            FSubject->EndUpdate();
-            return;
-        }
-        try {
-            FSubject->EndUpdate();
-        } catch (...) {
-        }
-    }
-    TUpdateBatch(const TUpdateBatch&) = delete;
-    TUpdateBatch& operator=(const TUpdateBatch&) = delete;
+    FSubject->BeginUpdate();
+}
 
-private:
-    IObservable* FSubject;
-    int FFailures;
-};
-
-} // namespace
+TUpdateBatch::~TUpdateBatch() noexcept(false)
+{
+    if (std::uncaught_exceptions() == FFailures) {
+        FSubject->EndUpdate();
+        return;
+    }
+    try {
+        FSubject->EndUpdate();
+    } catch (...) {
+    }
+}
 
 TEPRObjectList::TEPRObjectList(const QString& AName, ISQL* ASQL, ILog* ALog)
     : TBusiness(ALog), FName(AName), FSQL(ASQL)

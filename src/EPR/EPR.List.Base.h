@@ -20,6 +20,22 @@
 
 class ISQL;
 
+// An update batch around a scope: EndUpdate on every way out. A failing
+// EndUpdate goes on to the caller, unless another failure is on its way
+// already (that one goes on).
+class TUpdateBatch
+{
+public:
+    explicit TUpdateBatch(IObservable* ASubject);
+    ~TUpdateBatch() noexcept(false);
+    TUpdateBatch(const TUpdateBatch&) = delete;
+    TUpdateBatch& operator=(const TUpdateBatch&) = delete;
+
+private:
+    IObservable* FSubject;
+    int FFailures;
+};
+
 class TEPRObjectList : public TBusiness,
                        public IObjectList,
                        public IVmrDataContainer,

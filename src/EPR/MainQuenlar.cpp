@@ -25,6 +25,9 @@
 #include "EPR/CRF/GUI/EPR.CRF.GUI.Form.AddClinForm.h"
 #include "EPR/CRF/GUI/EPR.CRF.GUI.Frame.Input.h"
 #include "EPR/CRF/GUI/EPR.CRF.GUI.Frame.ClinForms.h"
+#include "EPR/CDSS/EPR.CDSS.List.h"
+#include "EPR/CDSS/EPR.CDSS.Wiring.h"
+#include "EPR/CDSS/GUI/EPR.CDSS.GUI.Frame.h"
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
 #include "EPR/Cave/EPR.CAVE.Classes.h"
 #include "EPR/Drug/EPR.Drug.DataModule.h"
@@ -335,6 +338,9 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     if (fQuenlarConfig->IncludeDrugModule())
         CreateDrugBusinessObjects(fCrfContext.get(), fLog,
                                   {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList});
+    // Reminders: the open patient's reminders, published as "AlertList".
+    if (fQuenlarConfig->IncludeAlertModule())
+        fAlertModule = CreateAlertModule(fCrfContext.get(), fSettings.get(), fMacroMediator.get(), fLog);
     // The case list (what the case list frame shows) and the find list (the
     // persons a search finds).
     fCaseList = MakeOwned<TPatientList>(static_cast<IStudyContext*>(fCrfContext.get()), fMacroMediator.get(),
@@ -590,6 +596,14 @@ void TfrmMainQuenlar::CreateGuiModules()
                                                             fCrfContext->ActiveCase(), fCrfContext.get(),
                                                             frmSystemMenu, EditPersonForm(), fLog));
         PrepareGuiModule(caseList, TEprViewerClass::cvCaseList, QStringLiteral("CaseList"));
+    }
+    if (fAlertModule) {
+        // The reminder panel; the date dialog answers "Dato" snoozes.
+        frmAlertBrowser = fGuiElements->Add(new TfrmAlertBrowser(this, fAlertModule->List.get(),
+                                                                 fCommandMediator.get(),
+                                                                 static_cast<ISQL*>(fCrfContext.get()), fLog));
+        fAlertModule->List->SetDateSelector(DateInputForm());
+        PrepareGuiModule(frmAlertBrowser, TEprViewerClass::cvAlert);
     }
     if (fCrfClinForms) {
         // The form input frame; the metadata web server's address comes
@@ -903,6 +917,9 @@ void TfrmMainQuenlar::DestroyGuiModules()
             fFormReport->OnRowSet = nullptr;
         }
         frmEvents = nullptr;
+        frmAlertBrowser = nullptr;
+        if (fAlertModule)
+            fAlertModule->List->SetDateSelector(nullptr);
         frmFastReports = nullptr;
         frmReportTree = nullptr;
         if (frmCrfInput)
@@ -962,6 +979,7 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fHtmlChronologyProducer.reset();
         fHtmlOverviewProducer.reset();
         fCommandMediator.reset();
+        DestroyAlertModule(fAlertModule, fCrfContext.get());
         // Every object goes before what it holds: the form summary holds the
         // form list and its loader, the loader its form, the form its parser.
         if (fCrfContext && fCrfSummaryGenerator)

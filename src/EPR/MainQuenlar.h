@@ -69,6 +69,8 @@ class TDrugFinder;
 class TDrugPauseList;
 class TDrugStopList;
 class TDrugTreatmentList;
+class TfrmAlertBrowser;
+struct TAlertModule;
 struct TLabModule;
 class TPublishedApp;
 class TPublishedScreen;
@@ -189,6 +191,8 @@ public:
     TDrugPauseList* DrugPauseList() const { return fDrugPauseList.get(); }
     TDrugTreatmentList* DrugOrdinationList() const { return fDrugOrdinationList.get(); }
     TDrugStopList* DrugStopList() const { return fDrugStopList.get(); }
+    TAlertModule* AlertModule() const { return fAlertModule.get(); }
+    TfrmAlertBrowser* AlertBrowser() const { return frmAlertBrowser; }
     // The lab module's objects; null without the module.
     TLabModule* LabModule() const { return fLabModule.get(); }
     // The form being edited ("Form") and the form the summary reads, each
@@ -330,6 +334,7 @@ private:
     TOwned<TDrugPauseList> fDrugPauseList;
     TOwned<TDrugTreatmentList> fDrugOrdinationList;
     TOwned<TDrugStopList> fDrugStopList;
+    std::unique_ptr<TAlertModule> fAlertModule; // the reminder list and its text processor
     std::unique_ptr<TLabModule> fLabModule;
     std::unique_ptr<IWindowCaptions> fPartnerWindowCaptions;
     std::unique_ptr<TPartnerIdentityParser> fPartnerSystemTitleParser;
@@ -362,6 +367,7 @@ private:
     TfrmSystemMenu* frmSystemMenu = nullptr;       // owned by fGuiElements; placed as cvMenu
     TfrmHtmlView* frmHome = nullptr;               // owned by fGuiElements; placed as cvHomepage
     TfrmVMR* frmChronology = nullptr;              // owned by fGuiElements; placed as cvChronology
+    TfrmAlertBrowser* frmAlertBrowser = nullptr;   // owned by fGuiElements; placed as cvAlert
     TfrmNews* frmNews = nullptr;                   // owned by fGuiElements; placed as cvNews
     TfrmFastReport* frmFastReports = nullptr;      // owned by fGuiElements; coPrintReports
     TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports

@@ -61,6 +61,8 @@ QSplitter* Splitter(const char* AName, Qt::Orientation AOrientation)
 
 // Width of the right-hand columns before the user moved their sizers.
 constexpr int cMenuWidth = 240;
+// Below this height a restored reminder pane counts as collapsed.
+constexpr int cMinAlertsHeight = 80;
 constexpr int cMinSidePanelWidth = 160;
 // The main menu keeps room for its group headers and the buttons of the
 // open group, however little a stored splitter position left it.
@@ -716,6 +718,13 @@ void TfrmTeskPages::RestoreState(IGuiSettings* AGuiSettings)
     AGuiSettings->RestoreWidth(panRight);
     AGuiSettings->RestoreWidth(panFind);
     AGuiSettings->RestorePosition(splEventsAndAlerts);
+    // A position saved while the reminder pane was unused may leave no room
+    // for it: a pane in use gets a third of the column back.
+    if (const QList<int> sizes = splEventsAndAlerts->sizes();
+        Used(panAlerts) && sizes.size() == 2 && sizes[1] < cMinAlertsHeight) {
+        const int total = sizes[0] + sizes[1];
+        splEventsAndAlerts->setSizes({total - total / 3, total / 3});
+    }
 }
 
 void TfrmTeskPages::SaveState(IGuiSettings* ASettings)
