@@ -21,13 +21,12 @@
 // with QUENLAR_PGTEST_DIR it uses that cluster and adds the study
 // "Benchapne" there, removing it again at the end.
 
+#include "BenchActiveCase.h"
 #include "BenchCluster.h"
 #include "BenchRounds.h"
 #include "BenchSql.h"
 #include "CRF/CRF.ClinData.Dataset.h"
 #include "CRF/CRF.ClinForm.List.h"
-#include "CRF/CRF.Context.ActiveCase.h"
-#include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Input.EventMap.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
@@ -41,25 +40,6 @@
 
 namespace {
 constexpr int kRounds = 15;
-
-class TBenchStudy : public IStudyContext, public IStudySession
-{
-public:
-    int FStudyId = 0;
-    int StudyId() const override { return FStudyId; }
-    QString StudyName() const override { return QStringLiteral("Benchapne"); }
-    int Id() const override { return 0; }
-    void SetStudyId(int AValue) override { FStudyId = AValue; }
-    void IncrementUpdates() override {}
-    void IncrementInserts() override {}
-    void SetStudyName(const QString&) override {}
-};
-
-class TNoClipboard : public ICaseClipboard
-{
-public:
-    void EmptyClipboard() override {}
-};
 
 class TScaleOne : public ICRFEventMap
 {
@@ -202,14 +182,11 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         db.SetConnectionString(BenchConnectionString(AEnv));
         db.Connect();
         TCountingSql sql(&db);
-        TBenchStudy study;
+        TBenchStudy study(QStringLiteral("Benchapne"));
         study.FStudyId = value("SELECT StudyId FROM dbo.Study WHERE StudName = 'Benchapne'");
         TScaleOne eventMap;
-        TNoClipboard clipboard;
-        TOwned<TActiveUser> user = MakeOwned<TActiveUser>(&study, &sql, GlobalLog());
-        user->AfterLogin(&db);
-        TOwned<TActiveCase> activeCase = MakeOwned<TActiveCase>(static_cast<ICRFActiveUser*>(user.get()));
-        activeCase->SetClipboard(&clipboard);
+        TBenchActiveCase bench(&study, &sql, &db);
+        TActiveCase* activeCase = bench.Case.get();
         TOwned<TClinData> data =
             MakeOwned<TClinData>(&study, &eventMap, nullptr, &sql, GlobalLog(), TCRFRowType::rtStandard);
         activeCase->AddObserver(data.get());
@@ -275,8 +252,7 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         activeCase->RemoveAllObservers();
         forms.reset();
         data.reset();
-        activeCase.reset();
-        user.reset();
+        bench.Free();
         db.Disconnect();
     }
     for (const char* s : kCleanUp)
