@@ -4,6 +4,7 @@
 // is classified as. Ordinals are stored and compared: never reorder.
 
 #include <QString>
+#include <memory>
 
 // The comparison that qualifies a numeric result (a result reported as
 // "below 5" is acLess with the value 5).
@@ -19,6 +20,37 @@ enum class TArithmeticComp
     acMuchLess,
     acNotEqual
 };
+
+// The deviation of a result from its reference interval.
+enum class TDevIndicator
+{
+    diNone,
+    diHigh,
+    diLow,
+    diGeneral
+};
+
+// The fixed groups of lab tests (ClassifyAs groups, MapToGroup).
+enum class TLabGroup
+{
+    lgNone,
+    lgUrine,
+    lgBP,
+    lgVitals,
+    lgHematology,
+    lgLipids,
+    lgSpiro,
+    lgSmoking,
+    lgGlucose,
+    lgInterviews
+};
+
+// The comparison as plain text ("", "=", ">=", ">", "<=", "<", ">>", "<<",
+// "<>") and as HTML ("&lt;" for "<"); "" outside the enumeration.
+QString ArithmeticCompSymbol(TArithmeticComp AComp);
+QString ArithmeticCompHtmlSymbol(TArithmeticComp AComp);
+// One character: " " for diNone, "H", "L", "*"; "" outside the enumeration.
+QString DevIndicatorLetter(TDevIndicator ADevInd);
 
 // The fixed lab tests. A lab class whose id lies in 1..172 stands for the
 // test of that ordinal.
@@ -199,6 +231,8 @@ enum class TLabTest
     ltLast
 };
 
+static_assert(static_cast<int>(TDevIndicator::diGeneral) == 3, "TDevIndicator ordinals are stored");
+static_assert(static_cast<int>(TLabGroup::lgInterviews) == 9, "TLabGroup ordinals are stored");
 static_assert(static_cast<int>(TArithmeticComp::acNotEqual) == 8, "TArithmeticComp ordinals are stored");
 static_assert(static_cast<int>(TLabTest::ltHBA1C) == 45, "TLabTest ordinals are stored");
 static_assert(static_cast<int>(TLabTest::ltLast) == 172, "TLabTest ordinals are stored");
@@ -221,4 +255,37 @@ public:
     // The variable name, "UNCLASSIFIED" when the class has none.
     virtual QString GetVarName() const = 0;
     virtual bool IsValidResult(double AValue) const = 0;
+};
+
+// The lab class of a test in the own database's lab code table, and the
+// loaded classes by id. Classes are shared: an entry keeps its class alive
+// after the mapper reloaded its table.
+class ILabMapper
+{
+public:
+    virtual ~ILabMapper() = default;
+    // The class the lab code maps to; the mapper's unclassified class
+    // (id 0, VarName "UNCLASSIFIED") when the code or its class is unknown.
+    virtual std::shared_ptr<ILabClass> MapLabCodeIdToClass(int ALabCodeId) = 0;
+    // True with the class when the id is loaded; else false with the
+    // unclassified class.
+    virtual bool TryGetClass(int ALabClassId, std::shared_ptr<ILabClass>& ALabClass) = 0;
+};
+
+// The lab class of a laboratory's test name by the classes' expressions,
+// and the names and group of a fixed test.
+class ILabClassifier
+{
+public:
+    virtual ~ILabClassifier() = default;
+    // The friendly name of the loaded class of the test's ordinal; "" for none.
+    virtual QString Get_LabName(TLabTest ALabTest) = 0;
+    virtual bool GetLoaded() const = 0;
+    // The VarName of the loaded class of the test's ordinal; without one
+    // "UNCLASSIFIED" for ltUnclassified and "" for any other test.
+    virtual QString Get_VarName(TLabTest ALabTest) = 0;
+    virtual TLabGroup MapToGroup(TLabTest ALabTest) = 0;
+    // The first class (ascending id) whose expressions take the name; the
+    // unclassified class when none does.
+    virtual std::shared_ptr<ILabClass> MapToClass(const QString& ALabName) = 0;
 };

@@ -14,18 +14,20 @@ struct TButtonMap
     unsigned Button;
     QMessageBox::StandardButton Standard;
     int Result;
+    const char* Caption;
 };
 
-// The buttons that have a modal result of their own.
+// The buttons that have a modal result of their own, with the captions the
+// users read (the program speaks Norwegian whatever the desktop's language).
 constexpr TButtonMap CButtons[] = {
-    {mbYes, QMessageBox::Yes, mrYes},
-    {mbNo, QMessageBox::No, mrNo},
-    {mbOK, QMessageBox::Ok, mrOk},
-    {mbCancel, QMessageBox::Cancel, mrCancel},
-    {mbAbort, QMessageBox::Abort, mrAbort},
-    {mbRetry, QMessageBox::Retry, mrRetry},
-    {mbIgnore, QMessageBox::Ignore, mrIgnore},
-    {mbClose, QMessageBox::Close, mrClose},
+    {mbYes, QMessageBox::Yes, mrYes, "&Ja"},
+    {mbNo, QMessageBox::No, mrNo, "&Nei"},
+    {mbOK, QMessageBox::Ok, mrOk, "OK"},
+    {mbCancel, QMessageBox::Cancel, mrCancel, "Avbryt"},
+    {mbAbort, QMessageBox::Abort, mrAbort, "A&vslutt"},
+    {mbRetry, QMessageBox::Retry, mrRetry, "&Prøv igjen"},
+    {mbIgnore, QMessageBox::Ignore, mrIgnore, "&Ignorer"},
+    {mbClose, QMessageBox::Close, mrClose, "&Lukk"},
 };
 
 QMessageBox::Icon IconOf(TMsgDlgType AType)
@@ -64,6 +66,9 @@ QMessageBox* CreateMessageDlg(const QString& AMsg, TMsgDlgType ADlgType, TMsgDlg
     if (!standard)
         standard = QMessageBox::Ok;
     box->setStandardButtons(standard);
+    for (const TButtonMap& b : CButtons)
+        if (QAbstractButton* button = box->button(b.Standard))
+            button->setText(QString::fromUtf8(b.Caption));
     return box;
 }
 

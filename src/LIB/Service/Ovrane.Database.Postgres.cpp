@@ -543,17 +543,17 @@ bool TPgDataSet::TryGetInteger(int ARow, int AColumn, qint64& AValue) const
 bool TPgDataSet::TryGetFloat(int ARow, int AColumn, double& AValue) const
 {
     const TFieldType type = FTypes[size_t(AColumn)];
-    const char* raw = FResult.RawValue(ARow, AColumn);
-    const int len = FResult.RawLength(ARow, AColumn);
     if (IsIntegerType(type)) {
         qint64 v = 0;
-        if (std::from_chars(raw, raw + len, v).ec != std::errc())
+        if (!TPgDataSet::TryGetInteger(ARow, AColumn, v))
             return false;
         AValue = double(v);
         return true;
     }
     if (type != TFieldType::ftFloat && type != TFieldType::ftBCD)
         return false;
+    const char* raw = FResult.RawValue(ARow, AColumn);
+    const int len = FResult.RawLength(ARow, AColumn);
     double d = 0;
     const auto [ptr, ec] = std::from_chars(raw, raw + len, d);
     if (ec != std::errc() || ptr != raw + len)

@@ -37,16 +37,26 @@ private Q_SLOTS:
         QTest::addColumn<TMsgDlgButtons>("buttons");
         QTest::addColumn<QMessageBox::Icon>("icon");
         QTest::addColumn<int>("standard");
+        // The captions the buttons show, in any order.
+        QTest::addColumn<QStringList>("captions");
         QTest::newRow("information, OK") << TMsgDlgType::mtInformation << TMsgDlgButtons(mbOK)
-                                         << QMessageBox::Information << int(QMessageBox::Ok);
+                                         << QMessageBox::Information << int(QMessageBox::Ok)
+                                         << QStringList{QStringLiteral("OK")};
         QTest::newRow("question, yes no cancel")
             << TMsgDlgType::mtConfirmation << TMsgDlgButtons(mbYes | mbNo | mbCancel) << QMessageBox::Question
-            << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            << int(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)
+            << QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nei"), QStringLiteral("Avbryt")};
         QTest::newRow("warning, OK ignore")
             << TMsgDlgType::mtWarning << TMsgDlgButtons(mbOK | mbIgnore) << QMessageBox::Warning
-            << int(QMessageBox::Ok | QMessageBox::Ignore);
-        QTest::newRow("error, no buttons gives OK")
-            << TMsgDlgType::mtError << TMsgDlgButtons(0) << QMessageBox::Critical << int(QMessageBox::Ok);
+            << int(QMessageBox::Ok | QMessageBox::Ignore)
+            << QStringList{QStringLiteral("OK"), QStringLiteral("&Ignorer")};
+        QTest::newRow("error, no buttons gives OK") << TMsgDlgType::mtError << TMsgDlgButtons(0)
+                                                    << QMessageBox::Critical << int(QMessageBox::Ok)
+                                                    << QStringList{QStringLiteral("OK")};
+        QTest::newRow("abort retry close")
+            << TMsgDlgType::mtWarning << TMsgDlgButtons(mbAbort | mbRetry | mbClose) << QMessageBox::Warning
+            << int(QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Close)
+            << QStringList{QStringLiteral("A&vslutt"), QStringLiteral("&Prøv igjen"), QStringLiteral("&Lukk")};
     }
     void buttonsAndIcon()
     {
@@ -54,9 +64,16 @@ private Q_SLOTS:
         QFETCH(TMsgDlgButtons, buttons);
         QFETCH(QMessageBox::Icon, icon);
         QFETCH(int, standard);
+        QFETCH(QStringList, captions);
         std::unique_ptr<QMessageBox> box(CreateMessageDlg(QStringLiteral("a\r\nb"), type, buttons));
         QCOMPARE(box->icon(), icon);
         QCOMPARE(int(box->standardButtons()), standard);
+        QStringList shown;
+        for (QAbstractButton* button : box->buttons())
+            shown << button->text();
+        shown.sort();
+        captions.sort();
+        QCOMPARE(shown, captions);
         QCOMPARE(box->text(), QStringLiteral("a\nb"));
         QCOMPARE(box->textFormat(), Qt::PlainText);
     }
