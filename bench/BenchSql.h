@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QVariantList>
+#include <cstdio>
 #include <libpq-fe.h>
 #include <vector>
 
@@ -102,4 +103,51 @@ private:
         QList<QByteArray> Params;
     };
     QList<TBare> FStatements;
+};
+
+// A bare libpq connection of a benchmark for making and removing its data:
+// statements run as they are, failures told on stderr under the bench's
+// name.
+class TBenchConnection
+{
+public:
+    TBenchConnection(const QByteArray& AConnInfo, const char* AName)
+        : FConnection(PQconnectdb(AConnInfo.constData())), FName(AName)
+    {
+    }
+    ~TBenchConnection() { PQfinish(FConnection); }
+    TBenchConnection(const TBenchConnection&) = delete;
+    TBenchConnection& operator=(const TBenchConnection&) = delete;
+
+    PGconn* get() const { return FConnection; }
+    // False, after telling why, when the connection failed.
+    bool Ok() const
+    {
+        if (PQstatus(FConnection) == CONNECTION_OK)
+            return true;
+        std::fprintf(stderr, "%s: %s\n", FName, PQerrorMessage(FConnection));
+        return false;
+    }
+    // Runs one statement; false, after telling why, when it failed.
+    bool Exec(const char* ASql) const
+    {
+        PGresult* r = PQexec(FConnection, ASql);
+        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok)
+            std::fprintf(stderr, "%s: %s\n%s", FName, ASql, PQresultErrorMessage(r));
+        PQclear(r);
+        return ok;
+    }
+    // The first column of the first row as an integer; 0 for none.
+    int Value(const char* ASql) const
+    {
+        PGresult* r = PQexec(FConnection, ASql);
+        const int result = PQntuples(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)).toInt() : 0;
+        PQclear(r);
+        return result;
+    }
+
+private:
+    PGconn* FConnection;
+    const char* FName;
 };

@@ -139,26 +139,11 @@ const char* const kVacuum[] = {
 
 int RunBenchmark(const QMap<QString, QString>& AEnv)
 {
-    std::unique_ptr<PGconn, decltype(&PQfinish)> bare(PQconnectdb(BenchLibpqConnInfo(AEnv).constData()),
-                                                      &PQfinish);
-    if (PQstatus(bare.get()) != CONNECTION_OK) {
-        std::fprintf(stderr, "bench_openpatient: %s\n", PQerrorMessage(bare.get()));
+    TBenchConnection bare(BenchLibpqConnInfo(AEnv), "bench_openpatient");
+    if (!bare.Ok())
         return 1;
-    }
-    auto exec = [&](const char* ASql) {
-        PGresult* r = PQexec(bare.get(), ASql);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-        if (!ok)
-            std::fprintf(stderr, "bench_openpatient: %s\n%s", ASql, PQresultErrorMessage(r));
-        PQclear(r);
-        return ok;
-    };
-    auto value = [&](const char* ASql) {
-        PGresult* r = PQexec(bare.get(), ASql);
-        const int result = PQntuples(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)).toInt() : 0;
-        PQclear(r);
-        return result;
-    };
+    auto exec = [&](const char* ASql) { return bare.Exec(ASql); };
+    auto value = [&](const char* ASql) { return bare.Value(ASql); };
     std::printf("bench_openpatient: generating a record of 300 forms of 40 items ...\n");
     for (const char* s : kCleanUp)
         exec(s);
