@@ -28,6 +28,7 @@
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
 #include "EPR/Cave/EPR.CAVE.Classes.h"
 #include "EPR/Drug/EPR.Drug.DataModule.h"
+#include "EPR/Drug/EPR.Drug.DrugFinder.h"
 #include "EPR/Drug/EPR.Drug.Pause.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "EPR/Drug/EPR.Drug.Wiring.h"
@@ -326,11 +327,11 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     fCrfContext->RegisterObject(QStringLiteral("Summary"), fCrfSummaryGenerator.get());
     // The protocol loader is told of a study change after the forms.
     fCrfContext->Session()->AddStudyObserver(fCrfProtocolLoader.get());
-    // The drug module: its database interface and the open patient's pause,
-    // treatment and stop lists.
+    // The drug module: the drug finder, the database interface and the open
+    // patient's pause, treatment and stop lists.
     if (fQuenlarConfig->IncludeDrugModule())
         CreateDrugBusinessObjects(fCrfContext.get(), fLog,
-                                  {fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList});
+                                  {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList});
     // The case list (what the case list frame shows) and the find list (the
     // persons a search finds).
     fCaseList = MakeOwned<TPatientList>(static_cast<IStudyContext*>(fCrfContext.get()), fMacroMediator.get(),
@@ -976,7 +977,7 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
             fCrfContext->ActiveCase()->RemoveObserver(fImportantInfo.get());
         fImportantInfo.reset();
         DestroyDrugBusinessObjects(fCrfContext.get(),
-                                   {fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList});
+                                   {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList});
         if (fCrfContext)
             fCrfContext->ActiveCase()->RemoveObserver(fCrfInputForm.get());
         if (fCrfInputFormExpressionParser)

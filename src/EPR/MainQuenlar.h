@@ -63,6 +63,7 @@ class TPartnerIdentityParser;
 class TPartnerIntegrator;
 class TImportantInfo;
 class TDrugAPI;
+class TDrugFinder;
 class TDrugPauseList;
 class TDrugStopList;
 class TDrugTreatmentList;
@@ -180,6 +181,7 @@ public:
     TImportantInfo* ImportantInfo() const { return fImportantInfo.get(); }
     // The drug module's interface and the open patient's drug lists; null
     // without the module.
+    TDrugFinder* DrugFinder() const { return fDrugFinder.get(); }
     TDrugAPI* DrugModule() const { return fDrugModule.get(); }
     TDrugPauseList* DrugPauseList() const { return fDrugPauseList.get(); }
     TDrugTreatmentList* DrugOrdinationList() const { return fDrugOrdinationList.get(); }
@@ -316,6 +318,7 @@ private:
     TOwned<TCRFFormSummary> fCrfSummaryGenerator;
     TOwned<TPatientList> fCaseList;
     TOwned<TImportantInfo> fImportantInfo;
+    std::unique_ptr<TDrugFinder> fDrugFinder;
     std::unique_ptr<TDrugAPI> fDrugModule;
     TOwned<TDrugPauseList> fDrugPauseList;
     TOwned<TDrugTreatmentList> fDrugOrdinationList;

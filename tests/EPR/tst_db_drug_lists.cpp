@@ -27,16 +27,6 @@ const QString kDoctor = QStringLiteral("qt_drug_lege");
 const QString kOutsider = QStringLiteral("qt_drug_ute");
 const QString kReason = QStringLiteral("Drugtest-smerter");
 
-class TPatient : public IPersonId
-{
-public:
-    explicit TPatient(int AId) : FId(AId) {}
-    int PersonId() const override { return FId; }
-
-private:
-    int FId;
-};
-
 void RemoveRows(TPatientAccessFixture& AWorld)
 {
     const QString anne =
@@ -135,7 +125,7 @@ private Q_SLOTS:
         api.UpdateDrugDosette(id, 1, 0, 1, 0);
 
         TLists lists(FDoctor.get(), &FLog);
-        TPatient anne(FAnne);
+        TDrugPatient anne(FAnne);
         lists.Open(&anne);
         QCOMPARE(lists.Treatments->Count(), 1);
         TDrugTreatment* t = lists.Treatments->Treatment(0);
@@ -238,7 +228,7 @@ private Q_SLOTS:
         QCOMPARE(Treatments(), before);
 
         TLists lists(FOutsider.get(), &FLog);
-        TPatient anne(FAnne);
+        TDrugPatient anne(FAnne);
         QVERIFY_THROWS_EXCEPTION(Exception, lists.Treatments->AfterPersonOpen(&anne));
         QCOMPARE(lists.Treatments->Count(), 0);
         QVERIFY_THROWS_EXCEPTION(Exception, lists.Pauses->AfterPersonOpen(&anne));

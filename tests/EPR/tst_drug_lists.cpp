@@ -18,14 +18,6 @@ namespace {
 
 const TDateTime kNow = EncodeDateTime(2024, 6, 15, 12, 0, 0);
 
-class TPersonIdOnly : public IPersonId
-{
-public:
-    explicit TPersonIdOnly(int AId) : Id(AId) {}
-    int PersonId() const override { return Id; }
-    int Id;
-};
-
 class TCountingListener : public IListener
 {
 public:
@@ -79,7 +71,7 @@ void TestDrugLists::stopEntries()
     TRecordingLog log;
     auto treatments = MakeOwned<TDrugTreatmentList>(QStringLiteral("DrugOrdinations"), &sql, &log);
     auto stops = MakeOwned<TDrugStopList>(treatments.get());
-    TPersonIdOnly person(42);
+    TDrugPatient person(42);
     treatments->AfterPersonOpen(&person);
     stops->AfterPersonOpen(&person);
     QCOMPARE(sql.Statements, QStringList{"EXEC dbo.GetDrugs :PersonId, :OnGoing [42|0]"});
@@ -182,7 +174,7 @@ void TestDrugLists::pauseFragments()
     TRecordingLog log;
     auto pauses = MakeOwned<TDrugPauseList>(QStringLiteral("DrugPauses"), &sql, &log);
     TCountingListener listener(pauses.get());
-    TPersonIdOnly person(42);
+    TDrugPatient person(42);
     pauses->AfterPersonOpen(&person);
     QCOMPARE(sql.Statements, QStringList{"EXEC dbo.GetDrugPauses :PersonId [42]"});
     QCOMPARE(listener.Sizes, QList<int>{rows.size()});
@@ -215,7 +207,7 @@ void TestDrugLists::findTreatment()
     };
     TRecordingLog log;
     auto treatments = MakeOwned<TDrugTreatmentList>(QStringLiteral("DrugOrdinations"), &sql, &log);
-    TPersonIdOnly person(42);
+    TDrugPatient person(42);
     treatments->AfterPersonOpen(&person);
     IDrugTreatment* found = nullptr;
     QVERIFY(treatments->TryFindDrugTreatment(12, found));
@@ -235,7 +227,7 @@ void TestDrugLists::personZero()
     auto treatments = MakeOwned<TDrugTreatmentList>(QStringLiteral("DrugOrdinations"), &sql, &log);
     auto pauses = MakeOwned<TDrugPauseList>(QStringLiteral("DrugPauses"), &sql, &log);
     auto stops = MakeOwned<TDrugStopList>(treatments.get());
-    TPersonIdOnly person(0);
+    TDrugPatient person(0);
     treatments->AfterPersonOpen(&person);
     pauses->AfterPersonOpen(&person);
     stops->AfterPersonOpen(&person);
@@ -272,7 +264,7 @@ void TestDrugLists::failingReloadEmptiesTheList()
     TRecordingLog log;
     auto treatments = MakeOwned<TDrugTreatmentList>(QStringLiteral("DrugOrdinations"), &sql, &log);
     auto stops = MakeOwned<TDrugStopList>(treatments.get());
-    TPersonIdOnly person(42);
+    TDrugPatient person(42);
     treatments->AfterPersonOpen(&person);
     stops->AfterPersonOpen(&person);
     QCOMPARE(treatments->Count(), 2);

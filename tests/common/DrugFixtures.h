@@ -3,6 +3,7 @@
 // whose questions answer from a script, for the drug tests without a server.
 
 #include "LIB/Service/Ovrane.Database.DataSet.h"
+#include "LIB/Service/Ovrane.Person.Interfaces.h"
 #include "common/CannedSql.h"
 #include "common/RecordingLog.h"
 
@@ -57,6 +58,15 @@ struct TPauseRow
 };
 
 void PauseRows(TMemoryDataSet& AData, const QList<TPauseRow>& ARows);
+
+// The open patient as the lists see it.
+class TDrugPatient : public IPersonId
+{
+public:
+    explicit TDrugPatient(int AId) : Id(AId) {}
+    int PersonId() const override { return Id; }
+    int Id;
+};
 
 // A recording log whose AskYesNo answers from Answers in turn: mrYes,
 // mrNo, or mrCancel (raises EAbort as the real log does); yes when empty.

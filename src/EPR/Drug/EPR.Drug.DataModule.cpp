@@ -69,66 +69,68 @@ void TDrugAPI::CloseError(const QString& AMessage, TLogLevel ALevel)
         fLog->Add(AMessage, ALevel);
 }
 
-int TDrugAPI::ReadTreatId(const QString& ASQL, const QVariantList& AParams, const QString& AColumn,
-                          const QString& ANoRowMessage, int AFailed)
+bool TDrugAPI::RunQuery(const QString& ASQL, const QVariantList& AParams,
+                        const std::function<void(TDataSet*)>& AReader, TLogLevel AErrorLevel, bool AReraise)
 {
     try {
-        TDataSet* data = OpenQuery(ASQL, AParams);
-        if (data->Eof())
-            throw Exception(ANoRowMessage);
-        const int result = AColumn.isEmpty() ? data->Fields(0).AsInteger() : data->FieldByName(AColumn).AsInteger();
+        AReader(OpenQuery(ASQL, AParams));
         Successful();
-        return result;
+        return true;
     } catch (const Exception& e) {
-        CloseError(e.Message(), TLogLevel::ltWarning);
-        return AFailed;
+        CloseError(e.Message(), AErrorLevel);
+        if (AReraise)
+            throw;
+        return false;
     } catch (...) {
         CloseQuietly();
         throw;
     }
 }
 
+int TDrugAPI::ReadTreatId(const QString& ASQL, const QVariantList& AParams, const QString& AColumn,
+                          const QString& ANoRowMessage, int AFailed)
+{
+    int result = AFailed;
+    RunQuery(ASQL, AParams, [&](TDataSet* AData) {
+        if (AData->Eof())
+            throw Exception(ANoRowMessage);
+        result = AColumn.isEmpty() ? AData->Fields(0).AsInteger() : AData->FieldByName(AColumn).AsInteger();
+    }, TLogLevel::ltWarning, false);
+    return result;
+}
+
 int TDrugAPI::ReadStatus(const QString& ASQL, const QVariantList& AParams, const QString& ANoRowMessage)
 {
-    try {
-        TDataSet* data = OpenQuery(ASQL, AParams);
-        if (data->Eof())
+    int status = 0;
+    RunQuery(ASQL, AParams, [&](TDataSet* AData) {
+        if (AData->Eof())
             throw Exception(ANoRowMessage);
-        const int status = data->Fields(0).AsInteger();
+        status = AData->Fields(0).AsInteger();
         if (status < -1)
-            fLog->Add(data->FieldCount() > 1 ? data->Fields(1).AsString() : ANoRowMessage, TLogLevel::ltWarning);
-        Successful();
-        return status;
-    } catch (const Exception& e) {
-        CloseError(e.Message(), TLogLevel::ltError);
-        throw;
-    } catch (...) {
-        CloseQuietly();
-        throw;
-    }
+            fLog->Add(AData->FieldCount() > 1 ? AData->Fields(1).AsString() : ANoRowMessage, TLogLevel::ltWarning);
+    }, TLogLevel::ltError, true);
+    return status;
+}
+
+bool TDrugAPI::ReadList(const QString& ASQL, const QVariantList& AParams, bool ABothColumns, QStringList& AItems)
+{
+    AItems.clear();
+    QStringList items;
+    const bool read = RunQuery(ASQL, AParams, [&](TDataSet* AData) {
+        for (; !AData->Eof(); AData->Next())
+            items.append(ABothColumns ? AData->Fields(0).AsString() + QStringLiteral(" - ") + AData->Fields(1).AsString()
+                                      : AData->Fields(0).AsString());
+    }, TLogLevel::ltInfo, false);
+    // Never a partial list.
+    if (read)
+        AItems = items;
+    return read;
 }
 
 void TDrugAPI::ReadTypeList(const QString& ASQL, QStringList& AItems)
 {
     FUsable = false;
-    AItems.clear();
-    try {
-        TDataSet* data = OpenQuery(ASQL, {});
-        while (!data->Eof()) {
-            AItems.append(data->Fields(0).AsString() + QStringLiteral(" - ") + data->Fields(1).AsString());
-            data->Next();
-        }
-        Successful();
-        FUsable = true;
-    } catch (const Exception& e) {
-        // Never a partial list.
-        AItems.clear();
-        CloseError(e.Message(), TLogLevel::ltInfo);
-    } catch (...) {
-        AItems.clear();
-        CloseQuietly();
-        throw;
-    }
+    FUsable = ReadList(ASQL, {}, true, AItems);
 }
 
 TDateTime TDrugAPI::NowLessOneSecond()
@@ -241,50 +243,35 @@ bool TDrugAPI::GetDrugTreatPackType(const QString& AATC, const QString& ADoseCod
 {
     ATreatType = TTreatType::ttRegular;
     APackType = TPackType::pckOriginal;
-    try {
-        TDataSet* data = OpenQuery(QStringLiteral("EXEC dbo.GetDrugTreatPackType :ATC,:DoseCode"), {AATC, ADoseCode});
-        bool result = false;
-        if (!data->Eof()) {
-            const TTreatType treatType = TreatTypeFromCode(data->FieldByName(QStringLiteral("TreatType")).AsString());
-            const TPackType packType = PackTypeFromCode(data->FieldByName(QStringLiteral("PackType")).AsString());
-            ATreatType = treatType;
-            APackType = packType;
-            result = true;
-        }
-        Successful();
-        return result;
-    } catch (const Exception& e) {
-        CloseError(e.Message(), TLogLevel::ltInfo);
-        return false;
-    } catch (...) {
-        CloseQuietly();
-        throw;
-    }
+    bool suggested = false;
+    RunQuery(QStringLiteral("EXEC dbo.GetDrugTreatPackType :ATC,:DoseCode"), {AATC, ADoseCode}, [&](TDataSet* AData) {
+        if (AData->Eof())
+            return;
+        const TTreatType treatType = TreatTypeFromCode(AData->FieldByName(QStringLiteral("TreatType")).AsString());
+        const TPackType packType = PackTypeFromCode(AData->FieldByName(QStringLiteral("PackType")).AsString());
+        ATreatType = treatType;
+        APackType = packType;
+        suggested = true;
+    }, TLogLevel::ltInfo, false);
+    return suggested;
 }
 
 bool TDrugAPI::SuggestDrugDosing(const QString& AATC, const QString& ADoseCode, TTreatType ATreatType,
                                  TPackType APackType, TSixDoses& ASixDoses)
 {
-    try {
-        TDataSet* data = OpenQuery(QStringLiteral("EXEC dbo.SuggestDrugDosing :ATC,:DoseCode,:TreatType,:PackType"),
-                                   {AATC, ADoseCode, Letter(TreatTypeCode(ATreatType)), Letter(PackTypeCode(APackType))});
-        bool result = false;
-        if (!data->Eof()) {
-            TSixDoses doses{};
-            for (int i = 0; i < 6; ++i)
-                doses[i] = data->Fields(i).AsFloat();
-            ASixDoses = doses;
-            result = true;
-        }
-        Successful();
-        return result;
-    } catch (const Exception& e) {
-        CloseError(e.Message(), TLogLevel::ltInfo);
-        return false;
-    } catch (...) {
-        CloseQuietly();
-        throw;
-    }
+    bool suggested = false;
+    RunQuery(QStringLiteral("EXEC dbo.SuggestDrugDosing :ATC,:DoseCode,:TreatType,:PackType"),
+             {AATC, ADoseCode, Letter(TreatTypeCode(ATreatType)), Letter(PackTypeCode(APackType))},
+             [&](TDataSet* AData) {
+                 if (AData->Eof())
+                     return;
+                 TSixDoses doses{};
+                 for (int i = 0; i < 6; ++i)
+                     doses[i] = AData->Fields(i).AsFloat();
+                 ASixDoses = doses;
+                 suggested = true;
+             }, TLogLevel::ltInfo, false);
+    return suggested;
 }
 
 int TDrugAPI::UpdateDrugPackType(int ATreatId, QChar APackType)
@@ -318,22 +305,7 @@ void TDrugAPI::GetPackTypes(QStringList& AItems)
 
 void TDrugAPI::GetReasonList(const QString& AATC, TReasonType AReasonType, QStringList& AItems)
 {
-    AItems.clear();
-    try {
-        TDataSet* data = OpenQuery(QStringLiteral("EXEC dbo.GetDrugReasons :ATC,:ReasonType"), {AATC, int(AReasonType)});
-        while (!data->Eof()) {
-            AItems.append(data->Fields(0).AsString());
-            data->Next();
-        }
-        Successful();
-    } catch (const Exception& e) {
-        AItems.clear();
-        CloseError(e.Message(), TLogLevel::ltInfo);
-    } catch (...) {
-        AItems.clear();
-        CloseQuietly();
-        throw;
-    }
+    ReadList(QStringLiteral("EXEC dbo.GetDrugReasons :ATC,:ReasonType"), {AATC, int(AReasonType)}, false, AItems);
 }
 
 void TDrugAPI::GetTreatTypes(QStringList& AItems)

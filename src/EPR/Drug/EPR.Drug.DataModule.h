@@ -14,6 +14,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <functional>
 
 class ISQL;
 class TDataSet;
@@ -83,6 +84,12 @@ private:
     void CloseError(const QString& AMessage, TLogLevel ALevel);
     // Closes and forgets a query left open by a failure of another class.
     void CloseQuietly();
+    // Opens the query and hands it to AReader, then Successful. A failure of
+    // the ordinary exception class goes through CloseError at AErrorLevel
+    // and answers false (or is raised again with AReraise); any other
+    // failure closes the query and passes on.
+    bool RunQuery(const QString& ASQL, const QVariantList& AParams, const std::function<void(TDataSet*)>& AReader,
+                  TLogLevel AErrorLevel, bool AReraise);
     // The status of the four detail updates and the pack-type update: a
     // status below -1 shows the row's message. No row raises ANoRowMessage;
     // a failure is shown at error level and raised again.
@@ -92,7 +99,10 @@ private:
     // warning level and answers AFailed.
     int ReadTreatId(const QString& ASQL, const QVariantList& AParams, const QString& AColumn,
                     const QString& ANoRowMessage, int AFailed);
-    // Every row as "first - second" into AItems; FUsable true on success.
+    // The first column of every row, or with ABothColumns "first - second",
+    // into AItems; a failure leaves it empty (shown at info level only).
+    bool ReadList(const QString& ASQL, const QVariantList& AParams, bool ABothColumns, QStringList& AItems);
+    // ReadList of both columns; FUsable true once read without error.
     void ReadTypeList(const QString& ASQL, QStringList& AItems);
     QString ProcedureName() const;
 

@@ -3,6 +3,7 @@
 #include "CRF/CRF.Context.ActiveCase.h"
 #include "CRF/CRF.Context.Facade.h"
 #include "EPR/Drug/EPR.Drug.DataModule.h"
+#include "EPR/Drug/EPR.Drug.DrugFinder.h"
 #include "EPR/Drug/EPR.Drug.Pause.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "VMR/VMR.Container.h"
@@ -11,6 +12,7 @@ void CreateDrugBusinessObjects(TCRFSimpleContext* AContext, ILog* ALog, const TD
 {
     auto* sql = static_cast<ISQL*>(AContext);
     TActiveCase* activeCase = AContext->ActiveCase();
+    AObjects.DrugFinder = std::make_unique<TDrugFinder>(sql, ALog);
     AObjects.DrugModule = std::make_unique<TDrugAPI>(nullptr, sql, ALog);
     AObjects.PauseList = MakeOwned<TDrugPauseList>(QStringLiteral("DrugPauses"), sql, ALog);
     activeCase->Vmr()->RegisterList(AObjects.PauseList->EntryList());
@@ -37,4 +39,5 @@ void DestroyDrugBusinessObjects(TCRFSimpleContext* AContext, const TDrugBusiness
     forget(AObjects.PauseList.get());
     AObjects.PauseList.reset();
     AObjects.DrugModule.reset();
+    AObjects.DrugFinder.reset();
 }

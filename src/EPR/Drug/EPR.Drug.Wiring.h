@@ -1,6 +1,6 @@
 #pragma once
 // The drug module's business objects as the main window makes and frees
-// them: the stored-procedure interface and the open patient's pause,
+// them: the drug finder, the stored-procedure interface and the open patient's pause,
 // treatment and stop lists, told of each opened patient in that order (the
 // stop list reads the treatments just loaded) and merged into the record
 // container.
@@ -12,26 +12,28 @@
 class ILog;
 class TCRFSimpleContext;
 class TDrugAPI;
+class TDrugFinder;
 class TDrugPauseList;
 class TDrugStopList;
 class TDrugTreatmentList;
 
 struct TDrugBusinessObjects
 {
+    std::unique_ptr<TDrugFinder>& DrugFinder;
     std::unique_ptr<TDrugAPI>& DrugModule;
     TOwned<TDrugPauseList>& PauseList;
     TOwned<TDrugTreatmentList>& TreatmentList;
     TOwned<TDrugStopList>& StopList;
 };
 
-// Makes the objects over the context's database, in order: the drug
-// interface (no owner); the pause list ("DrugPauses"), a record list and an
+// Makes the objects over the context's database, in order: the drug finder;
+// the drug interface (no owner); the pause list ("DrugPauses"), a record list and an
 // observer of the open case; the treatment list ("DrugOrdinations"), an
 // observer of the open case and then a record list; the stop list, an
 // observer of the open case and a record list.
 void CreateDrugBusinessObjects(TCRFSimpleContext* AContext, ILog* ALog, const TDrugBusinessObjects& AObjects);
 
 // Frees them in the main window's order (stop list, treatment list, pause
-// list, drug interface), each after the open case forgot it. The record
+// list, drug interface, drug finder), each after the open case forgot it. The record
 // container's lists were removed before.
 void DestroyDrugBusinessObjects(TCRFSimpleContext* AContext, const TDrugBusinessObjects& AObjects);

@@ -1,9 +1,10 @@
 // The demo study in the main window, as a clinician meets it after
 // ./run.sh: every demo form opens with the status, fill grade and narrated
 // text it was stored with (nothing changes when it is shown); the
-// chronology shows each form's title once and the values of every form; the
-// overview narrates the last annual check on every build, after "Oppdater"
-// and after a form was signed, and shows the signed form as signed.
+// chronology shows each form's title once and the values of every form, and
+// the drug treatments, pauses and stops; the overview narrates the last
+// annual check on every build, after "Oppdater" and after a form was
+// signed, and shows the signed form as signed.
 
 #include "CRF/CRF.ClinForm.Interfaces.h"
 #include "CRF/CRF.ClinForm.List.h"
@@ -14,6 +15,8 @@
 #include "CRF/CRF.Output.Narrator.Form.h"
 #include "CRF/CRF.Output.Narrator.Settings.h"
 #include "EPR/CRF/GUI/EPR.CRF.GUI.Frame.Input.h"
+#include "EPR/Drug/EPR.Drug.Pause.h"
+#include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "EPR/MainQuenlar.h"
 #include "EPR/Overview/GUI/EPR.Overview.GUI.Frame.h"
 #include "EPR/Quenlar.Startup.h"
@@ -208,6 +211,22 @@ private Q_SLOTS:
         }
         QCOMPARE(page.count(QStringLiteral("Systolisk trykk")),
                  page.count(QStringLiteral("class=\"formtitle\">Blodtrykksmåling<")));
+    }
+
+    // "Kronologi" also shows the drug lists: the treatments, the pauses and
+    // the stops of Kari Nordmann, each as rows of its own class.
+    void chronologyShowsTheDrugLists()
+    {
+        Open(kNationalIds.first());
+        QVERIFY(FForm->DrugOrdinationList()->Count() > 0);
+        QVERIFY(FForm->DrugPauseList()->Count() > 0);
+        QVERIFY(FForm->DrugStopList()->Count() > 0);
+        const QString page =
+            FForm->HtmlChronologyProducer()->ContentFromString(QStringLiteral("<#VmrViewer .FilteredVmr>"));
+        for (const QString& rowClass : {QStringLiteral("TDrugTreatment"), QStringLiteral("TDrugPause"),
+                                        QStringLiteral("TDrugStopEntry")})
+            QVERIFY2(page.contains(QStringLiteral("<td class=\"%1\">").arg(rowClass)), qPrintable(rowClass));
+        QVERIFY(page.contains(QStringLiteral(" seponert.  <b>Begrunnelse:</b> ")));
     }
 
     // "Oversikt": the last annual check is narrated on every build of the
