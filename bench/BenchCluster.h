@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QString>
@@ -17,9 +16,7 @@
 
 inline QString BenchPgTestScript()
 {
-    return QFileInfo(QStringLiteral(__FILE__))
-        .absoluteDir()
-        .absoluteFilePath(QStringLiteral("../scripts/pgtest.sh"));
+    return QStringLiteral(QUENLAR_SOURCE_DIR "/scripts/pgtest.sh");
 }
 
 inline bool RunBenchPgTest(const QString& ACommand, const QString& ADir)

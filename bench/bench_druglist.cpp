@@ -36,7 +36,9 @@
 #include "BenchActiveCase.h"
 #include "BenchCluster.h"
 #include "BenchRounds.h"
-#include "BenchSql.h"
+#include "BenchBareStatements.h"
+#include "BenchCountingSql.h"
+#include "BenchLibpq.h"
 #include "EPR/Drug/EPR.Drug.DrugFinder.h"
 #include "EPR/Drug/EPR.Drug.Pause.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
@@ -238,8 +240,8 @@ TSearchFigures RunSearch(IDrugFinder* AFinder, PGconn* ABare, const char* ACapti
 
 int RunBenchmark(const QMap<QString, QString>& AEnv)
 {
-    TBenchConnection bare(BenchLibpqConnInfo(AEnv), "bench_druglist");
-    if (!bare.Ok())
+    const TBenchLibpq bare(AEnv, "bench_druglist");
+    if (!bare.Connected())
         return 1;
     auto exec = [&](const char* ASql) { return bare.Exec(ASql); };
     auto value = [&](const char* ASql) { return bare.Value(ASql); };
@@ -304,7 +306,7 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         int bareRows = 0;
         const int heavyTreatments = treatments->Count(), heavyStops = stops->Count(), heavyPauses = pauses->Count();
         const TBenchPairTimes t = RunAlternatingRounds(
-            kOpenRounds, [&] { openPatient(heavy); }, [&] { bareRows = bareStatements.Run(bare.get()); },
+            kOpenRounds, [&] { openPatient(heavy); }, [&] { bareRows = bareStatements.Run(bare.Conn()); },
             [&] { activeCase->Select(0); });
         const double ours = Median(t.A) / 1e6, theirs = Median(t.B) / 1e6;
         openRatio = theirs > 0 ? ours / theirs : 0;
@@ -327,13 +329,13 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
 
         std::printf("search, 50,000 packs, %d rounds a text:\n", kSearchRounds);
         TDrugFinder finder(&db, GlobalLog());
-        small = RunSearch(&finder, bare.get(), "search, 50,000 packs");
+        small = RunSearch(&finder, bare.Conn(), "search, 50,000 packs");
         std::printf("bench_druglist: growing the register to 200,000 packs ...\n");
         if (!execAll(kGrowRegister) || !exec(kPacks) || !exec("VACUUM ANALYZE fest.Drug") ||
             !exec("VACUUM ANALYZE fest.Pack"))
             return 1;
         std::printf("search, %d packs:\n", value("SELECT count(*) FROM fest.Pack"));
-        large = RunSearch(&finder, bare.get(), "search, 200,000 packs");
+        large = RunSearch(&finder, bare.Conn(), "search, 200,000 packs");
         db.Disconnect();
     }
     for (const char* s : kCleanUp)

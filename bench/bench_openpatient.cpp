@@ -21,10 +21,11 @@
 // with QUENLAR_PGTEST_DIR it uses that cluster and adds the study
 // "Benchapne" there, removing it again at the end.
 
+#include "BenchLibpq.h"
 #include "BenchActiveCase.h"
-#include "BenchCluster.h"
+#include "BenchBareStatements.h"
+#include "BenchCountingSql.h"
 #include "BenchRounds.h"
-#include "BenchSql.h"
 #include "CRF/CRF.ClinData.Dataset.h"
 #include "CRF/CRF.ClinForm.List.h"
 #include "CRF/CRF.Input.EventMap.h"
@@ -139,8 +140,8 @@ const char* const kVacuum[] = {
 
 int RunBenchmark(const QMap<QString, QString>& AEnv)
 {
-    TBenchConnection bare(BenchLibpqConnInfo(AEnv), "bench_openpatient");
-    if (!bare.Ok())
+    const TBenchLibpq bare(AEnv, "bench_openpatient");
+    if (!bare.Connected())
         return 1;
     auto exec = [&](const char* ASql) { return bare.Exec(ASql); };
     auto value = [&](const char* ASql) { return bare.Value(ASql); };
@@ -215,7 +216,7 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         // same way, and reads every field.
         TBareStatements bareStatements(statements);
         int bareRows = 0;
-        auto runBare = [&] { bareRows = bareStatements.Run(bare.get()); };
+        auto runBare = [&] { bareRows = bareStatements.Run(bare.Conn()); };
         std::printf(
             "bench_openpatient: %d values and %d forms of the heavy patient, %d values of the light one; a "
             "warm-up round, then the median of %d rounds, the order alternating\n",
@@ -231,7 +232,8 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         for (const auto& s : statements)
             std::printf("    %s\n", qPrintable(s.Text));
         std::printf("(bare rows %d, checksum %lld, newest entry %.0f)\n", bareRows,
-                    static_cast<long long>(bareStatements.Check), newest);
+                    static_cast<long long>(bareStatements.Check),
+                    newest);
         activeCase->Select(0);
         container->UnregisterList(forms->EntryList());
         activeCase->RemoveAllObservers();

@@ -40,9 +40,12 @@
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/GUI/Quenlar.GuiContainer.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
+#include "EPR/Lab/EPR.Lab.Wiring.h"
 #include "EPR/Menu/EPR.Admin.GUI.Frame.MainMenu.h"
 #include "EPR/News/GUI/EPR.News.GUI.Frame.h"
 #include "EPR/Notes/EPR.Notes.Clipboard.h"
+#include "EPR/Notes/EPR.Notes.Wiring.h"
+#include "EPR/Notes/GUI/EPR.Notes.GUI.Frame.h"
 #include "EPR/Overview/GUI/EPR.Overview.GUI.Frame.h"
 #include "EPR/Partner/Partner.CaptionParser.h"
 #include "EPR/Partner/Partner.Detector.h"
@@ -349,6 +352,10 @@ void TfrmMainQuenlar::CreateBusinessObjects()
         fCrfContext->RegisterObject(QStringLiteral("Important"), fImportantInfo.get());
         fCrfContext->RegisterObject(QStringLiteral("CAVE"), fImportantInfo.get());
     }
+    // Lab results: the classes, the container ("LabData") and the direct
+    // readers ("LabReader", "CrfLabReader").
+    if (fQuenlarConfig->IncludeLabModule())
+        fLabModule = IncludeLabModule(fCrfContext.get(), fCrfClinData.get(), fLog);
     fCrfContext->RegisterObject(QStringLiteral("ColorScheme"), GuiStyle());
     fCrfContext->RegisterObject(QStringLiteral("MainForm"), this);
     fCrfContext->ActiveCase()->AddObserver(this);
@@ -591,6 +598,10 @@ void TfrmMainQuenlar::CreateGuiModules()
         if (fQuenlarConfig->IncludeFastReports())
             GlobalModuleCatalog().Get(TEprReportEngineClass::coPrintReports, engine);
         fCrfContext->Session()->ReadSettings(fSettings.get());
+        if (fQuenlarConfig->IncludeExport()) {
+            frmExport = fGuiElements->Add(new TfrmExport(this, fNoteClipboard.get(), fSettings.get(), fLog));
+            PrepareGuiModule(frmExport, TEprViewerClass::cvExport);
+        }
         frmCrfInput = fGuiElements->Add(
             new TfrmCrfInput(this, fCrfContext->Session(), fCrfContext->ActiveCase(), fCrfInputForm.get(),
                              fCrfClinData.get(), engine, fMacroMediator.get(), fCrfClinForms.get(),
@@ -605,6 +616,13 @@ void TfrmMainQuenlar::CreateGuiModules()
         frmMsgRecipient = fGuiElements->Add(new TfrmMsgRecipient(this, static_cast<ISQL*>(fCrfContext.get()),
                                                                  fCrfContext->ActiveCase(), fLog));
         frmCrfInput->SetRecipientSelector(frmMsgRecipient);
+        if (frmExport) {
+            fNotes = std::make_unique<TNoteWiring>();
+            fNotes->Create(frmExport, frmCrfInput, fCrfContext->Session(),
+                           dynamic_cast<IPersonIdentity*>(fCrfContext->ActiveCase()), fMacroMediator.get(),
+                           fCrfSummaryFormExpressionParser.get(), fCrfSummaryGenerator.get(), fCrfInputForm.get(),
+                           fLog);
+        }
         PrepareGuiModule(frmCrfInput, TEprViewerClass::cvCRF);
     }
     if (fHtmlOverviewProducer) {
@@ -860,6 +878,9 @@ void TfrmMainQuenlar::DestroyGuiModules()
     try {
         if (fCrfContext)
             fCrfContext->Session()->RemoveAllStudyObservers();
+        // The note engine leaves the input form before the frames go.
+        fNotes.reset();
+        frmExport = nullptr;
         GuiStyle()->UnregisterAll();
         if (fCrfContext)
             fCrfContext->ActiveCase()->SetMoveStudyCase(nullptr);
@@ -958,6 +979,8 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fTime.reset();
         fApp.reset();
         fScreen.reset();
+        // The lab readers go before the clinical data and the mapper they read.
+        FreeLabReaders(fLabModule.get(), fCrfContext.get());
         fCrfItemData.reset();
         fCrfItemNarrator.reset();
         fCrfReportNarrator.reset();
@@ -976,6 +999,8 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         if (fCrfContext && fImportantInfo)
             fCrfContext->ActiveCase()->RemoveObserver(fImportantInfo.get());
         fImportantInfo.reset();
+        FreeLabObjects(fLabModule.get(), fCrfContext.get());
+        fLabModule.reset();
         DestroyDrugBusinessObjects(fCrfContext.get(),
                                    {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList});
         if (fCrfContext)

@@ -57,6 +57,8 @@ class TCRFProtocolLoader;
 class TPageProducer;
 class TPatientList;
 class TNoteClipboard;
+class TNoteWiring;
+class TfrmExport;
 class IWindowCaptions;
 class TPartnerDetector;
 class TPartnerIdentityParser;
@@ -67,6 +69,7 @@ class TDrugFinder;
 class TDrugPauseList;
 class TDrugStopList;
 class TDrugTreatmentList;
+struct TLabModule;
 class TPublishedApp;
 class TPublishedScreen;
 class TPublishedTime;
@@ -186,6 +189,8 @@ public:
     TDrugPauseList* DrugPauseList() const { return fDrugPauseList.get(); }
     TDrugTreatmentList* DrugOrdinationList() const { return fDrugOrdinationList.get(); }
     TDrugStopList* DrugStopList() const { return fDrugStopList.get(); }
+    // The lab module's objects; null without the module.
+    TLabModule* LabModule() const { return fLabModule.get(); }
     // The form being edited ("Form") and the form the summary reads, each
     // over its own expression parser.
     TCRFForm* InputForm() const { return fCrfInputForm.get(); }
@@ -224,6 +229,8 @@ public:
     TfrmReportTree* ReportTree() const { return frmReportTree; }
     // The form input frame (cvCRF); null before the first showing.
     TfrmCrfInput* CrfInput() const { return frmCrfInput; }
+    TfrmExport* NoteExport() const { return frmExport; }
+    TNoteWiring* Notes() const { return fNotes.get(); }
 
     // IStudyObserver
     QString GetNamePath() const override { return QStringLiteral("TfrmMainQuenlar"); }
@@ -323,6 +330,7 @@ private:
     TOwned<TDrugPauseList> fDrugPauseList;
     TOwned<TDrugTreatmentList> fDrugOrdinationList;
     TOwned<TDrugStopList> fDrugStopList;
+    std::unique_ptr<TLabModule> fLabModule;
     std::unique_ptr<IWindowCaptions> fPartnerWindowCaptions;
     std::unique_ptr<TPartnerIdentityParser> fPartnerSystemTitleParser;
     TOwned<TPartnerDetector> fPartnerSystemDetector;
@@ -358,6 +366,8 @@ private:
     TfrmFastReport* frmFastReports = nullptr;      // owned by fGuiElements; coPrintReports
     TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports
     TfrmCrfInput* frmCrfInput = nullptr;           // owned by fGuiElements; placed as cvCRF
+    TfrmExport* frmExport = nullptr;               // owned by fGuiElements; placed as cvExport
+    std::unique_ptr<TNoteWiring> fNotes;           // the note engine of frmCrfInput over frmExport
     TfrmEvents* frmEvents = nullptr;               // owned by fGuiElements; placed as cvEvent
     TfrmMsgRecipient* frmMsgRecipient = nullptr;   // owned by fGuiElements; the input frame's recipients
     QAction* actClosePatientFrame = nullptr;       // owned by this window

@@ -149,6 +149,18 @@ bool TMacroMediator::TryGetValue(const QString& ARequestWithParameters, QVariant
     return result;
 }
 
+QString RtfMacroValue(const QString& AText, TMacroFindStatus AStatus, const IParameters& AParams)
+{
+    return IsRtfMacroAnswer(AStatus, AParams) ? AText : TRtfWriterClass::EscapeText(AText);
+}
+
+bool IsRtfMacroAnswer(TMacroFindStatus AStatus, const IParameters& AParams)
+{
+    return AStatus == TMacroFindStatus::mfsViaMacroInterface &&
+           AParams.ReadString(QStringLiteral("Output"), QString()).compare(QLatin1String("RTF"), Qt::CaseInsensitive) ==
+               0;
+}
+
 bool TMacroMediator::TryGetString(const QString& ARequestWithParameters, QString& AValue)
 {
     QVariant value;
@@ -162,13 +174,10 @@ QString TMacroMediator::FormatValue(const QVariant& AValue, TTextKind AKind) con
     QString text = MacroValueToText(AValue);
     if (text.isEmpty())
         return FEmptyText;
-    const bool ownAnswer = FFindStatus == TMacroFindStatus::mfsViaMacroInterface;
-    if (AKind == TTextKind::tkHtml && !ownAnswer)
+    if (AKind == TTextKind::tkHtml && FFindStatus != TMacroFindStatus::mfsViaMacroInterface)
         text = HtmlEscape(text);
-    else if (AKind == TTextKind::tkRtf &&
-             !(ownAnswer && FParams.ReadString(QStringLiteral("Output"), QString())
-                                    .compare(QLatin1String("RTF"), Qt::CaseInsensitive) == 0))
-        text = TRtfWriterClass::EscapeText(text);
+    else if (AKind == TTextKind::tkRtf)
+        text = RtfMacroValue(text, FFindStatus, FParams);
     if (!FFormatText.trimmed().isEmpty())
         return ApplyMacroFormat(FFormatText, text);
     return text;

@@ -112,6 +112,14 @@ public:
 // when it has none. No other part of it is interpreted.
 QString ApplyMacroFormat(const QString& AFormatText, const QString& AValue);
 
+// A macro value for a place in an RTF document: RTF-escaped
+// (TRtfWriterClass::EscapeText) unless an object answered the request
+// itself (AStatus mfsViaMacroInterface) for a request with "Output=RTF".
+// GetRtfString and the note generator both follow it.
+QString RtfMacroValue(const QString& AText, TMacroFindStatus AStatus, const IParameters& AParams);
+// Whether that object's answer is RTF to be put in as written.
+bool IsRtfMacroAnswer(TMacroFindStatus AStatus, const IParameters& AParams);
+
 class TMacroMediator : public IMacroMediator,
                        public INumericSupplier,
                        public IStringDictionary,

@@ -116,6 +116,15 @@ bool TTextExport::IsVisible(const TTextSegment& ASegment)
     return rounded != 0;
 }
 
+void TTextExport::AddSegment(const QString& AName, const QString& AHeader, const QString& AContent)
+{
+    auto segment = std::make_unique<TTextSegment>();
+    segment->Name = AName;
+    segment->Header = AHeader;
+    segment->Content = AContent;
+    FSegments.push_back(std::move(segment));
+}
+
 void TTextExport::Prepare(QStringList& AStrings)
 {
     AStrings.clear();

@@ -53,6 +53,8 @@ public:
     // Drops the segments; HeaderTemplate "%s", EmptyTemplate "" (OnChange
     // is not told).
     void Clear();
+    // Appends a segment (always visible).
+    void AddSegment(const QString& AName, const QString& AHeader, const QString& AContent);
     void Prepare(QStringList& AStrings);
     void PrepareSql(QStringList& AStrings);
 

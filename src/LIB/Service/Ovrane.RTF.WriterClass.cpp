@@ -4,6 +4,7 @@
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.Hash.Crypt.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
+#include "LIB/Service/Ovrane.RTF.Reader.h"
 #include "LIB/Service/Ovrane.StrUtils.h"
 
 #include <QClipboard>
@@ -46,20 +47,6 @@ QByteArray UnicodeEscape(char16_t AChar)
     return "\\u" + QByteArray::number(int(qint16(AChar))) + '?';
 }
 
-// Destinations whose text is no part of the words of a document.
-bool IsSkippedDestination(const QString& AWord)
-{
-    static const QStringList words = {QStringLiteral("fonttbl"),    QStringLiteral("colortbl"),
-                                      QStringLiteral("stylesheet"), QStringLiteral("info"),
-                                      QStringLiteral("pict"),       QStringLiteral("object"),
-                                      QStringLiteral("header"),     QStringLiteral("headerl"),
-                                      QStringLiteral("headerr"),    QStringLiteral("footer"),
-                                      QStringLiteral("footerl"),    QStringLiteral("footerr"),
-                                      QStringLiteral("listtable"),  QStringLiteral("listoverridetable"),
-                                      QStringLiteral("filetbl")};
-    return words.contains(AWord);
-}
-
 } // namespace
 
 TRtfWriterClass::TRtfWriterClass(INoteTarget* ATarget) : fTarget(ATarget) {}
@@ -94,86 +81,23 @@ QString TRtfWriterClass::EscapeText(const QString& AText)
     return result;
 }
 
+namespace {
+// The words of a document, formats ignored.
+class TPlainTextWalker : public TRtfWalker
+{
+public:
+    QString Result;
+
+protected:
+    void PutText(const QString& AText, const TRtfCharFormat&) override { Result += AText; }
+};
+} // namespace
+
 QString TRtfWriterClass::PlainText(const QByteArray& ADocument)
 {
-    const QString rtf = THash::FromAnsi(ADocument);
-    struct TGroup
-    {
-        bool Skip = false;
-        int FallbackLength = 1; // \ucN
-    };
-    QList<TGroup> groups{TGroup()};
-    QString result;
-    int fallback = 0; // characters still to drop after a \uN
-    auto put = [&](const QString& AText) {
-        if (groups.last().Skip)
-            return;
-        if (fallback > 0) {
-            --fallback;
-            return;
-        }
-        result += AText;
-    };
-    const qsizetype n = rtf.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = rtf.at(i);
-        if (c == QLatin1Char('{')) {
-            groups.append(groups.last());
-            fallback = 0;
-        } else if (c == QLatin1Char('}')) {
-            if (groups.size() > 1)
-                groups.removeLast();
-            fallback = 0;
-        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            // Line ends in the source are no part of the text.
-        } else if (c != QLatin1Char('\\')) {
-            put(QString(c));
-        } else if (i + 1 < n && rtf.at(i + 1).isLetter() && rtf.at(i + 1).unicode() < 0x80) {
-            qsizetype end = i + 1;
-            while (end < n && rtf.at(end).unicode() < 0x80 && rtf.at(end).isLetter())
-                ++end;
-            const QString word = rtf.mid(i + 1, end - i - 1);
-            qsizetype digits = end;
-            if (digits < n && rtf.at(digits) == QLatin1Char('-'))
-                ++digits;
-            while (digits < n && rtf.at(digits).isDigit() && rtf.at(digits).unicode() < 0x80)
-                ++digits;
-            bool hasParam = false;
-            const int param = rtf.mid(end, digits - end).toInt(&hasParam);
-            i = digits < n && rtf.at(digits) == QLatin1Char(' ') ? digits : digits - 1;
-            if (word == QLatin1String("par") || word == QLatin1String("line"))
-                put(QStringLiteral("\n"));
-            else if (word == QLatin1String("tab"))
-                put(QStringLiteral("\t"));
-            else if (word == QLatin1String("u") && hasParam) {
-                put(QString(QChar(char16_t(param < 0 ? param + 65536 : param))));
-                if (!groups.last().Skip)
-                    fallback = groups.last().FallbackLength;
-            } else if (word == QLatin1String("uc") && hasParam)
-                groups.last().FallbackLength = qMax(0, param);
-            else if (IsSkippedDestination(word))
-                groups.last().Skip = true;
-        } else if (i + 1 < n) {
-            const QChar symbol = rtf.at(++i);
-            if (symbol == QLatin1Char('\'') && i + 2 < n) {
-                bool ok = false;
-                const int byte = rtf.mid(i + 1, 2).toInt(&ok, 16);
-                i += 2;
-                if (ok)
-                    put(THash::FromAnsi(QByteArray(1, char(byte))));
-            } else if (symbol == QLatin1Char('*'))
-                groups.last().Skip = true;
-            else if (symbol == QLatin1Char('~'))
-                put(QString(QChar(0x00A0)));
-            else if (symbol == QLatin1Char('_'))
-                put(QStringLiteral("-"));
-            else if (symbol == QLatin1Char('\r') || symbol == QLatin1Char('\n'))
-                put(QStringLiteral("\n"));
-            else if (symbol == QLatin1Char('\\') || symbol == QLatin1Char('{') || symbol == QLatin1Char('}'))
-                put(QString(symbol));
-        }
-    }
-    return result.trimmed();
+    TPlainTextWalker walker;
+    walker.Walk(ADocument);
+    return walker.Result.trimmed();
 }
 
 void TRtfWriterClass::Write(const QString& AText)

@@ -1,0 +1,104 @@
+// The lab module in the main window against the real database: at login
+// both class loads (the mapper's and the classifier's) are logged and the
+// form reader loads its item map; "LabData" is the container; the tree
+// hands out the own-database reader, then the form reader; the shutdown
+// frees them with nothing left pointing at a freed object.
+
+#include "CRF/CRF.Context.Facade.h"
+#include "EPR/Lab/EPR.Lab.Wiring.h"
+#include "EPR/MainQuenlar.h"
+#include "EPR/Quenlar.Startup.h"
+#include "common/ProgramFolder.h"
+#include "common/RecordingLog.h"
+#include "common/TestDatabase.h"
+
+#include <QtTest>
+
+namespace {
+// The profile's study and a work place and person for the login's user, so
+// that the login asks nothing.
+const char* const kSeed[] = {
+    "INSERT INTO dbo.Study (StudName) VALUES ('Skorm')",
+    "INSERT INTO dbo.Profession (ProfName) VALUES ('Labkobling')",
+    "INSERT INTO dbo.StudyCenter (CenterName) VALUES ('Labkobling')",
+    "INSERT INTO dbo.Person (FstName, LstName, DOB) VALUES ('Bruker', 'Labkobling', '1970-01-01')",
+    "UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession WHERE ProfName = 'Labkobling'), "
+    "CenterId = (SELECT CenterId FROM dbo.StudyCenter WHERE CenterName = 'Labkobling'), "
+    "PersonId = (SELECT PersonId FROM dbo.Person WHERE LstName = 'Labkobling') "
+    "WHERE UserName = CAST(CAST(session_user AS text) AS citext)",
+    "INSERT INTO dbo.LabClass (LabClassId, FriendlyName, IncludeRegEx, VarName) VALUES (171, 'Labkobling', "
+    "'LABKOBLING', 'LABKOBLING_X')",
+};
+const char* const kUnseed[] = {
+    "DELETE FROM dbo.LabClass WHERE LabClassId = 171",
+    "DELETE FROM dbo.UserStudySetting WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
+    "DELETE FROM dbo.CaseActivity WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
+    "DELETE FROM dbo.StudySession WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
+    "UPDATE dbo.UserList SET ProfId = NULL, CenterId = NULL, PersonId = NULL WHERE UserName = "
+    "CAST(CAST(session_user AS text) AS citext)",
+    "DELETE FROM dbo.Person WHERE LstName = 'Labkobling'",
+    "DELETE FROM dbo.Study WHERE StudName = 'Skorm'",
+    "DELETE FROM dbo.Profession WHERE ProfName = 'Labkobling'",
+    "DELETE FROM dbo.StudyCenter WHERE CenterName = 'Labkobling'",
+};
+} // namespace
+
+class TestDbLabMainWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char* s : kUnseed)
+            TestDatabaseExec(QString::fromUtf8(s));
+        for (const char* s : kSeed)
+            TestDatabaseExec(QString::fromUtf8(s));
+    }
+    void cleanupTestCase()
+    {
+        for (const char* s : kUnseed)
+            TestDatabaseExec(QString::fromUtf8(s));
+    }
+
+    void classesLoadAtLoginAndReadersInOrder()
+    {
+        const int classes = TestDatabaseValue(QStringLiteral("SELECT count(*) FROM dbo.LabClass")).toInt();
+        QVERIFY(classes >= 1);
+        TRecordingLog log;
+        TProgramFolder folder;
+        WriteUdl(folder.UdlFile(), TestConnectionString());
+        auto env = folder.Environment();
+        env.Log = &log;
+        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(env));
+        TLabModule* lab = form->LabModule();
+        QVERIFY(lab);
+        ShowAndWait(form.get());
+        QCOMPARE(form->StartupSequence()->CurrentStage(), TApplicationStage::asRunningSmoothly);
+        // Both class loads at login, each with the classes of the table.
+        const QString loaded = QStringLiteral("Loaded %1 instances of TLabClass").arg(classes);
+        QVERIFY2(log.Contains(QStringLiteral("TLabMapper.LoadClasses: ") + loaded, QStringLiteral("SilentSuccess")),
+                 qPrintable(log.Lines().join('\n')));
+        QVERIFY2(log.Contains(QStringLiteral("TRegExLabClassifier.Load: ") + loaded, QStringLiteral("SilentSuccess")),
+                 qPrintable(log.Lines().join('\n')));
+        QCOMPARE(lab->fLabMapper->Count(), classes);
+        QVERIFY(lab->fLabReaderClinData->GetUsable());
+        QVERIFY(lab->fLabReader->GetUsable());
+        // "LabData" is the container; macros read the lab values through it.
+        QObject* object = nullptr;
+        QVERIFY(form->Context()->TryGetObjectByPath(QStringLiteral("LabData"), object));
+        QCOMPARE(object, static_cast<QObject*>(lab->fLabData.get()));
+        QVERIFY(form->Context()->TryGetObjectByPath(QStringLiteral("LabReader"), object));
+        QCOMPARE(object, static_cast<QObject*>(lab->fLabReader.get()));
+        // The readers in the order of registration: the own database's
+        // reader before the form reader.
+        const QList<IEPRLabReader*> readers = form->Context()->GetAllImplementors<IEPRLabReader>();
+        QCOMPARE(readers.size(), 2);
+        QCOMPARE(readers[0], static_cast<IEPRLabReader*>(lab->fLabReader.get()));
+        QCOMPARE(readers[1], static_cast<IEPRLabReader*>(lab->fLabReaderClinData.get()));
+        form->close();
+        form.reset();
+    }
+};
+
+QTEST_MAIN(TestDbLabMainWindow)
+#include "tst_db_lab_mainwindow.moc"
