@@ -33,12 +33,18 @@
 // with QUENLAR_PGTEST_DIR it uses that cluster, adds the study "Benchdrug"
 // and the register rows there, and removes them again at the end.
 
+#include "BenchActiveCase.h"
 #include "BenchCluster.h"
 #include "BenchRounds.h"
-#include "BenchSql.h"
-#include "LIB/Service/Ovrane.Database.DataSet.h"
+#include "BenchBareStatements.h"
+#include "BenchCountingSql.h"
+#include "BenchLibpq.h"
+#include "EPR/Drug/EPR.Drug.DrugFinder.h"
+#include "EPR/Drug/EPR.Drug.Pause.h"
+#include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
+#include "VMR/VMR.Container.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -187,24 +193,12 @@ const TSearchText kTexts[] = {
     {"Fahikum", 10},
 };
 
-// The program's search: the register procedure through the program's
-// connection, every row read as the finder reads it.
-int ProgramSearch(ISQL* ASql, const QString& AText, double AStrength)
+// The program's search: the finder's PopulateDrugList, as the search frame
+// calls it.
+int ProgramSearch(IDrugFinder* AFinder, const QString& AText, double AStrength)
 {
-    TDataSet* ds = ASql->FastQuery(QStringLiteral("EXEC FEST.GetMatchingDrugs :AName,:AStrength"), {AText, AStrength});
-    TCloseOnExit closer(ds);
-    int rows = 0;
-    for (; !ds->Eof(); ds->Next()) {
-        const QString line = ds->FieldByName(QStringLiteral("ATC")).AsString() + QLatin1Char('\t') +
-                             ds->FieldByName(QStringLiteral("DrugNameFormStrength")).AsString() + QLatin1Char('\t') +
-                             ds->FieldByName(QStringLiteral("DrugName")).AsString() +
-                             ds->FieldByName(QStringLiteral("DrugForm")).AsString() +
-                             ds->FieldByName(QStringLiteral("StrengthUnit")).AsString() +
-                             ds->FieldByName(QStringLiteral("SubstanceName")).AsString() +
-                             ds->FieldByName(QStringLiteral("DoseUnit")).AsString();
-        rows += ds->FieldByName(QStringLiteral("Strength")).AsFloat() >= 0 && !line.isEmpty() ? 1 : 0;
-    }
-    return rows;
+    TDrugObjectList hits;
+    return AFinder->PopulateDrugList(AText, hits, AStrength, 0);
 }
 
 struct TSearchFigures
@@ -216,7 +210,7 @@ struct TSearchFigures
     int Rows = 0;
 };
 
-TSearchFigures RunSearch(ISQL* ASql, PGconn* ABare, const char* ACaption)
+TSearchFigures RunSearch(IDrugFinder* AFinder, PGconn* ABare, const char* ACaption)
 {
     TSearchFigures f;
     std::vector<qint64> ours, theirs;
@@ -226,7 +220,7 @@ TSearchFigures RunSearch(ISQL* ASql, PGconn* ABare, const char* ACaption)
         TBareStatements bare;
         bare.Add(QStringLiteral("EXEC FEST.GetMatchingDrugs :AName,:AStrength"), {text, t.Strength});
         const TBenchPairTimes times = RunAlternatingRounds(
-            kSearchRounds, [&] { programRows = ProgramSearch(ASql, text, t.Strength); },
+            kSearchRounds, [&] { programRows = ProgramSearch(AFinder, text, t.Strength); },
             [&] { bareRows = bare.Run(ABare); });
         const double median = Median(times.A) / 1e6;
         std::printf("    %-10s %4g  %6.2f ms  bare %6.2f ms  rows %d / %d\n", t.Text, t.Strength, median,
@@ -246,26 +240,11 @@ TSearchFigures RunSearch(ISQL* ASql, PGconn* ABare, const char* ACaption)
 
 int RunBenchmark(const QMap<QString, QString>& AEnv)
 {
-    std::unique_ptr<PGconn, decltype(&PQfinish)> bare(PQconnectdb(BenchLibpqConnInfo(AEnv).constData()),
-                                                      &PQfinish);
-    if (PQstatus(bare.get()) != CONNECTION_OK) {
-        std::fprintf(stderr, "bench_druglist: %s\n", PQerrorMessage(bare.get()));
+    const TBenchLibpq bare(AEnv, "bench_druglist");
+    if (!bare.Connected())
         return 1;
-    }
-    auto exec = [&](const char* ASql) {
-        PGresult* r = PQexec(bare.get(), ASql);
-        const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
-        if (!ok)
-            std::fprintf(stderr, "bench_druglist: %s\n%s", ASql, PQresultErrorMessage(r));
-        PQclear(r);
-        return ok;
-    };
-    auto value = [&](const char* ASql) {
-        PGresult* r = PQexec(bare.get(), ASql);
-        const int result = PQntuples(r) > 0 ? QByteArray(PQgetvalue(r, 0, 0)).toInt() : 0;
-        PQclear(r);
-        return result;
-    };
+    auto exec = [&](const char* ASql) { return bare.Exec(ASql); };
+    auto value = [&](const char* ASql) { return bare.Value(ASql); };
     auto execAll = [&](auto& AStatements) {
         for (const char* s : AStatements)
             if (!exec(s))
@@ -296,24 +275,26 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         db.Connect();
         TCountingSql sql(&db);
 
-        // The open: the treatment and pause lists' statements; the stop list
-        // is built from the treatments without a statement.
-        int openRows = 0;
-        auto openPatient = [&](int APersonId) {
-            openRows = 0;
-            for (const auto& [statement, params] : std::initializer_list<std::pair<QString, QVariantList>>{
-                     {QStringLiteral("EXEC dbo.GetDrugs :PersonId, :OnGoing"), {APersonId, 0}},
-                     {QStringLiteral("EXEC dbo.GetDrugPauses :PersonId"), {APersonId}}}) {
-                TDataSet* ds = sql.FastQuery(statement, params);
-                TCloseOnExit closer(ds);
-                for (; !ds->Eof(); ds->Next()) {
-                    for (int c = 0; c < ds->FieldCount(); ++c)
-                        ds->Fields(c).AsVariant();
-                    ++openRows;
-                }
-            }
-        };
+        // The three lists as the main window wires them: observers of the
+        // open case (pauses, treatments, then the stop list built from the
+        // treatments), their entries mirrored into the case's record.
+        TBenchStudy study(QStringLiteral("Benchdrug"));
+        study.FStudyId = value("SELECT StudyId FROM dbo.Study WHERE StudName = 'Benchdrug'");
+        TBenchActiveCase bench(&study, &sql, &db);
+        TActiveCase* activeCase = bench.Case.get();
+        TOwned<TDrugPauseList> pauses = MakeOwned<TDrugPauseList>(QStringLiteral("DrugPauses"), &sql, GlobalLog());
+        TOwned<TDrugTreatmentList> treatments =
+            MakeOwned<TDrugTreatmentList>(QStringLiteral("DrugOrdinations"), &sql, GlobalLog());
+        TOwned<TDrugStopList> stops = MakeOwned<TDrugStopList>(treatments.get());
+        for (TEPRObjectList* list : {static_cast<TEPRObjectList*>(pauses.get()),
+                                     static_cast<TEPRObjectList*>(treatments.get()),
+                                     static_cast<TEPRObjectList*>(stops.get())}) {
+            activeCase->AddObserver(list);
+            activeCase->Vmr()->RegisterList(list->EntryList());
+        }
+        auto openPatient = [&](int APersonId) { activeCase->Select(APersonId); };
         auto statementsOf = [&](int APersonId) {
+            activeCase->Select(0);
             sql.Statements.clear();
             openPatient(APersonId);
             return sql.Statements;
@@ -323,21 +304,38 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         heavyStatements = int(statements.size());
         TBareStatements bareStatements(statements);
         int bareRows = 0;
+        const int heavyTreatments = treatments->Count(), heavyStops = stops->Count(), heavyPauses = pauses->Count();
         const TBenchPairTimes t = RunAlternatingRounds(
-            kOpenRounds, [&] { openPatient(heavy); }, [&] { bareRows = bareStatements.Run(bare.get()); });
+            kOpenRounds, [&] { openPatient(heavy); }, [&] { bareRows = bareStatements.Run(bare.Conn()); },
+            [&] { activeCase->Select(0); });
         const double ours = Median(t.A) / 1e6, theirs = Median(t.B) / 1e6;
         openRatio = theirs > 0 ? ours / theirs : 0;
-        std::printf("open the heavy patient      lists %8.1f ms   bare libpq %8.1f ms   ratio %.2f   rows %d / %d\n",
-                    ours, theirs, openRatio, openRows, bareRows);
+        std::printf("open the heavy patient: %d treatments, %d stops, %d pauses and restarts in the lists\n",
+                    heavyTreatments, heavyStops, heavyPauses);
+        std::printf("open the heavy patient      three lists %8.1f ms   bare libpq %8.1f ms   ratio %.2f   bare rows "
+                    "%d\n",
+                    ours, theirs, openRatio, bareRows);
+        for (const auto& st : statements)
+            std::printf("    %s\n", qPrintable(st.Text));
+        activeCase->Select(0);
+        for (TEPRObjectList* list : {static_cast<TEPRObjectList*>(stops.get()),
+                                     static_cast<TEPRObjectList*>(treatments.get()),
+                                     static_cast<TEPRObjectList*>(pauses.get())})
+            activeCase->Vmr()->UnregisterList(list->EntryList());
+        bench.Free();
+        stops.reset();
+        treatments.reset();
+        pauses.reset();
 
         std::printf("search, 50,000 packs, %d rounds a text:\n", kSearchRounds);
-        small = RunSearch(&db, bare.get(), "search, 50,000 packs");
+        TDrugFinder finder(&db, GlobalLog());
+        small = RunSearch(&finder, bare.Conn(), "search, 50,000 packs");
         std::printf("bench_druglist: growing the register to 200,000 packs ...\n");
         if (!execAll(kGrowRegister) || !exec(kPacks) || !exec("VACUUM ANALYZE fest.Drug") ||
             !exec("VACUUM ANALYZE fest.Pack"))
             return 1;
         std::printf("search, %d packs:\n", value("SELECT count(*) FROM fest.Pack"));
-        large = RunSearch(&db, bare.get(), "search, 200,000 packs");
+        large = RunSearch(&finder, bare.Conn(), "search, 200,000 packs");
         db.Disconnect();
     }
     for (const char* s : kCleanUp)

@@ -22,14 +22,13 @@
 // "Benchapne" there, removing it again at the end.
 
 #include "BenchLibpq.h"
+#include "BenchActiveCase.h"
+#include "BenchBareStatements.h"
 #include "BenchCountingSql.h"
 #include "BenchRounds.h"
 #include "CRF/CRF.ClinData.Dataset.h"
 #include "CRF/CRF.ClinForm.List.h"
-#include "CRF/CRF.Context.ActiveCase.h"
-#include "CRF/CRF.Context.ActiveUser.h"
 #include "CRF/CRF.Input.EventMap.h"
-#include "LIB/Service/Ovrane.Database.Dialect.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 #include "VMR/VMR.Container.h"
@@ -42,25 +41,6 @@
 
 namespace {
 constexpr int kRounds = 15;
-
-class TBenchStudy : public IStudyContext, public IStudySession
-{
-public:
-    int FStudyId = 0;
-    int StudyId() const override { return FStudyId; }
-    QString StudyName() const override { return QStringLiteral("Benchapne"); }
-    int Id() const override { return 0; }
-    void SetStudyId(int AValue) override { FStudyId = AValue; }
-    void IncrementUpdates() override {}
-    void IncrementInserts() override {}
-    void SetStudyName(const QString&) override {}
-};
-
-class TNoClipboard : public ICaseClipboard
-{
-public:
-    void EmptyClipboard() override {}
-};
 
 class TScaleOne : public ICRFEventMap
 {
@@ -188,14 +168,11 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         db.SetConnectionString(BenchConnectionString(AEnv));
         db.Connect();
         TCountingSql sql(&db);
-        TBenchStudy study;
+        TBenchStudy study(QStringLiteral("Benchapne"));
         study.FStudyId = value("SELECT StudyId FROM dbo.Study WHERE StudName = 'Benchapne'");
         TScaleOne eventMap;
-        TNoClipboard clipboard;
-        TOwned<TActiveUser> user = MakeOwned<TActiveUser>(&study, &sql, GlobalLog());
-        user->AfterLogin(&db);
-        TOwned<TActiveCase> activeCase = MakeOwned<TActiveCase>(static_cast<ICRFActiveUser*>(user.get()));
-        activeCase->SetClipboard(&clipboard);
+        TBenchActiveCase bench(&study, &sql, &db);
+        TActiveCase* activeCase = bench.Case.get();
         TOwned<TClinData> data =
             MakeOwned<TClinData>(&study, &eventMap, nullptr, &sql, GlobalLog(), TCRFRowType::rtStandard);
         activeCase->AddObserver(data.get());
@@ -237,37 +214,9 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
 
         // Bare libpq sends the same statements, turned into PostgreSQL the
         // same way, and reads every field.
-        qint64 check = 0;
-        struct TBare
-        {
-            QByteArray Text;
-            QList<QByteArray> Params;
-        };
-        QList<TBare> bareStatements;
-        for (const auto& s : statements) {
-            TBare b;
-            b.Text = ReplaceParameterMarkers(TranslateSql(s.Text)).Text.toUtf8();
-            for (const QVariant& p : s.Params)
-                b.Params.append(p.toString().toUtf8());
-            bareStatements.append(b);
-        }
+        TBareStatements bareStatements(statements);
         int bareRows = 0;
-        auto runBare = [&] {
-            bareRows = 0;
-            for (const TBare& b : bareStatements) {
-                std::vector<const char*> params;
-                for (const QByteArray& p : b.Params)
-                    params.push_back(p.constData());
-                PGresult* r = PQexecParams(bare.Conn(), b.Text.constData(), int(params.size()), nullptr,
-                                           params.data(), nullptr, nullptr, 0);
-                const int rows = PQntuples(r), columns = PQnfields(r);
-                for (int i = 0; i < rows; ++i)
-                    for (int c = 0; c < columns; ++c)
-                        check += PQgetlength(r, i, c) + (PQgetisnull(r, i, c) ? 1 : 0) + *PQgetvalue(r, i, c);
-                bareRows += rows;
-                PQclear(r);
-            }
-        };
+        auto runBare = [&] { bareRows = bareStatements.Run(bare.Conn()); };
         std::printf(
             "bench_openpatient: %d values and %d forms of the heavy patient, %d values of the light one; a "
             "warm-up round, then the median of %d rounds, the order alternating\n",
@@ -282,15 +231,15 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
                     int(statements.size()), int(lightStatements.size()));
         for (const auto& s : statements)
             std::printf("    %s\n", qPrintable(s.Text));
-        std::printf("(bare rows %d, checksum %lld, newest entry %.0f)\n", bareRows, static_cast<long long>(check),
+        std::printf("(bare rows %d, checksum %lld, newest entry %.0f)\n", bareRows,
+                    static_cast<long long>(bareStatements.Check),
                     newest);
         activeCase->Select(0);
         container->UnregisterList(forms->EntryList());
         activeCase->RemoveAllObservers();
         forms.reset();
         data.reset();
-        activeCase.reset();
-        user.reset();
+        bench.Free();
         db.Disconnect();
     }
     for (const char* s : kCleanUp)

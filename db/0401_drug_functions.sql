@@ -218,16 +218,25 @@ $$;
 -- ---------------------------------------------------------------------
 -- Reading a person's drug list
 
+-- A treatment as the client reads it: the quoted column spellings,
+-- SignedBy 0 for an unsigned treatment, StopAt NULL for one not stopped.
+CREATE VIEW dbo.DrugTreatmentRow AS
+  SELECT t.TreatId AS "TreatId", t.PersonId AS "PersonId", t.ATC AS "ATC", t.DrugName AS "DrugName",
+         t.DrugForm AS "DrugForm", t.Strength AS "Strength", t.StrengthUnit AS "StrengthUnit",
+         t.Dose24hCount AS "Dose24hCount", CAST(t.StartAt AS timestamp) AS "StartAt",
+         t.StartUncertainty AS "StartUncertainty", t.StartReason AS "StartReason", t.DoseCode AS "DoseCode",
+         t.RxText AS "RxText", CAST(t.TreatType AS text) AS "TreatType", CAST(t.PackType AS text) AS "PackType",
+         t.PauseStatus AS "PauseStatus", CAST(t.StopAt AS timestamp) AS "StopAt",
+         t.StopUncertainty AS "StopUncertainty", t.StopReason AS "StopReason", t.StopBy AS "StopBy",
+         t.CreatedBy AS "CreatedBy", CAST(t.CreatedAt AS timestamp) AS "CreatedAt",
+         coalesce(t.SignedBy, 0) AS "SignedBy", CAST(t.SignedAt AS timestamp) AS "SignedAt",
+         t.PrevTreatId AS "PrevTreatId"
+    FROM dbo.DrugTreatment t;
+
 -- The person's treatments, in order of start; with AOnGoing 1 only those
--- running now. SignedBy is 0 for an unsigned treatment; StopAt NULL for
--- one not stopped.
+-- running now.
 CREATE FUNCTION dbo.GetDrugs(p_person_id int, p_on_going int)
-RETURNS TABLE ("TreatId" int, "PersonId" int, "ATC" text, "DrugName" text, "DrugForm" text,
-               "Strength" double precision, "StrengthUnit" text, "Dose24hCount" double precision,
-               "StartAt" timestamp, "StartUncertainty" int, "StartReason" text, "DoseCode" text, "RxText" text,
-               "TreatType" text, "PackType" text, "PauseStatus" int, "StopAt" timestamp, "StopUncertainty" int,
-               "StopReason" text, "StopBy" int, "CreatedBy" int, "CreatedAt" timestamp, "SignedBy" int,
-               "SignedAt" timestamp, "PrevTreatId" int)
+RETURNS SETOF dbo.DrugTreatmentRow
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = pg_catalog, public, pg_temp
 AS $$
@@ -240,15 +249,10 @@ BEGIN
       coalesce(CAST(p_on_going AS text), 'null') USING ERRCODE = '22023';
   END IF;
   RETURN QUERY
-  SELECT t.TreatId, t.PersonId, t.ATC, t.DrugName, t.DrugForm, t.Strength, t.StrengthUnit, t.Dose24hCount,
-         CAST(t.StartAt AS timestamp), t.StartUncertainty, t.StartReason, t.DoseCode, t.RxText,
-         CAST(t.TreatType AS text), CAST(t.PackType AS text), t.PauseStatus, CAST(t.StopAt AS timestamp),
-         t.StopUncertainty, t.StopReason, t.StopBy, t.CreatedBy, CAST(t.CreatedAt AS timestamp),
-         coalesce(t.SignedBy, 0), CAST(t.SignedAt AS timestamp), t.PrevTreatId
-    FROM dbo.DrugTreatment t
-   WHERE t.PersonId = p_person_id
-     AND (p_on_going = 0 OR dbo.DrugTreatOnGoing(t.StartAt, t.StopAt, v_now))
-   ORDER BY t.StartAt, t.TreatId;
+  SELECT r.* FROM dbo.DrugTreatmentRow r
+   WHERE r."PersonId" = p_person_id
+     AND (p_on_going = 0 OR dbo.DrugTreatOnGoing(r."StartAt", r."StopAt", v_now))
+   ORDER BY r."StartAt", r."TreatId";
 END $$;
 
 -- The person's pauses, oldest first, with the drug and the stop of the
@@ -271,38 +275,6 @@ BEGIN
     JOIN dbo.DrugTreatment t ON t.TreatId = p.TreatId
    WHERE t.PersonId = p_person_id
    ORDER BY p.PausedAt, p.PauseId;
-END $$;
-
--- One treatment for editing: its person, the columns of dbo.GetDrugs and
--- the template columns (substance, full name and dose unit from the
--- register when it holds the drug).
-CREATE FUNCTION dbo.GetDrugTreatDetails(p_treat_id int)
-RETURNS TABLE ("TreatId" int, "PersonId" int, "ATC" text, "DrugName" text, "DrugForm" text,
-               "Strength" double precision, "StrengthUnit" text, "Dose24hCount" double precision,
-               "StartAt" timestamp, "StartUncertainty" int, "StartReason" text, "DoseCode" text, "RxText" text,
-               "TreatType" text, "PackType" text, "PauseStatus" int, "StopAt" timestamp, "StopUncertainty" int,
-               "StopReason" text, "StopBy" int, "CreatedBy" int, "CreatedAt" timestamp, "SignedBy" int,
-               "SignedAt" timestamp, "PrevTreatId" int, "SubstanceName" text, "DrugNameFormStrength" text,
-               "DoseUnit" text, "FriendlyName" text, "TemplateId" int)
-LANGUAGE plpgsql STABLE SECURITY DEFINER
-SET search_path = pg_catalog, public, pg_temp
-AS $$
-BEGIN
-  PERFORM dbo.DrugTreatPerson(p_treat_id, false);
-  RETURN QUERY
-  SELECT t.TreatId, t.PersonId, t.ATC, t.DrugName, t.DrugForm, t.Strength, t.StrengthUnit, t.Dose24hCount,
-         CAST(t.StartAt AS timestamp), t.StartUncertainty, t.StartReason, t.DoseCode, t.RxText,
-         CAST(t.TreatType AS text), CAST(t.PackType AS text), t.PauseStatus, CAST(t.StopAt AS timestamp),
-         t.StopUncertainty, t.StopReason, t.StopBy, t.CreatedBy, CAST(t.CreatedAt AS timestamp),
-         coalesce(t.SignedBy, 0), CAST(t.SignedAt AS timestamp), t.PrevTreatId,
-         coalesce(f.SubstanceName, ''), coalesce(f.DrugNameFormStrength, ''), coalesce(f.DoseUnit, ''),
-         '', 0
-    FROM dbo.DrugTreatment t
-    LEFT JOIN LATERAL (SELECT d.SubstanceName, d.DrugNameFormStrength, d.DoseUnit FROM fest.Drug d
-                        WHERE d.ATC = t.ATC AND d.DrugName = t.DrugName AND d.DrugForm = t.DrugForm
-                          AND d.Strength = t.Strength AND d.StrengthUnit = t.StrengthUnit
-                        LIMIT 1) f ON true
-   WHERE t.TreatId = p_treat_id;
 END $$;
 
 -- The stored dosing details of a treatment: every dose column; no row when
@@ -729,6 +701,40 @@ BEGIN
   RETURN QUERY SELECT 0, '';
 END $$;
 
+-- Stores the doses of one layout as the treatment's dosing details, the
+-- other layouts' columns 0: dosette 08, 13, 18, 21; six daily doses 07, 08,
+-- 13, 18, 21, 23; weekly Monday to Sunday at ADoseHour.
+CREATE FUNCTION dbo.PutDrugDoseDetail(p_treat_id int, p_layout char(1), p_doses double precision[],
+                                      p_dose_hour int, p_user_id int)
+RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = pg_catalog, public, pg_temp
+AS $$
+DECLARE
+  d double precision[] := p_doses || ARRAY[0, 0, 0, 0, 0, 0, 0];
+BEGIN
+  INSERT INTO dbo.DrugDoseDetail (TreatId, Layout, Dose07, Dose08, Dose13, Dose18, Dose21, Dose23, DoseHour,
+                                  DoseMon, DoseTue, DoseWed, DoseThu, DoseFri, DoseSat, DoseSun, ChangedBy)
+  SELECT p_treat_id, p_layout,
+         CASE p_layout WHEN 'M' THEN d[1] ELSE 0 END,
+         CASE p_layout WHEN 'M' THEN d[2] WHEN 'D' THEN d[1] ELSE 0 END,
+         CASE p_layout WHEN 'M' THEN d[3] WHEN 'D' THEN d[2] ELSE 0 END,
+         CASE p_layout WHEN 'M' THEN d[4] WHEN 'D' THEN d[3] ELSE 0 END,
+         CASE p_layout WHEN 'M' THEN d[5] WHEN 'D' THEN d[4] ELSE 0 END,
+         CASE p_layout WHEN 'M' THEN d[6] ELSE 0 END,
+         CASE p_layout WHEN 'U' THEN p_dose_hour END,
+         CASE p_layout WHEN 'U' THEN d[1] ELSE 0 END, CASE p_layout WHEN 'U' THEN d[2] ELSE 0 END,
+         CASE p_layout WHEN 'U' THEN d[3] ELSE 0 END, CASE p_layout WHEN 'U' THEN d[4] ELSE 0 END,
+         CASE p_layout WHEN 'U' THEN d[5] ELSE 0 END, CASE p_layout WHEN 'U' THEN d[6] ELSE 0 END,
+         CASE p_layout WHEN 'U' THEN d[7] ELSE 0 END, p_user_id
+  ON CONFLICT (TreatId) DO UPDATE
+    SET Layout = EXCLUDED.Layout, Dose07 = EXCLUDED.Dose07, Dose08 = EXCLUDED.Dose08, Dose13 = EXCLUDED.Dose13,
+        Dose18 = EXCLUDED.Dose18, Dose21 = EXCLUDED.Dose21, Dose23 = EXCLUDED.Dose23, DoseHour = EXCLUDED.DoseHour,
+        DoseMon = EXCLUDED.DoseMon, DoseTue = EXCLUDED.DoseTue, DoseWed = EXCLUDED.DoseWed,
+        DoseThu = EXCLUDED.DoseThu, DoseFri = EXCLUDED.DoseFri, DoseSat = EXCLUDED.DoseSat,
+        DoseSun = EXCLUDED.DoseSun, ChangedBy = EXCLUDED.ChangedBy, ChangedAt = localtimestamp(3);
+END $$;
+
 -- Stores the dosing details of one layout, the other layouts' columns 0.
 -- Status 0; -2 with a message when the treatment's types take another
 -- layout, and nothing changes.
@@ -742,7 +748,7 @@ DECLARE
   v_user int;
   v_treat char(1);
   v_pack char(1);
-  d double precision[] := ARRAY[0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0];
+  d double precision[] := ARRAY[]::double precision[];
   i int;
 BEGIN
   PERFORM dbo.DrugTreatPerson(p_treat_id, true);
@@ -765,26 +771,7 @@ BEGIN
     RETURN QUERY SELECT -2, 'Behandlingen har ikke pakningstype originalpakning eller multidose.';
     RETURN;
   END IF;
-  INSERT INTO dbo.DrugDoseDetail AS x (TreatId, Layout, Dose07, Dose08, Dose13, Dose18, Dose21, Dose23, DoseHour,
-                                       DoseMon, DoseTue, DoseWed, DoseThu, DoseFri, DoseSat, DoseSun, ChangedBy)
-  SELECT p_treat_id, p_layout,
-         CASE p_layout WHEN 'M' THEN d[1] ELSE 0 END,
-         CASE p_layout WHEN 'M' THEN d[2] WHEN 'D' THEN d[1] ELSE 0 END,
-         CASE p_layout WHEN 'M' THEN d[3] WHEN 'D' THEN d[2] ELSE 0 END,
-         CASE p_layout WHEN 'M' THEN d[4] WHEN 'D' THEN d[3] ELSE 0 END,
-         CASE p_layout WHEN 'M' THEN d[5] WHEN 'D' THEN d[4] ELSE 0 END,
-         CASE p_layout WHEN 'M' THEN d[6] ELSE 0 END,
-         CASE p_layout WHEN 'U' THEN p_dose_hour END,
-         CASE p_layout WHEN 'U' THEN d[1] ELSE 0 END, CASE p_layout WHEN 'U' THEN d[2] ELSE 0 END,
-         CASE p_layout WHEN 'U' THEN d[3] ELSE 0 END, CASE p_layout WHEN 'U' THEN d[4] ELSE 0 END,
-         CASE p_layout WHEN 'U' THEN d[5] ELSE 0 END, CASE p_layout WHEN 'U' THEN d[6] ELSE 0 END,
-         CASE p_layout WHEN 'U' THEN d[7] ELSE 0 END, v_user
-  ON CONFLICT (TreatId) DO UPDATE
-    SET Layout = EXCLUDED.Layout, Dose07 = EXCLUDED.Dose07, Dose08 = EXCLUDED.Dose08, Dose13 = EXCLUDED.Dose13,
-        Dose18 = EXCLUDED.Dose18, Dose21 = EXCLUDED.Dose21, Dose23 = EXCLUDED.Dose23, DoseHour = EXCLUDED.DoseHour,
-        DoseMon = EXCLUDED.DoseMon, DoseTue = EXCLUDED.DoseTue, DoseWed = EXCLUDED.DoseWed,
-        DoseThu = EXCLUDED.DoseThu, DoseFri = EXCLUDED.DoseFri, DoseSat = EXCLUDED.DoseSat,
-        DoseSun = EXCLUDED.DoseSun, ChangedBy = EXCLUDED.ChangedBy, ChangedAt = localtimestamp(3);
+  PERFORM dbo.PutDrugDoseDetail(p_treat_id, p_layout, d, p_dose_hour, v_user);
   RETURN QUERY SELECT 0, '';
 END $$;
 
@@ -891,13 +878,15 @@ BEGIN
   UPDATE dbo.DrugTreatment SET PauseStatus = p_pause_status WHERE TreatId = p_treat_id;
 END $$;
 
+REVOKE ALL ON TABLE dbo.DrugTreatmentRow FROM PUBLIC;
 REVOKE ALL ON FUNCTION dbo.DrugRightRefusal(int), dbo.AssertDrugRight(), dbo.DrugTreatPerson(int, boolean),
   dbo.CheckTreatTypeCode(text), dbo.CheckPackTypeCode(text), dbo.CheckDoseValue(double precision, text),
   dbo.CheckDrugAmount(double precision, text), dbo.DrugDoseLayout(text, text),
   dbo.RememberDrugReason(text, int, text), dbo.CopyDrugTreatment(int, timestamp, double precision, text, int),
   dbo.DrugTreatOnGoing(timestamp, timestamp, timestamp),
+  dbo.PutDrugDoseDetail(int, char, double precision[], int, int),
   dbo.StoreDrugDoseDetail(int, char, double precision[], int),
-  dbo.GetDrugs(int, int), dbo.GetDrugPauses(int), dbo.GetDrugTreatDetails(int), dbo.GetDrugDoseDetails(int),
+  dbo.GetDrugs(int, int), dbo.GetDrugPauses(int), dbo.GetDrugDoseDetails(int),
   dbo.GetPopularDoseDetails(int), dbo.GetMetaTreatTypes(), dbo.GetMetaPackTypes(), dbo.GetDrugReasons(text, int),
   dbo.GetDrugTreatPackType(text, text), dbo.SuggestDrugDosing(text, text, text, text), dbo.GetDrugTemplates(),
   dbo.GetFavoriteDrugs(), dbo.GetDrugPermission(),
@@ -915,8 +904,8 @@ REVOKE ALL ON FUNCTION dbo.DrugRightRefusal(int), dbo.AssertDrugRight(), dbo.Dru
 DO $$
 BEGIN
   EXECUTE format(
-    'GRANT EXECUTE ON FUNCTION dbo.GetDrugs(int, int), dbo.GetDrugPauses(int), dbo.GetDrugTreatDetails(int), '
-    'dbo.GetDrugDoseDetails(int), dbo.GetPopularDoseDetails(int), dbo.GetMetaTreatTypes(), dbo.GetMetaPackTypes(), '
+    'GRANT EXECUTE ON FUNCTION dbo.GetDrugs(int, int), dbo.GetDrugPauses(int), dbo.GetDrugDoseDetails(int), '
+    ' dbo.GetPopularDoseDetails(int), dbo.GetMetaTreatTypes(), dbo.GetMetaPackTypes(), '
     'dbo.GetDrugReasons(text, int), dbo.GetDrugTreatPackType(text, text), '
     'dbo.SuggestDrugDosing(text, text, text, text), dbo.GetDrugTemplates(), dbo.GetFavoriteDrugs(), '
     'dbo.GetDrugPermission(), '

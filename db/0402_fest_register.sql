@@ -1,7 +1,9 @@
 -- The drug register extract: the drugs of the national register (ATC code,
 -- name, form, strength, substance, the register's full name, the unit of one
 -- dose) and their packs, the view dbo.ViewDrugList over it that the client
--- reads its strengths from, and the search fest.GetMatchingDrugs.
+-- reads its strengths from, the search fest.GetMatchingDrugs, and a
+-- treatment for editing with the register's names of its drug
+-- (dbo.GetDrugTreatDetails).
 --
 -- The register holds no patient data: every user reads it. It is filled by
 -- the register import (the demo study and the benchmarks fill it with
@@ -53,12 +55,16 @@ CREATE VIEW dbo.ViewDrugList AS
 -- characters, whose name holds it; without regard to case, every character
 -- of the text taken as it is ("%", "_" and "\" too). A strength other than
 -- 0 (or NULL) keeps only drugs of that strength. An empty text finds
--- nothing. Ordered by name, form and strength.
+-- nothing. Ordered by name, form and strength. One plan per session, made
+-- for any text: the index scans by prefix and trigrams serve every text,
+-- and planning the search anew for each text took longer than the search
+-- itself, and more the larger the register.
 CREATE FUNCTION fest.GetMatchingDrugs(p_name text, p_strength double precision)
 RETURNS TABLE ("ATC" text, "DrugName" text, "DrugForm" text, "StrengthUnit" text, "Strength" double precision,
                "SubstanceName" text, "DrugNameFormStrength" text, "DoseUnit" text)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = pg_catalog, public, pg_temp
+SET plan_cache_mode = force_generic_plan
 AS $$
 DECLARE
   v_text text := trim(coalesce(p_name, ''));
@@ -95,11 +101,37 @@ BEGIN
   END IF;
 END $$;
 
+-- A treatment for editing: the treatment's columns and the template
+-- columns (substance, full name and dose unit from the register when it
+-- holds the drug).
+CREATE VIEW dbo.DrugTreatmentDetailRow AS
+  SELECT r.*, coalesce(f.SubstanceName, '') AS "SubstanceName",
+         coalesce(f.DrugNameFormStrength, '') AS "DrugNameFormStrength", coalesce(f.DoseUnit, '') AS "DoseUnit",
+         '' AS "FriendlyName", 0 AS "TemplateId"
+    FROM dbo.DrugTreatmentRow r
+    LEFT JOIN LATERAL (SELECT d.SubstanceName, d.DrugNameFormStrength, d.DoseUnit FROM fest.Drug d
+                        WHERE d.ATC = r."ATC" AND d.DrugName = r."DrugName" AND d.DrugForm = r."DrugForm"
+                          AND d.Strength = r."Strength" AND d.StrengthUnit = r."StrengthUnit"
+                        LIMIT 1) f ON true;
+
+-- One treatment for editing, with its person.
+CREATE FUNCTION dbo.GetDrugTreatDetails(p_treat_id int)
+RETURNS SETOF dbo.DrugTreatmentDetailRow
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = pg_catalog, public, pg_temp
+AS $$
+BEGIN
+  PERFORM dbo.DrugTreatPerson(p_treat_id, false);
+  RETURN QUERY SELECT r.* FROM dbo.DrugTreatmentDetailRow r WHERE r."TreatId" = p_treat_id;
+END $$;
+
 REVOKE ALL ON TABLE fest.Drug, fest.Pack, dbo.ViewDrugList FROM PUBLIC;
+REVOKE ALL ON TABLE dbo.DrugTreatmentDetailRow FROM PUBLIC;
+REVOKE ALL ON FUNCTION dbo.GetDrugTreatDetails(int) FROM PUBLIC;
 REVOKE ALL ON FUNCTION fest.GetMatchingDrugs(text, double precision) FROM PUBLIC;
 DO $$
 BEGIN
   EXECUTE format('GRANT SELECT ON fest.Drug, fest.Pack, dbo.ViewDrugList TO %I', current_database() || '_public');
-  EXECUTE format('GRANT EXECUTE ON FUNCTION fest.GetMatchingDrugs(text, double precision) TO %I',
-                 current_database() || '_public');
+  EXECUTE format('GRANT EXECUTE ON FUNCTION fest.GetMatchingDrugs(text, double precision), '
+                 'dbo.GetDrugTreatDetails(int) TO %I', current_database() || '_public');
 END $$;

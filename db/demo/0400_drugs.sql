@@ -182,10 +182,9 @@ DECLARE
   v_id int;
   v_layout char(1) := dbo.DrugDoseLayout(p_treat, p_pack);
   v_day double precision := 0;
-  d double precision[] := p_doses || ARRAY[0, 0, 0, 0, 0, 0, 0];
 BEGIN
   IF p_treat = 'B' THEN
-    v_day := d[1] * d[2];
+    v_day := p_doses[1] * p_doses[2];
   ELSIF p_doses IS NOT NULL THEN
     SELECT sum(x) INTO v_day FROM unnest(p_doses) AS x;
     IF v_layout = 'U' THEN
@@ -200,20 +199,7 @@ BEGIN
           CASE WHEN p_signed THEN p_user END, CASE WHEN p_signed THEN least(p_start, localtimestamp(3)) END)
   RETURNING TreatId INTO v_id;
   IF p_treat <> 'B' AND p_doses IS NOT NULL THEN
-    INSERT INTO dbo.DrugDoseDetail (TreatId, Layout, Dose07, Dose08, Dose13, Dose18, Dose21, Dose23, DoseHour,
-                                    DoseMon, DoseTue, DoseWed, DoseThu, DoseFri, DoseSat, DoseSun, ChangedBy)
-    SELECT v_id, v_layout,
-           CASE v_layout WHEN 'M' THEN d[1] ELSE 0 END,
-           CASE v_layout WHEN 'M' THEN d[2] WHEN 'D' THEN d[1] ELSE 0 END,
-           CASE v_layout WHEN 'M' THEN d[3] WHEN 'D' THEN d[2] ELSE 0 END,
-           CASE v_layout WHEN 'M' THEN d[4] WHEN 'D' THEN d[3] ELSE 0 END,
-           CASE v_layout WHEN 'M' THEN d[5] WHEN 'D' THEN d[4] ELSE 0 END,
-           CASE v_layout WHEN 'M' THEN d[6] ELSE 0 END,
-           CASE v_layout WHEN 'U' THEN p_hour END,
-           CASE v_layout WHEN 'U' THEN d[1] ELSE 0 END, CASE v_layout WHEN 'U' THEN d[2] ELSE 0 END,
-           CASE v_layout WHEN 'U' THEN d[3] ELSE 0 END, CASE v_layout WHEN 'U' THEN d[4] ELSE 0 END,
-           CASE v_layout WHEN 'U' THEN d[5] ELSE 0 END, CASE v_layout WHEN 'U' THEN d[6] ELSE 0 END,
-           CASE v_layout WHEN 'U' THEN d[7] ELSE 0 END, p_user;
+    PERFORM dbo.PutDrugDoseDetail(v_id, v_layout, p_doses, p_hour, p_user);
   END IF;
   RETURN v_id;
 END $$;

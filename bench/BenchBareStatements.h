@@ -1,51 +1,17 @@
 #pragma once
-// The two sides of a database benchmark's comparison: an ISQL that counts
-// the statements the program sends and keeps their texts and parameters,
-// and bare libpq sending the same statements, turned into PostgreSQL the
-// way the program's connection turns them, reading every field of every
-// row.
+// Bare libpq sending the statements the program sent (as TCountingSql kept
+// them), turned into PostgreSQL the way the program's connection turns
+// them, reading every field of every row: the side a benchmark measures the
+// program's reads against.
 
+#include "BenchCountingSql.h"
 #include "LIB/Service/Ovrane.Database.Dialect.h"
-#include "LIB/Service/Ovrane.Database.Interfaces.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QVariantList>
 #include <libpq-fe.h>
 #include <vector>
-
-// Counts the statements and keeps their texts and parameters.
-class TCountingSql : public ISQL
-{
-public:
-    explicit TCountingSql(ISQL* AInner) : FInner(AInner) {}
-    struct TStatement
-    {
-        QString Text;
-        QVariantList Params;
-    };
-    QList<TStatement> Statements;
-
-    QString GetConnectionString() const override { return FInner->GetConnectionString(); }
-    bool GetConnected() const override { return FInner->GetConnected(); }
-    void Connect() override { FInner->Connect(); }
-    void Disconnect() override { FInner->Disconnect(); }
-    int ExecuteCommand(const QString& ASQL) override { return ExecuteCommand(ASQL, {}); }
-    int ExecuteCommand(const QString& ASQL, const QVariantList& AParams) override
-    {
-        Statements.append({ASQL, AParams});
-        return FInner->ExecuteCommand(ASQL, AParams);
-    }
-    TDataSet* FastQuery(const QString& ASQL) override { return FastQuery(ASQL, {}); }
-    TDataSet* FastQuery(const QString& ASQL, const QVariantList& AParams) override
-    {
-        Statements.append({ASQL, AParams});
-        return FInner->FastQuery(ASQL, AParams);
-    }
-
-private:
-    ISQL* FInner;
-};
 
 // Statements of the program sent through bare libpq.
 class TBareStatements
@@ -103,3 +69,4 @@ private:
     };
     QList<TBare> FStatements;
 };
+
