@@ -39,4 +39,6 @@ jobs="${QUENLAR_JOBS:-$jobs}"
 # QUENLAR_TARGETS="tst_a tst_b" builds only those targets (and what they need).
 # shellcheck disable=SC2086
 cmake --build "$dir" -j "$jobs" ${QUENLAR_TARGETS:+--target $QUENLAR_TARGETS}
-if [ -z "${QUENLAR_TARGETS:-}" ]; then echo "$headers" >"$dir/.headers"; fi
+# Recorded after partial builds too: a change of headers wiped every target's
+# moc output above, so the targets not built now start afresh when they are.
+echo "$headers" >"$dir/.headers"
