@@ -18,11 +18,14 @@ SELECT r.RuleId, s.StudyId, r.Title, r.RuleClass, r.AlertLevel, r.RuleFunction
   JOIN dbo.Study s ON s.StudName = 'Skorm'
 ON CONFLICT (RuleId) DO NOTHING;
 
-SELECT dbo.EvaluateDSSRules(sc.StudyId, sc.PersonId)
-  FROM dbo.StudCase sc
-  JOIN dbo.Study s ON s.StudyId = sc.StudyId AND s.StudName = 'Skorm'
-  JOIN dbo.Person p ON p.PersonId = sc.PersonId
- WHERE p.NationalId IN ('14035120085', '02116720119', '23078220082', '09019420156', '30054620027');
+DO $$
+BEGIN
+  PERFORM dbo.EvaluateDSSRules(sc.StudyId, sc.PersonId)
+     FROM dbo.StudCase sc
+     JOIN dbo.Study s ON s.StudyId = sc.StudyId AND s.StudName = 'Skorm'
+     JOIN dbo.Person p ON p.PersonId = sc.PersonId
+    WHERE p.NationalId IN ('14035120085', '02116720119', '23078220082', '09019420156', '30054620027');
+END $$;
 
 INSERT INTO dbo.DSSAlert (StudyId, PersonId, RuleId, AlertLevel, AlertClass, AlertFacet, AlertHeader, AlertMessage,
                           HideUntil, CreatedBy)
