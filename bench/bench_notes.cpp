@@ -15,7 +15,7 @@
 
 #include "EPR/Notes/EPR.Notes.Engine.h"
 #include "EPR/Notes/EPR.Notes.Generator.h"
-#include "EPR/Notes/EPR.Notes.NoteSpec.h"
+#include "EPR/Notes/EPR.Notes.NoteOffer.h"
 #include "LIB/Service/Ovrane.Classes.MacroHandler.h"
 #include "LIB/Service/Ovrane.Classes.ObjectTree.h"
 #include "LIB/Service/Ovrane.Classes.TextExport.h"
@@ -200,9 +200,9 @@ int main(int argc, char** argv)
     TRtfWriterClass writer;
     TBenchSaveForm saveForm;
     auto generator = MakeOwned<TNoteGenerator>(&saveForm, &writer, &mediator, nullptr, &log);
-    TNoteSpec spec(QStringLiteral("Benk"), QString());
-    spec.SetFileName(file);
-    generator->PrepareCustomTemplate(&spec);
+    TNoteSpec offer(QStringLiteral("Benk"), QString());
+    offer.SetFileName(file);
+    generator->PrepareCustomTemplate(&offer);
 
     bool ok = true;
     int found = 0;

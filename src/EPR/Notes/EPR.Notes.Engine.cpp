@@ -116,9 +116,9 @@ void TNoteEngine::RebuildMenu()
 {
     fMenu->clear();
     for (int i = 0; i < fNoteSpecList->GetCount(); ++i) {
-        INoteSpec* spec = fNoteSpecList->Get_Item(i);
-        QAction* item = fMenu->addAction(TitleToCaption(spec->Title()));
-        item->setEnabled(spec->Visible());
+        INoteSpec* offer = fNoteSpecList->Get_Item(i);
+        QAction* item = fMenu->addAction(TitleToCaption(offer->Title()));
+        item->setEnabled(offer->Visible());
         connect(item, &QAction::triggered, this, [this, item] { HandleNoteMenuClick(item); });
     }
 }
@@ -135,11 +135,11 @@ void TNoteEngine::Refresh(QObject* Sender)
 
 bool TNoteEngine::TryPrepareNote(const QString& ATitle)
 {
-    INoteSpec* spec = nullptr;
-    if (!fNoteSpecList->TryGetNoteSpec(ATitle, spec))
+    INoteSpec* offer = nullptr;
+    if (!fNoteSpecList->TryGetNoteSpec(ATitle, offer))
         return false;
     try {
-        fNoteGenerator->PrepareCustomTemplate(spec);
+        fNoteGenerator->PrepareCustomTemplate(offer);
     } catch (const std::exception& e) {
         fLog->SilentErrorFmt(QStringLiteral("%s.%s: %s"),
                              {ClassName(this), QStringLiteral("PrepareNote"), ExceptionMessage(e)});
@@ -158,17 +158,17 @@ bool TNoteEngine::PrepareDefaultNote()
     TMethodTrace trace(fLog, ClassName(this), QStringLiteral("PrepareDefaultNote"));
     if (fFormSummaryReset)
         fFormSummaryReset->Reset();
-    INoteSpec* spec = nullptr;
+    INoteSpec* offer = nullptr;
     if (fNoteSpecList->GetCount() == 1)
-        spec = fNoteSpecList->Get_Item(0);
+        offer = fNoteSpecList->Get_Item(0);
     else
         for (int i = 0; i < fNoteSpecList->GetCount(); ++i)
             if (fNoteSpecList->Get_Item(i)->IsDefault())
-                spec = fNoteSpecList->Get_Item(i); // the last one wins
+                offer = fNoteSpecList->Get_Item(i); // the last one wins
     try {
-        if (spec) {
-            fLog->AddFmt(QStringLiteral("Found default noteSpec: %s"), {spec->Title()}, TLogLevel::ltInfo);
-            fNoteGenerator->PrepareCustomTemplate(spec);
+        if (offer) {
+            fLog->AddFmt(QStringLiteral("Found default noteSpec: %s"), {offer->Title()}, TLogLevel::ltInfo);
+            fNoteGenerator->PrepareCustomTemplate(offer);
         } else if (auto* form = dynamic_cast<ICRFMetaForm*>(fNoteSpecList->CurrForm())) {
             // The summary answers in RTF, so its text goes in as written.
             fNoteGenerator->PrepareSimpleTemplate(

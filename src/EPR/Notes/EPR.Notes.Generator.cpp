@@ -1,6 +1,6 @@
 #include "EPR/Notes/EPR.Notes.Generator.h"
 
-#include "EPR/Notes/EPR.Notes.NoteSpec.h"
+#include "EPR/Notes/EPR.Notes.NoteOffer.h"
 #include "LIB/Service/Ovrane.Classes.MacroHandler.h"
 #include "LIB/Service/Ovrane.Classes.TextExport.h"
 #include "LIB/Service/Ovrane.Exceptions.h"

@@ -55,7 +55,7 @@ public:
     bool TryPrepareNote(QObject* Sender) override;
     // Saves the form, prepares the lines and writes them; raises.
     void Refresh(QObject* Sender);
-    // The recipe of the spec's title from the spec's file; raises on a
+    // The recipe of the offer's title from the offer's file; raises on a
     // malformed file.
     void PrepareCustomTemplate(INoteSpec* ANoteSpec);
     // A recipe of the colour table and one segment.

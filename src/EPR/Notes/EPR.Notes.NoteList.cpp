@@ -20,9 +20,9 @@ INoteSpec* TNoteSpecList::Get_Item(int AIndex) const
 
 bool TNoteSpecList::TryGetNoteSpec(const QString& ATitle, INoteSpec*& ANoteSpec) const
 {
-    for (const auto& spec : fNoteList)
-        if (spec->Title() == ATitle) {
-            ANoteSpec = spec.get();
+    for (const auto& offer : fNoteList)
+        if (offer->Title() == ATitle) {
+            ANoteSpec = offer.get();
             return true;
         }
     ANoteSpec = nullptr;
@@ -97,11 +97,11 @@ void TNoteSpecList::AfterFormChange(ICRFFormId* Sender)
                                         {ClassName(this), QStringLiteral("AfterFormChange"), form});
         }
         if (fCurrForm)
-            for (const auto& spec : fNoteList) {
-                if (spec->MatchesForm(form))
-                    spec->Show();
+            for (const auto& offer : fNoteList) {
+                if (offer->MatchesForm(form))
+                    offer->Show();
                 else
-                    spec->Hide();
+                    offer->Hide();
             }
     });
 }
@@ -115,9 +115,9 @@ void TNoteSpecList::LoadFile(const QString& AFileName)
         doc.LoadFromFile(AFileName);
         const TNodeList recipes(doc.DocumentElement(), QStringLiteral("TextExport"));
         for (const TXMLNodePtr& node : recipes) {
-            auto spec = std::make_unique<TNoteSpec>(node);
-            spec->SetFileName(AFileName);
-            fNoteList.push_back(std::move(spec));
+            auto offer = std::make_unique<TNoteSpec>(node);
+            offer->SetFileName(AFileName);
+            fNoteList.push_back(std::move(offer));
             fNoteList.back()->SetNoteId(GetCount());
         }
     });

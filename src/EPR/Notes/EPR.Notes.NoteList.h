@@ -11,7 +11,7 @@
 
 #include "CRF/CRF.Context.Session.Interfaces.h"
 #include "CRF/CRF.Meta.Interfaces.h"
-#include "EPR/Notes/EPR.Notes.NoteSpec.h"
+#include "EPR/Notes/EPR.Notes.NoteOffer.h"
 #include "LIB/Service/Ovrane.Classes.Business.h"
 
 #include <memory>
@@ -24,7 +24,7 @@ public:
     virtual int GetCount() const = 0;
     // AIndex from 0.
     virtual INoteSpec* Get_Item(int AIndex) const = 0;
-    // The first spec whose title equals ATitle exactly.
+    // The first offer whose title equals ATitle exactly.
     virtual bool TryGetNoteSpec(const QString& ATitle, INoteSpec*& ANoteSpec) const = 0;
 };
 
@@ -44,12 +44,12 @@ public:
     INoteSpec* Get_Item(int AIndex) const override;
     bool TryGetNoteSpec(const QString& ATitle, INoteSpec*& ANoteSpec) const override;
 
-    // IStudyObserver: drops every spec and loads the study's note file; a
+    // IStudyObserver: drops every offer and loads the study's note file; a
     // failure is logged as a silent error and the list stays as far as it
     // was built.
     QString GetNamePath() const override { return QStringLiteral("TNoteSpecList"); }
     void AfterStudyChange(IStudyId* Sender) override;
-    // ICRFFormIdObserver: drops the previous form's specs, loads the form's
+    // ICRFFormIdObserver: drops the previous form's offers, loads the form's
     // file and sets visibility. Raises EAssertionFailed before any study
     // change, and passes a malformed file's exception on.
     void AfterFormChange(ICRFFormId* Sender) override;

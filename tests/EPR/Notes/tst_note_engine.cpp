@@ -311,7 +311,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("studyNotes");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("one spec, not default")
+        QTest::newRow("one offer, not default")
             << Recipe("Eneste", "<TextSegment>eneste</TextSegment>") << "eneste";
         QTest::newRow("two defaults: the later wins")
             << Recipe("A", "<TextSegment>a</TextSegment>", "Default=\"true\"") +
@@ -380,7 +380,7 @@ private Q_SLOTS:
         QCOMPARE(FWriter.Written.last(), QStringLiteral("k"));
         QCOMPARE(FWriter.Copies, 1);
         QVERIFY(FLog.Contains(QString::fromUtf8("Created \"Kontroll & råd\" on clipboard"), "SilentSuccess"));
-        // An item whose title no longer has a spec: the writer is left alone.
+        // An item whose title no longer has a offer: the writer is left alone.
         const int clears = FWriter.Clears;
         QAction stray(QStringLiteral("&Borte"));
         engine->HandleNoteMenuClick(&stray);

@@ -64,9 +64,9 @@ class TestNoteList : public QObject
     {
         QStringList titles;
         for (int i = 0; i < FList->GetCount(); ++i) {
-            INoteSpec* spec = FList->Get_Item(i);
-            titles << QStringLiteral("%1:%2%3").arg(spec->NoteId()).arg(spec->Title(),
-                                                                          spec->Visible() ? "" : "-");
+            INoteSpec* offer = FList->Get_Item(i);
+            titles << QStringLiteral("%1:%2%3").arg(offer->NoteId()).arg(offer->Title(),
+                                                                          offer->Visible() ? "" : "-");
         }
         return titles;
     }
@@ -154,12 +154,12 @@ private Q_SLOTS:
         QCOMPARE(listener.Count, 3);
 
         // Duplicate titles: the first is found; case matters.
-        INoteSpec* spec = nullptr;
-        QVERIFY(FList->TryGetNoteSpec(QStringLiteral("Kontrollnotat"), spec));
-        QCOMPARE(spec->NoteId(), 1);
-        QVERIFY(spec->IsDefault());
-        QVERIFY(!FList->TryGetNoteSpec(QStringLiteral("kontrollnotat"), spec));
-        QVERIFY(!spec);
+        INoteSpec* offer = nullptr;
+        QVERIFY(FList->TryGetNoteSpec(QStringLiteral("Kontrollnotat"), offer));
+        QCOMPARE(offer->NoteId(), 1);
+        QVERIFY(offer->IsDefault());
+        QVERIFY(!FList->TryGetNoteSpec(QStringLiteral("kontrollnotat"), offer));
+        QVERIFY(!offer);
 
         // A form without a file leaves the study's notes.
         TFormId c(QStringLiteral("Hypertensjon"));

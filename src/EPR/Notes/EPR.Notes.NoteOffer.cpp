@@ -1,4 +1,4 @@
-#include "EPR/Notes/EPR.Notes.NoteSpec.h"
+#include "EPR/Notes/EPR.Notes.NoteOffer.h"
 
 #include <QRegularExpression>
 
