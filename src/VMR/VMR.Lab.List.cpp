@@ -4,6 +4,7 @@
 #include "LIB/Service/Ovrane.Format.h"
 #include "VMR/VMR.Lab.TimeSeries.h"
 
+#include <algorithm>
 #include <cmath>
 
 size_t TLabDataContainer::TEntryKeyHash::operator()(const TEntryKey& AKey) const
@@ -39,8 +40,10 @@ TVmrLabDataFragment* TLabDataContainer::Add(std::unique_ptr<TVmrLabDataFragment>
     if (fLabEntries.count(key))
         throw EListError(Format(QStringLiteral("Duplicates not allowed: %s"),
                                 {LabEntryKey(entry->LabCodeId(), entry->TimeStamp())}));
-    // Make room first, so that nothing below can fail once the key is stored.
-    FEntries.reserve(FEntries.size() + 1);
+    // Make room first, so that nothing below can fail once the key is stored;
+    // growing by half keeps a long read from copying the list at every entry.
+    if (FEntries.size() == FEntries.capacity())
+        FEntries.reserve(std::max<std::size_t>(64, FEntries.capacity() + FEntries.capacity() / 2));
     auto& series = fLabTimeSeriesDictionary[entry->LabCodeId()];
     if (!series) {
         series = std::make_unique<TLabTimeSeries>(entry->LabCodeId());
