@@ -10,6 +10,7 @@
 #include "EPR/Lab/EPR.Lab.Matrix.Row.h"
 #include "EPR/Lab/EPR.Lab.Matrix.h"
 #include "EPR/Lab/EPR.Lab.Narrator.h"
+#include "LIB/Service/Ovrane.FormatSettings.h"
 #include "LIB/Service/Ovrane.Utils.Params.h"
 #include "VMR/VMR.Lab.Entries.h"
 #include "VMR/VMR.Lab.List.h"
