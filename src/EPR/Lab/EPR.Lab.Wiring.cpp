@@ -1,9 +1,16 @@
 #include "EPR/Lab/EPR.Lab.Wiring.h"
 
+#include "CRF/CRF.Context.ActiveCase.h"
 #include "CRF/CRF.Context.Facade.h"
+#include "EPR/Lab/EPR.Lab.Chronology.h"
+#include "EPR/Lab/EPR.Lab.Matrix.h"
+#include "EPR/Lab/EPR.Lab.Narrator.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
+
+TLabModule::TLabModule() = default;
+TLabModule::~TLabModule() = default;
 
 std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog)
 {

@@ -17,10 +17,7 @@
 
 #include "EPR/Lab/EPR.Lab.Collect.ClinData.h"
 #include "EPR/Lab/EPR.Lab.Collect.Quenlar.h"
-#include "EPR/Lab/EPR.Lab.Chronology.h"
 #include "EPR/Lab/EPR.Lab.Mapper.h"
-#include "EPR/Lab/EPR.Lab.Matrix.h"
-#include "EPR/Lab/EPR.Lab.Narrator.h"
 #include "LIB/Service/Ovrane.Classes.Auditing.h"
 #include "VMR/VMR.Lab.Classifier.Expressions.h"
 #include "VMR/VMR.Lab.List.h"
@@ -30,9 +27,18 @@
 class IClinData;
 class ILog;
 class TCRFSimpleContext;
+class TEPRLabChronology;
+class TEprLabMatrix;
+class TLabNarrator;
 
+// Made and freed in EPR.Lab.Wiring.cpp, where every member's class is known.
 struct TLabModule
 {
+    TLabModule();
+    ~TLabModule();
+    TLabModule(const TLabModule&) = delete;
+    TLabModule& operator=(const TLabModule&) = delete;
+
     TOwned<TLabMapper> fLabMapper;
     TOwned<TRegExLabClassifier> fLabClassifier;
     std::unique_ptr<TLabDataContainer> fLabData;
