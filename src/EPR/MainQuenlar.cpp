@@ -28,6 +28,7 @@
 #include "EPR/CDSS/EPR.CDSS.List.h"
 #include "EPR/CDSS/EPR.CDSS.Wiring.h"
 #include "EPR/CDSS/GUI/EPR.CDSS.GUI.Frame.h"
+#include "EPR/Lab/GUI/EPR.Lab.GUI.Frame.h"
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
 #include "EPR/Cave/EPR.CAVE.Classes.h"
 #include "EPR/Drug/EPR.Drug.DataModule.h"
@@ -578,6 +579,16 @@ void TfrmMainQuenlar::CreateGuiModules()
         GuiStyle()->RegisterClient(frmFindPerson);
         frmFindPerson->AttachProvider(fFindList.get());
     }
+    if (fLabModule && fLabModule->fLabMatrix) {
+        // The lab page over the lab matrix; it hears of an opened person
+        // after the matrix, which was registered with the business objects.
+        IReportEngine* engine = nullptr;
+        if (fQuenlarConfig->IncludeFastReports())
+            GlobalModuleCatalog().Get(TEprReportEngineClass::coPrintReports, engine);
+        frmLab = fGuiElements->Add(new TfrmLab(this, fLabModule->fLabMapper.get(), fLabModule->fLabMatrix.get(),
+                                               engine, static_cast<ISQL*>(fCrfContext.get()), fLog));
+        PrepareGuiModule(frmLab, TEprViewerClass::cvLab);
+    }
     if (fQuenlarConfig->IncludeMainMenu() && frmFindPerson) {
         frmSystemMenu = fGuiElements->Add(new TfrmSystemMenu(
             this, fCrfContext->User(), fCrfContext->ActiveCase(),
@@ -920,6 +931,7 @@ void TfrmMainQuenlar::DestroyGuiModules()
         }
         frmEvents = nullptr;
         frmAlertBrowser = nullptr;
+        frmLab = nullptr;
         if (fAlertModule)
             fAlertModule->List->SetDateSelector(nullptr);
         frmFastReports = nullptr;
