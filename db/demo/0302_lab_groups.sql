@@ -1,10 +1,13 @@
 -- Demo lab groups of "Skorm" (invented): "Diabetes", "Lipider", "Nyre" and
 -- "Vitale mål", the albumin/creatinine ratio in both "Diabetes" and "Nyre";
 -- a pulse test for "Vitale mål" with yearly results of the study's persons;
--- and twenty invented reference persons outside the study with ten results
--- each of HbA1c, cholesterol and creatinine, so the percentile curves of
--- these tests have a shape. Safe to run again: groups, memberships, persons
--- and results held already are left as they are.
+-- a recent HbA1c, creatinine and pulse of every study person (taken again
+-- only when the person has none of the last 200 days, so the home page's
+-- results of the last year stay filled without piling up); and twenty
+-- invented reference persons outside the study with ten results each of
+-- HbA1c, cholesterol and creatinine, so the percentile curves of these
+-- tests have a shape. Safe to run again: groups, memberships, persons and
+-- results held already are left as they are.
 DO $$
 DECLARE
   v_next int;
@@ -41,6 +44,28 @@ BEGIN
     JOIN dbo.LabCode c ON c.LabName = CAST('Puls' AS public.citext)
    CROSS JOIN generate_series(2018, 2025) AS y
    WHERE p.NationalId IS NOT NULL
+  ON CONFLICT (PersonId, LabCodeId, LabDate, NumResult, TxtResult) DO NOTHING;
+
+  -- Recent results, some weeks back from today.
+  INSERT INTO dbo.LabData (PersonId, LabCodeId, LabDate, LabName, NumResult, DevResult, UnitStr, RefInterval)
+  SELECT r.PersonId, c.LabCodeId, r.LabDate, t.LabName, t.Value,
+         CASE WHEN t.Value > t.High THEN 1 WHEN t.Value < t.Low THEN 2 ELSE 0 END, t.Unit, t.RefInterval
+    FROM (SELECT p.PersonId, CAST(right(CAST(p.NationalId AS text), 3) AS int) AS Seed,
+                 CAST(current_date - (10 + CAST(right(CAST(p.NationalId AS text), 3) AS int) % 50) AS timestamp)
+                   + interval '8 hours 15 minutes' AS LabDate
+            FROM dbo.Person p
+            JOIN dbo.StudCase sc ON sc.PersonId = p.PersonId
+            JOIN dbo.Study s ON s.StudyId = sc.StudyId AND s.StudName = 'Skorm'
+           WHERE p.NationalId IS NOT NULL) AS r
+   CROSS JOIN LATERAL (VALUES
+     ('B-HbA1c', round(CAST(50 + r.Seed % 17 AS numeric), 0), 20, 48, 'mmol/mol', '20 - 42'),
+     ('S-Kreatinin', round(CAST(75 + r.Seed % 30 AS numeric), 0), 45, 105, 'µmol/L', '45 - 105'),
+     ('Puls', round(CAST(62 + r.Seed % 24 AS numeric), 0), 50, 80, '/min', '50 - 80'))
+     AS t(LabName, Value, Low, High, Unit, RefInterval)
+    JOIN dbo.LabCode c ON c.LabName = CAST(t.LabName AS public.citext)
+   WHERE NOT EXISTS (SELECT 1 FROM dbo.LabData d
+                      WHERE d.PersonId = r.PersonId AND d.LabCodeId = c.LabCodeId
+                        AND d.LabDate > localtimestamp - interval '200 days')
   ON CONFLICT (PersonId, LabCodeId, LabDate, NumResult, TxtResult) DO NOTHING;
 
   -- Reference persons: no national id, no case in any study.
