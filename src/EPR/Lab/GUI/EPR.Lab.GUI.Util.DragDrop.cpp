@@ -1,9 +1,6 @@
 #include "EPR/Lab/GUI/EPR.Lab.GUI.Util.DragDrop.h"
 
-#if __has_include("EPR/Lab/EPR.Lab.Matrix.Row.h")
 #include "EPR/Lab/EPR.Lab.Matrix.Row.h"
-#define QUENLAR_HAS_MATRIX_ROW
-#endif
 #include "LIB/Service/Ovrane.Format.h"
 
 #include <QDataStream>
@@ -24,12 +21,10 @@ const QString LabTestMimeType = QStringLiteral("application/x-quenlar-labtest");
 
 // --- TMoveData ------------------------------------------------------------------
 
-#ifdef QUENLAR_HAS_MATRIX_ROW
 void TMoveData::LoadFromRow(int AIndex, const TMatrixRow* ARow)
 {
     LoadFrom(AIndex, ARow->Caption(), ARow->LabCodeId(), ARow->GroupId());
 }
-#endif
 
 void TMoveData::LoadFrom(int AIndex, const QString& ACaption, int ALabCodeId, int AGroupId)
 {
