@@ -23,9 +23,6 @@ std::unique_ptr<TLabGrid> MakeGrid(int AFontSize = 9)
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPointSize(AFontSize);
     grid->setFont(f);
-    grid->UpdateStyle(nullptr);
-    grid->ZoomOut(); // the size rule with this font (9 -> 8)
-    grid->ZoomIn();
     grid->resize(800, 400);
     return grid;
 }
@@ -513,6 +510,8 @@ void TestLabGrid::dragOverAndDrop()
 {
     auto grid = MakeGrid();
     grid->SetMatrixRows(6);
+    grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
     TMoveData move;
     move.LoadFrom(1, QStringLiteral("HbA1c"), 17, 3);
     std::unique_ptr<QMimeData> mime(TDragTest::MakeMimeData(move));
@@ -532,32 +531,28 @@ void TestLabGrid::dragOverAndDrop()
     };
     const QPoint onCaption = grid->CellRect(1, 4).center();
     const QPoint onValue = grid->CellRect(3, 4).center();
-    {
-        QDragMoveEvent over(onValue, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    // As Qt delivers a drag: entering (allowed anywhere, the cell under the
+    // mouse decides later), moving, dropping.
+    auto dragTo = [&](const QPoint& APoint, const QMimeData* AData) {
+        QDragEnterEvent enter(APoint, Qt::MoveAction, AData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDragMoveEvent over(APoint, Qt::MoveAction, AData, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grid->viewport(), &over);
-        QVERIFY(!over.isAccepted());
-    }
-    {
-        QDragMoveEvent over(onCaption, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &over);
-        QVERIFY(over.isAccepted());
-    }
-    QCOMPARE(asked, (QList<QPoint>{onValue, onCaption}));
-    {
-        QDropEvent drop(onValue, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QDropEvent drop(APoint, Qt::MoveAction, AData, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grid->viewport(), &drop);
-    }
+        QCOMPARE(drop.isAccepted(), over.isAccepted());
+    };
+    dragTo(onValue, mime.get());
     QVERIFY(dropped.isEmpty());
-    {
-        QDropEvent drop(onCaption, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(grid->viewport(), &drop);
-    }
+    dragTo(onCaption, mime.get());
     QCOMPARE(dropped, QStringList{QStringLiteral("HbA1c")});
+    // The owner was asked at each move and again at each drop.
+    QCOMPARE(asked, (QList<QPoint>{onValue, onValue, onCaption, onCaption}));
     // Text from elsewhere is not a lab test.
     QMimeData text;
     text.setText(QStringLiteral("HbA1c"));
-    QDropEvent foreign(onCaption, Qt::MoveAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(grid->viewport(), &foreign);
+    dragTo(onCaption, &text);
     QCOMPARE(dropped.size(), 1);
 }
 

@@ -9,6 +9,7 @@
 #include "EPR/Lab/EPR.Lab.Percentile.h"
 #include "EPR/Lab/GUI/EPR.Lab.GUI.Comp.PercentileChart.h"
 #include "EPR/Lab/GUI/EPR.Lab.GUI.Frame.Detail.h"
+#include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 #include "LIB/Service/Ovrane.DateTime.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "VMR/VMR.Lab.Entries.h"

@@ -42,6 +42,18 @@ private:
     QPainter* FOld;
 };
 
+// The painter's state of one cell, restored even when the cell's drawing
+// raises.
+class TPainterState
+{
+public:
+    explicit TPainterState(QPainter& APainter) : FPainter(APainter) { FPainter.save(); }
+    ~TPainterState() { FPainter.restore(); }
+
+private:
+    QPainter& FPainter;
+};
+
 } // namespace
 
 TLabGrid::TLabGrid(QWidget* AParent) : QAbstractScrollArea(AParent)
@@ -107,8 +119,9 @@ void TLabGrid::UpdateStyle(IGuiStyle* AStyle)
 void TLabGrid::changeEvent(QEvent* AEvent)
 {
     QAbstractScrollArea::changeEvent(AEvent);
+    // A font from the parent (or set directly) sizes the cells as a zoom does.
     if (AEvent->type() == QEvent::FontChange)
-        viewport()->update();
+        ApplySizeRule();
 }
 
 void TLabGrid::SetFontPointSize(int ASize)
@@ -665,28 +678,20 @@ void TLabGrid::PaintCells(QPainter& APainter, const QRect& AClip)
     APainter.fillRect(AClip, palette().color(QPalette::Base));
     const int width = viewport()->width();
     const int height = viewport()->height();
-    std::vector<int> rows;
-    for (int r = 0; r < FixedRows(); ++r)
-        rows.push_back(r);
-    for (int r = FTopRow; r < RowCount(); ++r)
-        rows.push_back(r);
-    std::vector<int> cols;
-    for (int c = 0; c < FixedCols(); ++c)
-        cols.push_back(c);
-    for (int c = FLeftCol; c < ColCount(); ++c)
-        cols.push_back(c);
+    // Fixed rows and columns first, then the scrolled ones from the top row
+    // and left column, up to the edge of the view.
+    auto nextRow = [this](int r) { return r + 1 == FixedRows() ? std::max(FTopRow, r + 1) : r + 1; };
+    auto nextCol = [this](int c) { return c + 1 == FixedCols() ? std::max(FLeftCol, c + 1) : c + 1; };
+    const int firstRow = FixedRows() > 0 ? 0 : FTopRow;
+    const int firstCol = FixedCols() > 0 ? 0 : FLeftCol;
     int y = 0;
-    for (const int r : rows)
+    for (int r = firstRow; r < RowCount() && y < height; r = nextRow(r))
     {
-        if (y >= height)
-            break;
         if (RowHeights(r) <= 0)
             continue;
         int x = 0;
-        for (const int c : cols)
+        for (int c = firstCol; c < ColCount() && x < width; c = nextCol(c))
         {
-            if (x >= width)
-                break;
             const QRect rect(x, y, ColWidths(c), RowHeights(r));
             x += ColWidths(c) + GridLineWidth();
             if (!rect.adjusted(0, 0, GridLineWidth(), GridLineWidth()).intersects(AClip))
@@ -697,7 +702,7 @@ void TLabGrid::PaintCells(QPainter& APainter, const QRect& AClip)
             state.Fixed = r < FixedRows() || c < FixedCols();
             state.Selected = !state.Fixed && c == FCol && r == FRow;
             state.Focused = state.Selected && hasFocus();
-            APainter.save();
+            const TPainterState saved(APainter);
             APainter.setClipRect(rect);
             APainter.setFont(font());
             APainter.setPen(palette().color(QPalette::Text));
@@ -705,7 +710,6 @@ void TLabGrid::PaintCells(QPainter& APainter, const QRect& AClip)
             APainter.fillRect(rect, APainter.brush());
             if (OnDrawCell)
                 OnDrawCell(this, c, r, rect, state);
-            APainter.restore();
         }
         y += RowHeights(r) + GridLineWidth();
     }

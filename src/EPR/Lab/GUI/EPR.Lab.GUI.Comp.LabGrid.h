@@ -83,7 +83,7 @@ public:
     static constexpr int CaptionColExtra = 64;
 
     // 4 columns, 3 rows, 3 fixed columns, 2 fixed rows, the parent's font,
-    // flat; then the sizes from the font.
+    // flat; then the sizes from the font (again whenever the font changes).
     explicit TLabGrid(QWidget* AParent = nullptr);
     ~TLabGrid() override;
 
