@@ -7,6 +7,9 @@
 // in the same run, bare libpq sends the same dbo.GetLabData call and reads
 // every field of every row. The figures are the two medians and their
 // ratio, and the statements one open sends (counted by an ISQL in between).
+// Then, with the patient open, the lab page's figures (BenchLabFrame.h): the
+// grid repainted page by page against a plain scroll area, and the
+// percentile chart's ranks of "Benchlab 1" against the bare rank call.
 //
 // Run (Release build):
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENLAR_BENCH=ON -DQUENLAR_TESTS=OFF
@@ -17,6 +20,7 @@
 
 #include "BenchActiveCase.h"
 #include "BenchCountingSql.h"
+#include "BenchLabFrame.h"
 #include "BenchLabPatient.h"
 #include "BenchLibpq.h"
 #include "BenchRounds.h"
@@ -31,7 +35,7 @@
 #include "VMR/VMR.Lab.Classifier.Expressions.h"
 #include "VMR/VMR.Lab.List.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <cstdio>
 #include <libpq-fe.h>
 #include <memory>
@@ -172,6 +176,24 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         for (const auto& s : statements)
             std::printf("    %s\n", qPrintable(s.Text));
         std::printf("(checksum %lld, entries %d)\n", static_cast<long long>(check), container.Count());
+
+        // The lab page over the open patient, and the percentile of one of
+        // the 100,000 reference results.
+        const TBenchLabGridFigures grid = BenchLabGridRepaint(matrix.get(), mapper.get(), &db, GlobalLog(), 3);
+        const int refCode = value("SELECT LabCodeId FROM dbo.LabCode WHERE LabName = 'Benchlab 1'");
+        const int otherCode = value("SELECT LabCodeId FROM dbo.LabCode WHERE LabName = 'Benchlab 2'");
+        PGresult* sample = PQexec(bare.Conn(), "SELECT NumResult FROM dbo.LabData d JOIN dbo.Person p USING "
+                                               "(PersonId) WHERE p.LstName = 'Benchlab ref' LIMIT 1 OFFSET 4321");
+        const double refValue = PQntuples(sample) > 0 ? QByteArray(PQgetvalue(sample, 0, 0)).toDouble() : 0;
+        PQclear(sample);
+        const TBenchPercentileFigures percentile =
+            BenchPercentile(&db, bare.Conn(), refCode, otherCode, refValue, kRounds);
+        PrintLabFrameFigures(grid, percentile);
+        if (grid.Rows < 8 + 120 || percentile.Ranks == 0) {
+            std::fprintf(stderr, "bench_labmatrix: the grid has %d rows, the test %d ranks\n", grid.Rows,
+                         percentile.Ranks);
+            status = 1;
+        }
         matrix.reset();
         container.Clear();
         db.Disconnect();
@@ -186,7 +208,10 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The lab page is painted offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     GlobalLog()->SetEnabled(false);
     return WithBenchCluster("bench_labmatrix", RunBenchmark);
 }
