@@ -79,6 +79,19 @@ QLabel* MakeHeader(QWidget* AParent, const char* AName, const QString& ACaption)
     return result;
 }
 
+// A header label on a panel of its own (the style colours the label's
+// panel and fixes its height); the caller places the panel.
+QLabel* MakeHeaderPanel(QWidget* AParent, const char* AName, const QString& ACaption)
+{
+    auto* panel = new QWidget(AParent);
+    panel->setObjectName(QString::fromLatin1(AName) + QStringLiteral("Panel"));
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QLabel* result = MakeHeader(panel, AName, ACaption);
+    layout->addWidget(result);
+    return result;
+}
+
 QAction* MakeAction(QWidget* AOwner, const char* AName, const QString& ACaption)
 {
     auto* result = new QAction(ACaption, AOwner);
@@ -201,6 +214,12 @@ TfrmLab::TfrmLab(QWidget* AOwner, ILabMapper* AMapper, TEprLabMatrix* ALabMatrix
     // chart on its percentile page.
     FDetail = new TfrmLabDetail(panDetails, FLabMatrix->LabData());
     FDetail->Prepare(panDetails, TAlign::alClient);
+    // The views and the time axis keep their height; the detail pane takes
+    // what is left, however little.
+    FDetail->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    FDetail->setMinimumHeight(120);
+    panViews->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     FPercentile = new TLabPercentileChart(FDetail, ASQL);
     FDetail->AddPercentile(FPercentile);
     FPercentile->Prepare(nullptr);
@@ -281,8 +300,8 @@ void TfrmLab::BuildControls()
     auto* viewsLayout = new QVBoxLayout(panViews);
     viewsLayout->setContentsMargins(0, 0, 0, 4);
     viewsLayout->setSpacing(3);
-    panHdrViews = MakeHeader(panViews, "panHdrViews", QStringLiteral(" &Visning"));
-    viewsLayout->addWidget(panHdrViews);
+    panHdrViews = MakeHeaderPanel(panViews, "panHdrViews", QStringLiteral(" &Visning"));
+    viewsLayout->addWidget(panHdrViews->parentWidget());
     auto* inner = new QVBoxLayout;
     inner->setContentsMargins(6, 2, 6, 0);
     inner->setSpacing(3);
@@ -337,8 +356,8 @@ void TfrmLab::BuildControls()
     auto* timeLayout = new QVBoxLayout(Panel1);
     timeLayout->setContentsMargins(0, 0, 0, 4);
     timeLayout->setSpacing(3);
-    panHdrTimeAxis = MakeHeader(Panel1, "panHdrTimeAxis", QStringLiteral(" Tidsaksen"));
-    timeLayout->addWidget(panHdrTimeAxis);
+    panHdrTimeAxis = MakeHeaderPanel(Panel1, "panHdrTimeAxis", QStringLiteral(" Tidsaksen"));
+    timeLayout->addWidget(panHdrTimeAxis->parentWidget());
     cbTimeRes = new QGroupBox(QStringLiteral(" Oppløsning "), Panel1);
     cbTimeRes->setObjectName(QStringLiteral("cbTimeRes"));
     cbTimeResItems = new QButtonGroup(this);
@@ -389,7 +408,7 @@ void TfrmLab::BuildControls()
     ChartLab->setRenderHint(QPainter::Antialiasing);
     // Dragging sideways zooms the time axis.
     ChartLab->setRubberBand(QChartView::HorizontalRubberBand);
-    ChartLab->setMinimumHeight(160);
+    ChartLab->setMinimumHeight(240);
     splGridChart->addWidget(ChartLab);
     splGridChart->setStretchFactor(0, 3);
     splGridChart->setStretchFactor(1, 2);
@@ -440,14 +459,13 @@ void TfrmLab::BuildActions()
     tbrLab->addAction(actZoomOut);
     tbrLab->addSeparator();
     tbrLab->addAction(actAddGroup);
-    tbrLab->addAction(actRefreshAll);
-    if (auto* tool = qobject_cast<QToolButton*>(tbrLab->widgetForAction(actRefreshAll))) {
-        auto* buttonAction = new QAction(QStringLiteral("Oppdater"), tool);
-        buttonAction->setObjectName(QStringLiteral("btnRefreshAll"));
-        buttonAction->setToolTip(actRefreshAll->toolTip());
-        connect(buttonAction, &QAction::triggered, actRefreshAll, &QAction::trigger);
-        tool->setDefaultAction(buttonAction);
-    }
+    auto* refresh = new QToolButton(tbrLab);
+    refresh->setObjectName(QStringLiteral("btnRefreshAll"));
+    refresh->setText(QStringLiteral("Oppdater"));
+    refresh->setToolTip(actRefreshAll->toolTip());
+    refresh->setAutoRaise(true);
+    connect(refresh, &QToolButton::clicked, actRefreshAll, &QAction::trigger);
+    tbrLab->addWidget(refresh);
     tbrLab->addSeparator();
     tbrLab->addAction(actClassify);
     tbrLab->addAction(actShowList);
