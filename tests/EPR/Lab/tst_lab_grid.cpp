@@ -9,10 +9,12 @@
 #include "EPR/Lab/GUI/EPR.Lab.GUI.Comp.LabGrid.h"
 #include "EPR/Lab/GUI/EPR.Lab.GUI.Util.DragDrop.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
+#include "common/GuiTestSupport.h"
 
 #include <QtTest>
 #include <QMimeData>
 #include <QPainter>
+#include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 
 namespace {
 
@@ -68,6 +70,7 @@ private Q_SLOTS:
     void moveDataFromRow();
     void dragLabel();
     void dragMimeData();
+    void onScreen();
 };
 
 void TestLabGrid::construction()
@@ -693,6 +696,74 @@ void TestLabGrid::dragMimeData()
     untouched.FCaption = QStringLiteral("x");
     QVERIFY(!TDragTest::TryGetDragData(&broken, untouched));
     QCOMPARE(untouched.FCaption, QStringLiteral("x"));
+}
+
+// A small matrix drawn the way the lab page draws it, saved under png/ for
+// a look: captions, dates and values fit their cells at 9 and at 14 points.
+void TestLabGrid::onScreen()
+{
+    TGuiStyle style;
+    style.SetFontName(QStringLiteral("DejaVu Sans"));
+    for (const int size : {9, 14})
+    {
+        style.SetFontSize(size);
+        TLabGrid grid;
+        grid.resize(760, 260);
+        grid.UpdateStyle(&style);
+        grid.SetCheckImages(TLabGrid::DefaultCheckImages());
+        grid.SetMatrixCols(6);
+        grid.SetMatrixRows(6);
+        const QStringList captions{QStringLiteral("Diabetes"), QStringLiteral("HbA1c"),
+                                   QStringLiteral("P-Glukose (fastende)"), QStringLiteral("Nyre"),
+                                   QStringLiteral("S-Kreatinin"), QStringLiteral("U-Albumin/kreatinin-ratio")};
+        grid.OnDrawCell = [&](TLabGrid* g, int c, int r, const QRect& rc, TGridDrawState st) {
+            QPainter* p = g->Canvas();
+            const int m = g->MatrixRow(r);
+            const bool group = m == 0 || m == 3;
+            if (g->RowIsFixed(r))
+            {
+                const QString text = c == g->LastTestCol() ? (r == 0 ? QStringLiteral("Siste prøve")
+                                                                     : QStringLiteral("Dato/resultat"))
+                                     : c >= 3 ? (r == 0 ? QStringLiteral("2026") : QStringLiteral("%1.03").arg(28 - c))
+                                              : QString();
+                p->drawText(rc, Qt::AlignCenter, text);
+                return;
+            }
+            if (c == g->CheckCol())
+            {
+                if (group)
+                    p->fillRect(rc, SysColorToQColor(g->FixedColor()));
+                else
+                    g->DrawCheckbox(m != 4, rc);
+                return;
+            }
+            if (group)
+            {
+                p->setBrush(SysColorToQColor(g->GroupColor()));
+                g->DrawGroupName(c == g->CaptionCol() ? captions[m] : QString(), rc);
+                return;
+            }
+            p->fillRect(rc, r % 2 == 0 ? SysColorToQColor(g->AltRowColor()) : QColor(Qt::white));
+            if (st.Selected)
+                p->fillRect(rc, QColor(200, 220, 255));
+            const QRect text = rc.adjusted(2, 0, -2, 0);
+            if (c == g->CaptionCol())
+                p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, captions[m]);
+            else
+            {
+                p->drawText(text, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1,%2").arg(40 + c).arg(m));
+                if (c == 4 && m == 2)
+                    g->MarkAsCommented(rc);
+            }
+        };
+        grid.SelectMatrixRow(2);
+        const QString file = GrabToPng(&grid, QStringLiteral("lab_grid_%1pt").arg(size));
+        QVERIFY(QFile::exists(file));
+        // The longest date text and a line of text fit the cells.
+        const QFontMetrics fm(grid.font());
+        QVERIFY(fm.horizontalAdvance(QStringLiteral("28.12 12:30")) < grid.DefaultColWidth());
+        QVERIFY(fm.height() <= grid.DefaultRowHeight());
+    }
 }
 
 QTEST_MAIN(TestLabGrid)
