@@ -358,8 +358,9 @@ void TfrmMainQuenlar::CreateBusinessObjects()
         fCrfContext->RegisterObject(QStringLiteral("Important"), fImportantInfo.get());
         fCrfContext->RegisterObject(QStringLiteral("CAVE"), fImportantInfo.get());
     }
-    // Lab results: the classes, the container ("LabData") and the direct
-    // readers ("LabReader", "CrfLabReader").
+    // Lab results: the classes, the container ("LabData"), the narrator
+    // ("LabText"), the matrix ("LabMatrix"), the direct readers
+    // ("LabReader", "CrfLabReader") and the chronology.
     if (fQuenlarConfig->IncludeLabModule())
         fLabModule = IncludeLabModule(fCrfContext.get(), fCrfClinData.get(), fLog);
     fCrfContext->RegisterObject(QStringLiteral("ColorScheme"), GuiStyle());
@@ -742,6 +743,7 @@ void TfrmMainQuenlar::RegisterObjects()
     try {
         // The tree hands the objects out in the order they were registered,
         // so the readers and targets are attached in a fixed order.
+        AttachLabReaders(fLabModule.get(), fCrfContext.get(), fLog);
         for (ICommandTarget* target : fCrfContext->GetAllImplementors<ICommandTarget>()) {
             target->RegisterCommands(fCommandMediator.get());
             fLog->SilentSuccessFmt(QStringLiteral("CommandTarget %s attached"), {ClassName(target)});
@@ -997,7 +999,8 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fTime.reset();
         fApp.reset();
         fScreen.reset();
-        // The lab readers go before the clinical data and the mapper they read.
+        // The lab chronology and readers go before the clinical data and the
+        // mapper they read.
         FreeLabReaders(fLabModule.get(), fCrfContext.get());
         fCrfItemData.reset();
         fCrfItemNarrator.reset();

@@ -96,7 +96,7 @@ void TLabNarrator::WriteEntry(TVmrLabDataFragment* AEntry)
     QString text = EscapeText(AEntry->LabName()) + QLatin1Char(':') + NonBreakingSpace();
     const TArithmeticComp comp = AEntry->ArithmeticComp();
     if (comp > TArithmeticComp::acEqual)
-        text += GlobalArithmeticCompConverter()->ToText(comp) + QLatin1Char(' ');
+        text += EscapeText(GlobalArithmeticCompConverter()->ToText(comp)) + QLatin1Char(' ');
     if (AEntry->HasNumericData())
         text += Format(QStringLiteral("%g"), {AEntry->Value()});
     else if (!fNumericOnly)
