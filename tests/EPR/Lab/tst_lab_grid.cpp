@@ -4,7 +4,7 @@
 // height reset on drawing, the hidden time row, the drawing helpers painted
 // through the owner's cell handler, the current cell and the select
 // handler's veto, drops asked of the owner, the move, copy and merge
-// questions, and the dragged label with its data.
+// questions, the dragged label with its data, and a drag the user cancels.
 
 #include "EPR/Lab/GUI/EPR.Lab.GUI.Comp.LabGrid.h"
 #include "EPR/Lab/GUI/EPR.Lab.GUI.Util.DragDrop.h"
@@ -14,6 +14,8 @@
 #include <QtTest>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 
 namespace {
@@ -64,6 +66,7 @@ private Q_SLOTS:
     void mouseEvents();
     void dragOverAndDrop();
     void startDragWithoutObject();
+    void cancelledDrag();
     void moveConfirmation_data();
     void moveConfirmation();
     void mergeConfirmation();
@@ -572,6 +575,33 @@ void TestLabGrid::startDragWithoutObject()
     grid->BeginDrag();
     QCOMPARE(started, 1);
     QCOMPARE(ended, (QList<QObject*>{nullptr}));
+}
+
+void TestLabGrid::cancelledDrag()
+{
+    auto grid = MakeGrid();
+    grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    QPointer<TDragTest> made;
+    QList<QObject*> ended;
+    grid->OnStartDrag = [&](TLabGrid* g, TDragTest*& drag) {
+        TMoveData data;
+        data.LoadFrom(0, QStringLiteral("HbA1c"), 45, 2);
+        drag = new TDragTest(nullptr);
+        drag->PrepareCanvas(g->font(), g->CellRect(1, 2), 40, 30);
+        drag->SetDragData(data);
+        made = drag;
+    };
+    grid->OnEndDrag = [&](TLabGrid*, QObject* target, int, int) { ended.append(target); };
+    // The user lets go with Escape as soon as the drag runs.
+    QTimer::singleShot(0, grid.get(), [&] {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(grid.get(), &escape);
+    });
+    grid->BeginDrag();
+    QCOMPARE(ended, (QList<QObject*>{nullptr}));
+    // The grid made itself the parent, and Qt frees the drag afterwards.
+    QTRY_VERIFY(made.isNull());
 }
 
 void TestLabGrid::moveConfirmation_data()
