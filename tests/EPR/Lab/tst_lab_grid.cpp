@@ -4,15 +4,19 @@
 // height reset on drawing, the hidden time row, the drawing helpers painted
 // through the owner's cell handler, the current cell and the select
 // handler's veto, drops asked of the owner, the move, copy and merge
-// questions, and the dragged label with its data.
+// questions, the dragged label with its data, and a drag the user cancels.
 
 #include "EPR/Lab/GUI/EPR.Lab.GUI.Comp.LabGrid.h"
 #include "EPR/Lab/GUI/EPR.Lab.GUI.Util.DragDrop.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
+#include "common/GuiTestSupport.h"
 
 #include <QtTest>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 
 namespace {
 
@@ -62,12 +66,14 @@ private Q_SLOTS:
     void mouseEvents();
     void dragOverAndDrop();
     void startDragWithoutObject();
+    void cancelledDrag();
     void moveConfirmation_data();
     void moveConfirmation();
     void mergeConfirmation();
     void moveDataFromRow();
     void dragLabel();
     void dragMimeData();
+    void onScreen();
 };
 
 void TestLabGrid::construction()
@@ -571,6 +577,33 @@ void TestLabGrid::startDragWithoutObject()
     QCOMPARE(ended, (QList<QObject*>{nullptr}));
 }
 
+void TestLabGrid::cancelledDrag()
+{
+    auto grid = MakeGrid();
+    grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(grid.get()));
+    QPointer<TDragTest> made;
+    QList<QObject*> ended;
+    grid->OnStartDrag = [&](TLabGrid* g, TDragTest*& drag) {
+        TMoveData data;
+        data.LoadFrom(0, QStringLiteral("HbA1c"), 45, 2);
+        drag = new TDragTest(nullptr);
+        drag->PrepareCanvas(g->font(), g->CellRect(1, 2), 40, 30);
+        drag->SetDragData(data);
+        made = drag;
+    };
+    grid->OnEndDrag = [&](TLabGrid*, QObject* target, int, int) { ended.append(target); };
+    // The user lets go with Escape as soon as the drag runs.
+    QTimer::singleShot(0, grid.get(), [&] {
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(grid.get(), &escape);
+    });
+    grid->BeginDrag();
+    QCOMPARE(ended, (QList<QObject*>{nullptr}));
+    // The grid made itself the parent, and Qt frees the drag afterwards.
+    QTRY_VERIFY(made.isNull());
+}
+
 void TestLabGrid::moveConfirmation_data()
 {
     QTest::addColumn<int>("sourceGroup");
@@ -693,6 +726,74 @@ void TestLabGrid::dragMimeData()
     untouched.FCaption = QStringLiteral("x");
     QVERIFY(!TDragTest::TryGetDragData(&broken, untouched));
     QCOMPARE(untouched.FCaption, QStringLiteral("x"));
+}
+
+// A small matrix drawn the way the lab page draws it, saved under png/ for
+// a look: captions, dates and values fit their cells at 9 and at 14 points.
+void TestLabGrid::onScreen()
+{
+    TGuiStyle style;
+    style.SetFontName(QStringLiteral("DejaVu Sans"));
+    for (const int size : {9, 14})
+    {
+        style.SetFontSize(size);
+        TLabGrid grid;
+        grid.resize(760, 260);
+        grid.UpdateStyle(&style);
+        grid.SetCheckImages(TLabGrid::DefaultCheckImages());
+        grid.SetMatrixCols(6);
+        grid.SetMatrixRows(6);
+        const QStringList captions{QStringLiteral("Diabetes"), QStringLiteral("HbA1c"),
+                                   QStringLiteral("P-Glukose (fastende)"), QStringLiteral("Nyre"),
+                                   QStringLiteral("S-Kreatinin"), QStringLiteral("U-Albumin/kreatinin-ratio")};
+        grid.OnDrawCell = [&](TLabGrid* g, int c, int r, const QRect& rc, TGridDrawState st) {
+            QPainter* p = g->Canvas();
+            const int m = g->MatrixRow(r);
+            const bool group = m == 0 || m == 3;
+            if (g->RowIsFixed(r))
+            {
+                const QString text = c == g->LastTestCol() ? (r == 0 ? QStringLiteral("Siste prøve")
+                                                                     : QStringLiteral("Dato/resultat"))
+                                     : c >= 3 ? (r == 0 ? QStringLiteral("2026") : QStringLiteral("%1.03").arg(28 - c))
+                                              : QString();
+                p->drawText(rc, Qt::AlignCenter, text);
+                return;
+            }
+            if (c == g->CheckCol())
+            {
+                if (group)
+                    p->fillRect(rc, SysColorToQColor(g->FixedColor()));
+                else
+                    g->DrawCheckbox(m != 4, rc);
+                return;
+            }
+            if (group)
+            {
+                p->setBrush(SysColorToQColor(g->GroupColor()));
+                g->DrawGroupName(c == g->CaptionCol() ? captions[m] : QString(), rc);
+                return;
+            }
+            p->fillRect(rc, r % 2 == 0 ? SysColorToQColor(g->AltRowColor()) : QColor(Qt::white));
+            if (st.Selected)
+                p->fillRect(rc, QColor(200, 220, 255));
+            const QRect text = rc.adjusted(2, 0, -2, 0);
+            if (c == g->CaptionCol())
+                p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, captions[m]);
+            else
+            {
+                p->drawText(text, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1,%2").arg(40 + c).arg(m));
+                if (c == 4 && m == 2)
+                    g->MarkAsCommented(rc);
+            }
+        };
+        grid.SelectMatrixRow(2);
+        const QString file = GrabToPng(&grid, QStringLiteral("lab_grid_%1pt").arg(size));
+        QVERIFY(QFile::exists(file));
+        // The longest date text and a line of text fit the cells.
+        const QFontMetrics fm(grid.font());
+        QVERIFY(fm.horizontalAdvance(QStringLiteral("28.12 12:30")) < grid.DefaultColWidth());
+        QVERIFY(fm.height() <= grid.DefaultRowHeight());
+    }
 }
 
 QTEST_MAIN(TestLabGrid)

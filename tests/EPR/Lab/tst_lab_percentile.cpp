@@ -12,8 +12,10 @@
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 #include "LIB/Service/Ovrane.DateTime.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
+#include "LIB/Service/Ovrane.Format.h"
 #include "VMR/VMR.Lab.Entries.h"
 #include "common/CannedSql.h"
+#include "common/GuiTestSupport.h"
 
 #include <QtTest>
 #include <QLabel>
@@ -116,6 +118,7 @@ private Q_SLOTS:
     void detailWithoutEntry();
     void detailComment();
     void detailPages();
+    void detailOnScreen();
 };
 
 void TestLabPercentile::currencyGrid_data()
@@ -584,6 +587,48 @@ void TestLabPercentile::detailPages()
     style.SetFontSize(11);
     detail.UpdateStyle(&style);
     QCOMPARE(detail.font().pointSize(), 10);
+}
+
+// The frame as a user sees it, both pages, saved under png/ for a look:
+// no clipped keys or values, the chart filling its page.
+void TestLabPercentile::detailOnScreen()
+{
+    TRankServer server;
+    TRankRows rows;
+    for (int i = 0; i <= 60; ++i)
+        rows.append({30 + i * 0.5, 100.0 * (1 - std::exp(-i / 15.0)) / (1 - std::exp(-4.0))});
+    server.Tables[QStringLiteral("45")] = rows;
+    TGuiStyle style;
+    style.SetFontName(QStringLiteral("DejaVu Sans"));
+    QWidget host;
+    host.resize(330, 460);
+    TfrmLabDetail detail(nullptr, nullptr);
+    detail.Prepare(&host, TAlign::alClient);
+    auto* chart = new TLabPercentileChart(nullptr, &server.Sql);
+    detail.AddPercentile(chart);
+    chart->Prepare(chart->parentWidget());
+    detail.UpdateStyle(&style);
+    chart->UpdateStyle(&style);
+    auto entry = Entry(48.5);
+    entry->SetUnitStr(QStringLiteral("mmol/mol"));
+    entry->SetNormalRange(QStringLiteral("20 - 42"));
+    entry->SetDevInd(TDevIndicator::diHigh);
+    entry->SetComment(QStringLiteral("Prøven er tatt ikke-fastende.\nKontroll om tre måneder."));
+    entry->ClassifyAs(std::make_shared<TFakeLabClass>());
+    detail.ShowEntry(45, entry.get());
+    GrabToPng(&host, QStringLiteral("lab_detail_details"));
+    detail.SetPercentileVisible(true);
+    chart->SetLabCode(45);
+    chart->SetTitle(entry->GetLabName());
+    chart->SetUnits(entry->GetUnitStr());
+    chart->AddPoint(entry->GetValue());
+    detail.ShowInfo(Format(QStringLiteral("Verdien %g %s er i %.1f prosentilen."),
+                           {entry->GetValue(), entry->GetUnitStr(), CurrencyToDouble(chart->CurrPercentile())}));
+    QVERIFY(chart->CurrPercentile() > 0);
+    const QString file = GrabToPng(&host, QStringLiteral("lab_detail_percentile"));
+    QVERIFY(QFile::exists(file));
+    QVERIFY(chart->width() > 250);
+    QVERIFY(chart->height() > 200);
 }
 
 QTEST_MAIN(TestLabPercentile)

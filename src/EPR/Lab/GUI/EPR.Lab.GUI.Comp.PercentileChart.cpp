@@ -4,6 +4,7 @@
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 
 #include <QChart>
+#include <QLocale>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -19,6 +20,10 @@ TLabPercentileChart::TLabPercentileChart(QWidget* AOwner, ISQL* ASQL) : QChartVi
 
     QChart* c = chart();
     c->setTitle(QString());
+    // Axis numbers in the program's Norwegian form (decimal comma), whatever
+    // the process locale.
+    c->setLocale(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+    c->setLocalizeNumbers(true);
     FLineSeries = new QLineSeries(c);
     FPointSeries = new QScatterSeries(c);
     FLeftAxis = new QValueAxis(c);
@@ -41,7 +46,9 @@ void TLabPercentileChart::Prepare(QWidget* AParent)
     c->setBackgroundRoundness(0);
     FLeftAxis->setRange(0, 100);
     FLeftAxis->setTitleText(LeftAxisTitle);
-    FLeftAxis->setLabelFormat(QStringLiteral("%d"));
+    FLeftAxis->setLabelFormat(QStringLiteral("%.0f"));
+    FLeftAxis->setTickCount(5);
+    FBottomAxis->setLabelFormat(QStringLiteral("%.6g")); // localized formats need a precision
     c->legend()->hide();
     if (!c->series().contains(FLineSeries))
     {
@@ -167,8 +174,10 @@ void TLabPercentileChart::FitBottomAxis()
         FBottomAxis->setRange(lo - pad, hi + pad);
         return;
     }
-    const double pad = (hi - lo) * 0.02;
-    FBottomAxis->setRange(lo - pad, hi + pad);
+    FBottomAxis->setRange(lo, hi);
+    FBottomAxis->setTickCount(6);
+    // Round tick values; the range widens to them, so the curve's ends stay inside.
+    FBottomAxis->applyNiceNumbers();
 }
 
 void TLabPercentileChart::UpdateStyle(IGuiStyle* AStyle)

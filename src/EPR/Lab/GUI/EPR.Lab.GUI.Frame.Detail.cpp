@@ -66,7 +66,8 @@ TfrmLabDetail::TfrmLabDetail(QWidget* AOwner, TLabDataContainer* ALabData) : QFr
     labDetailList->setFrameShape(QFrame::NoFrame);
     labDetailList->setHorizontalHeaderLabels({QStringLiteral("Egenskap"), QStringLiteral("Verdi")});
     labDetailList->verticalHeader()->hide();
-    labDetailList->setColumnWidth(0, 98);
+    labDetailList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FitDetailList();
     labDetailList->setColumnWidth(1, 180);
     labDetailList->horizontalHeader()->setStretchLastSection(true);
     labDetailList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -188,6 +189,18 @@ void TfrmLabDetail::ShowEntry(int ALabCodeId, QObject* ALabEntry)
         labDetailList->setCurrentCell(0, 1);
 }
 
+void TfrmLabDetail::FitDetailList()
+{
+    // One line per key; the key column at least 98 pixels, wider when the
+    // font needs it for the longest key ("Referanseområde").
+    const QFontMetrics fm(labDetailList->font());
+    labDetailList->verticalHeader()->setDefaultSectionSize(fm.height() + 6);
+    int keyWidth = 0;
+    for (const QString& key : DetailKeys)
+        keyWidth = std::max(keyWidth, fm.horizontalAdvance(key));
+    labDetailList->setColumnWidth(0, std::max(98, keyWidth + 14));
+}
+
 void TfrmLabDetail::SetDetail(const QString& AKey, const QString& AValue)
 {
     const int row = labDetailList->rowCount();
@@ -257,6 +270,7 @@ void TfrmLabDetail::UpdateStyle(IGuiStyle* AStyle)
         QStringLiteral("QHeaderView::section { background-color: %1; }")
             .arg(SysColorToQColor(AStyle->GetVeryLightColor()).name()));
     ApplyStyleToPageControl(pgDetailViews, AStyle);
+    FitDetailList();
     AStyle->StyleInfoLabel(lblInfoBottom);
     AStyle->StyleLabel(lblLabComment);
     AStyle->StylePanel(panelComment);

@@ -90,6 +90,7 @@ public:
 private:
     void pgDetailViewsChange(int AIndex);
     void SetDetail(const QString& AKey, const QString& AValue);
+    void FitDetailList();
 
     TLabDataContainer* fLabData;
     ILabEntry* FCurrEntry = nullptr;
