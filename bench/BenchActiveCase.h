@@ -5,6 +5,7 @@
 
 #include "CRF/CRF.Context.ActiveCase.h"
 #include "CRF/CRF.Context.ActiveUser.h"
+#include "CRF/CRF.Input.EventMap.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 
 #include <QString>
@@ -24,6 +25,15 @@ public:
 
 private:
     QString FName;
+};
+
+// Events of one a day.
+class TScaleOne : public ICRFEventMap
+{
+public:
+    int GetEventScale() const override { return 1; }
+    TDateTime EventNumToTime(int AEventNum) const override { return TDateTime(AEventNum + 1.0); }
+    int TimeToEventNum(TDateTime ATime) const override { return int(ATime.Value - 1 + 1.0 / 86400); }
 };
 
 class TNoClipboard : public ICaseClipboard

@@ -42,14 +42,6 @@
 namespace {
 constexpr int kRounds = 15;
 
-class TScaleOne : public ICRFEventMap
-{
-public:
-    int GetEventScale() const override { return 1; }
-    TDateTime EventNumToTime(int AEventNum) const override { return TDateTime(AEventNum + 1.0); }
-    int TimeToEventNum(TDateTime ATime) const override { return int(ATime.Value - 1 + 1.0 / 86400); }
-};
-
 // The record: a study with one work place and group, ten form definitions
 // of 40 items each (numbers, answers, texts and dates), the heavy patient
 // with a form every twelve days for ten years and its values, the light one

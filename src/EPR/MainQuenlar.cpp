@@ -28,6 +28,7 @@
 #include "EPR/CDSS/EPR.CDSS.List.h"
 #include "EPR/CDSS/EPR.CDSS.Wiring.h"
 #include "EPR/CDSS/GUI/EPR.CDSS.GUI.Frame.h"
+#include "EPR/Lab/GUI/EPR.Lab.GUI.Frame.h"
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
 #include "EPR/Cave/EPR.CAVE.Classes.h"
 #include "EPR/Drug/EPR.Drug.DataModule.h"
@@ -358,8 +359,9 @@ void TfrmMainQuenlar::CreateBusinessObjects()
         fCrfContext->RegisterObject(QStringLiteral("Important"), fImportantInfo.get());
         fCrfContext->RegisterObject(QStringLiteral("CAVE"), fImportantInfo.get());
     }
-    // Lab results: the classes, the container ("LabData") and the direct
-    // readers ("LabReader", "CrfLabReader").
+    // Lab results: the classes, the container ("LabData"), the narrator
+    // ("LabText"), the matrix ("LabMatrix"), the direct readers
+    // ("LabReader", "CrfLabReader") and the chronology.
     if (fQuenlarConfig->IncludeLabModule())
         fLabModule = IncludeLabModule(fCrfContext.get(), fCrfClinData.get(), fLog);
     fCrfContext->RegisterObject(QStringLiteral("ColorScheme"), GuiStyle());
@@ -577,6 +579,16 @@ void TfrmMainQuenlar::CreateGuiModules()
         GuiStyle()->RegisterClient(frmFindPerson);
         frmFindPerson->AttachProvider(fFindList.get());
     }
+    if (fLabModule && fLabModule->fLabMatrix) {
+        // The lab page over the lab matrix; it hears of an opened person
+        // after the matrix, which was registered with the business objects.
+        IReportEngine* engine = nullptr;
+        if (fQuenlarConfig->IncludeFastReports())
+            GlobalModuleCatalog().Get(TEprReportEngineClass::coPrintReports, engine);
+        frmLab = fGuiElements->Add(new TfrmLab(this, fLabModule->fLabMapper.get(), fLabModule->fLabMatrix.get(),
+                                               engine, static_cast<ISQL*>(fCrfContext.get()), fLog));
+        PrepareGuiModule(frmLab, TEprViewerClass::cvLab);
+    }
     if (fQuenlarConfig->IncludeMainMenu() && frmFindPerson) {
         frmSystemMenu = fGuiElements->Add(new TfrmSystemMenu(
             this, fCrfContext->User(), fCrfContext->ActiveCase(),
@@ -742,6 +754,7 @@ void TfrmMainQuenlar::RegisterObjects()
     try {
         // The tree hands the objects out in the order they were registered,
         // so the readers and targets are attached in a fixed order.
+        AttachLabReaders(fLabModule.get(), fCrfContext.get(), fLog);
         for (ICommandTarget* target : fCrfContext->GetAllImplementors<ICommandTarget>()) {
             target->RegisterCommands(fCommandMediator.get());
             fLog->SilentSuccessFmt(QStringLiteral("CommandTarget %s attached"), {ClassName(target)});
@@ -918,6 +931,7 @@ void TfrmMainQuenlar::DestroyGuiModules()
         }
         frmEvents = nullptr;
         frmAlertBrowser = nullptr;
+        frmLab = nullptr;
         if (fAlertModule)
             fAlertModule->List->SetDateSelector(nullptr);
         frmFastReports = nullptr;
@@ -997,7 +1011,8 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fTime.reset();
         fApp.reset();
         fScreen.reset();
-        // The lab readers go before the clinical data and the mapper they read.
+        // The lab chronology and readers go before the clinical data and the
+        // mapper they read.
         FreeLabReaders(fLabModule.get(), fCrfContext.get());
         fCrfItemData.reset();
         fCrfItemNarrator.reset();

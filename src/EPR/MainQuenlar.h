@@ -70,6 +70,7 @@ class TDrugPauseList;
 class TDrugStopList;
 class TDrugTreatmentList;
 class TfrmAlertBrowser;
+class TfrmLab;
 struct TAlertModule;
 struct TLabModule;
 class TPublishedApp;
@@ -193,6 +194,7 @@ public:
     TDrugStopList* DrugStopList() const { return fDrugStopList.get(); }
     TAlertModule* AlertModule() const { return fAlertModule.get(); }
     TfrmAlertBrowser* AlertBrowser() const { return frmAlertBrowser; }
+    TfrmLab* LabFrame() const { return frmLab; }
     // The lab module's objects; null without the module.
     TLabModule* LabModule() const { return fLabModule.get(); }
     // The form being edited ("Form") and the form the summary reads, each
@@ -368,6 +370,7 @@ private:
     TfrmHtmlView* frmHome = nullptr;               // owned by fGuiElements; placed as cvHomepage
     TfrmVMR* frmChronology = nullptr;              // owned by fGuiElements; placed as cvChronology
     TfrmAlertBrowser* frmAlertBrowser = nullptr;   // owned by fGuiElements; placed as cvAlert
+    TfrmLab* frmLab = nullptr;                     // owned by fGuiElements; placed as cvLab
     TfrmNews* frmNews = nullptr;                   // owned by fGuiElements; placed as cvNews
     TfrmFastReport* frmFastReports = nullptr;      // owned by fGuiElements; coPrintReports
     TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports

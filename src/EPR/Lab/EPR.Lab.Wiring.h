@@ -1,13 +1,19 @@
 #pragma once
 // The lab module's business objects as the main window makes them: the lab
 // mapper and the lab classifier (login observers), the lab data container
-// ("LabData"), the own-database reader ("LabReader") and the clinical-form
-// reader ("CrfLabReader", a login observer). The object tree hands the
-// readers out in the order they were registered here.
+// ("LabData"), the lab narrator ("LabText"), the lab matrix ("LabMatrix",
+// observer of the open case and of logins), the own-database reader
+// ("LabReader"), the clinical-form reader ("CrfLabReader", a login
+// observer) and the lab chronology ("LabChronology", observer of the open
+// case after the matrix, a list of the record container, rebuilt after
+// every refill of the container). The object tree hands the readers out in
+// the order they were registered here; AttachLabReaders gives them to the
+// matrix in that order.
 //
-// They are freed in two steps, in the main window's order: the readers
-// before the clinical data they read (FreeLabReaders), the container and
-// the classes later (FreeLabObjects).
+// They are freed in two steps, in the main window's order: the chronology
+// and the readers before the clinical data they read (FreeLabReaders), the
+// matrix, the narrator, the container and the classes later
+// (FreeLabObjects).
 
 #include "EPR/Lab/EPR.Lab.Collect.ClinData.h"
 #include "EPR/Lab/EPR.Lab.Collect.Quenlar.h"
@@ -21,20 +27,38 @@
 class IClinData;
 class ILog;
 class TCRFSimpleContext;
+class TEPRLabChronology;
+class TEprLabMatrix;
+class TLabNarrator;
 
+// Made and freed in EPR.Lab.Wiring.cpp, where every member's class is known.
 struct TLabModule
 {
+    TLabModule();
+    ~TLabModule();
+    TLabModule(const TLabModule&) = delete;
+    TLabModule& operator=(const TLabModule&) = delete;
+
     TOwned<TLabMapper> fLabMapper;
     TOwned<TRegExLabClassifier> fLabClassifier;
     std::unique_ptr<TLabDataContainer> fLabData;
+    std::unique_ptr<TLabNarrator> fLabNarrator;
+    TOwned<TEprLabMatrix> fLabMatrix;
     std::unique_ptr<TQuenlarLabCollector> fLabReader;
     std::unique_ptr<TCRFLabCollector> fLabReaderClinData;
+    TOwned<TEPRLabChronology> fLabChronology;
 };
 
 // Makes the lab module's objects and registers them with the context (its
 // database's login observers, its object tree).
 std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog);
-// Frees the clinical-form reader, then the own-database reader.
+// Gives every object of the tree with the lab reader role to the matrix, in
+// the tree's order, logging "LabReader <class> attached" for each. Nothing
+// without the module.
+void AttachLabReaders(TLabModule* ALab, TCRFSimpleContext* AContext, ILog* ALog);
+// Frees the chronology, the clinical-form reader, then the own-database
+// reader; the matrix lets go of them first.
 void FreeLabReaders(TLabModule* ALab, TCRFSimpleContext* AContext);
-// Frees the container, the classifier and the mapper, in that order.
+// Frees the matrix, the narrator, the container, the classifier and the
+// mapper, in that order.
 void FreeLabObjects(TLabModule* ALab, TCRFSimpleContext* AContext);

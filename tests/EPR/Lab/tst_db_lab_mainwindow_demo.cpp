@@ -1,10 +1,18 @@
 // The demo study's lab results in the main window, as after ./run.sh: both
-// class loads of the demo's classes are logged at login, and "Oversikt"
-// shows the patient's newest result of each test through dbo.GetLabData,
-// the older HbA1c name under the test it was merged into.
+// class loads of the demo's classes are logged at login, the lab readers
+// are attached to the lab matrix in the tree's order, and "Oversikt" shows
+// the patient's newest result of each test through dbo.GetLabData, the
+// older HbA1c name under the test it was merged into, and the recent
+// results as text ("LabText"). The matrix shows the demo's groups with the
+// patient's tests, the albumin/creatinine ratio in two of them, and the
+// chronology has the patient's lab rows.
 
 #include "CRF/CRF.Context.ActiveCase.h"
 #include "CRF/CRF.Context.Facade.h"
+#include "EPR/Lab/EPR.Lab.Chronology.h"
+#include "EPR/Lab/EPR.Lab.Matrix.Row.h"
+#include "EPR/Lab/EPR.Lab.Matrix.h"
+#include "EPR/Lab/EPR.Lab.Wiring.h"
 #include "EPR/MainQuenlar.h"
 #include "EPR/Overview/GUI/EPR.Overview.GUI.Frame.h"
 #include "EPR/Quenlar.Startup.h"
@@ -77,7 +85,41 @@ private Q_SLOTS:
         QVERIFY(log.Contains(QStringLiteral("TLabMapper.LoadClasses: ") + loaded, QStringLiteral("SilentSuccess")));
         QVERIFY(log.Contains(QStringLiteral("TRegExLabClassifier.Load: ") + loaded, QStringLiteral("SilentSuccess")));
 
+        // The readers in the tree's order: the own database's, then the forms'.
+        int own = -1, forms = -1;
+        for (int i = 0; i < log.Entries.size(); ++i) {
+            if (log.Entries[i].Text == QLatin1String("LabReader TQuenlarLabCollector attached"))
+                own = i;
+            if (log.Entries[i].Text == QLatin1String("LabReader TCRFLabCollector attached"))
+                forms = i;
+        }
+        QVERIFY2(own >= 0 && forms > own, qPrintable(log.Lines().join('\n')));
+        TLabModule* lab = form->LabModule();
+        QVERIFY(lab && lab->fLabMatrix);
+        QCOMPARE(lab->fLabMatrix->ReaderCount(), 2);
+
         QVERIFY(form->Context()->ActiveCase()->Select(person.value(1).toInt()));
+        // The matrix: the demo's groups, each visible with the patient's
+        // tests; the ratio in "Diabetes" and in "Nyre".
+        TEprLabMatrix* matrix = lab->fLabMatrix.get();
+        QCOMPARE(matrix->PersonId(), person.value(1).toInt());
+        QStringList visible;
+        for (int i = 0; i < matrix->VisibleCount(); ++i) {
+            TMatrixRow* matrixRow = nullptr;
+            QVERIFY(matrix->TryGetVisualRow(i, matrixRow));
+            visible.append(matrixRow->IsGroup() ? QLatin1Char('[') + matrixRow->Caption() + QLatin1Char(']')
+                                                : matrixRow->Caption());
+        }
+        const QString rows = visible.join(QLatin1Char(','));
+        QVERIFY2(rows.contains(QStringLiteral("[Diabetes],B-HbA1c,U-Albumin/kreatinin-ratio,U-Stix glukose,"
+                                              "[Lipider],S-Kolesterol,S-LDL-kolesterol,S-Triglyserider,"
+                                              "[Nyre],S-Kreatinin,U-Albumin/kreatinin-ratio,eGFR (CKD-EPI),"
+                                              "[Vitale mål],Puls")),
+                 qPrintable(rows));
+        QVERIFY2(!rows.contains(QStringLiteral("Hb A1c (DCCT)")), qPrintable(rows));
+        QVERIFY(lab->fLabChronology->Count() > 0);
+        QVERIFY(log.Contains(QStringLiteral("TEprLabMatrix.Reload: Collector #0 TQuenlarLabCollector done in "),
+                             QStringLiteral("SilentSuccess")));
         TfrmHtmlView* home = form->HomeFrame();
         QVERIFY(home);
         const QString page = home->Lines().join(QLatin1Char('\n'));
@@ -98,6 +140,11 @@ private Q_SLOTS:
         QVERIFY2(!page.contains(QStringLiteral("Hb A1c (DCCT)")), qPrintable(page));
         // HbA1c, cholesterol, LDL and triglycerides.
         QCOMPARE(labRows, 4);
+        // The recent results as one line of text.
+        static const QRegularExpression labText(QStringLiteral("<p class=\"labtext\">([^<]*(<b>[^<]*</b>[^<]*)*)</p>"));
+        const QString text = labText.match(page).captured(1);
+        QVERIFY2(text.contains(QStringLiteral("B-HbA1c:&nbsp;")) && text.contains(QStringLiteral("Puls:&nbsp;")),
+                 qPrintable(page));
         form->close();
         form.reset();
     }

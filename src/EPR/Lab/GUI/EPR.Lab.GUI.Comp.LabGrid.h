@@ -1,0 +1,292 @@
+#pragma once
+// TLabGrid: the custom-drawn grid of the lab page. Three fixed columns
+// (include check box, row caption, latest result) and two fixed rows (year,
+// date or time) stand in front of one column per time period and one row per
+// matrix row. The grid knows nothing of lab data: it keeps the layout, the
+// sizes (from the font), the colours, the zoom steps and the mapping between
+// grid and matrix coordinates, and hands every cell to the owner's
+// OnDrawCell, which paints it through Canvas() (a QPainter, valid only while
+// cells are drawn) with the drawing helpers below.
+//
+//   grid->OnDrawCell = [this](TLabGrid* g, int c, int r, const QRect& rc, TGridDrawState s) {
+//       g->Canvas()->fillRect(rc, Qt::white);
+//       if (g->RowIsFixed(r)) ...
+//   };
+//   grid->SetMatrixCols(columns);      // never fewer than one data column
+//   grid->SetMatrixRows(visibleRows);  // never fewer than one data row
+//
+// Columns and rows scroll by whole cells behind the fixed ones. Setting the
+// current cell (SetCol, SetRow, a click, the arrow keys) asks OnSelectCell
+// first; a refused cell stays unselected. Dragging starts with BeginDrag:
+// OnStartDrag answers the drag object (or none), the drag runs, and
+// OnEndDrag tells where it ended. Drops onto the grid go through OnDragOver
+// and OnDragDrop.
+
+#include "LIB/GUI/Ovrane.VclUtil.Style.h"
+#include "LIB/Service/Ovrane.Graphics.Color.h"
+
+#include <QAbstractScrollArea>
+#include <QList>
+#include <QPixmap>
+#include <functional>
+#include <vector>
+
+class QMenu;
+class QMimeData;
+class QPainter;
+class TDragTest;
+class TLabGrid;
+
+// How a cell is drawn: inside the fixed rows or columns, the current cell,
+// and the current cell while the grid has the keyboard focus.
+struct TGridDrawState
+{
+    bool Selected = false;
+    bool Focused = false;
+    bool Fixed = false;
+};
+
+using TDrawCellEvent = std::function<void(TLabGrid* Sender, int ACol, int ARow, const QRect& ARect,
+                                          TGridDrawState AState)>;
+using TSelectCellEvent = std::function<void(TLabGrid* Sender, int ACol, int ARow, bool& CanSelect)>;
+// X and Y are in the coordinates of the grid's cells (its viewport).
+using TGridMouseEvent = std::function<void(TLabGrid* Sender, Qt::MouseButton AButton,
+                                           Qt::KeyboardModifiers AShift, int X, int Y)>;
+using TGridMouseMoveEvent = std::function<void(TLabGrid* Sender, Qt::MouseButtons AButtons,
+                                               Qt::KeyboardModifiers AShift, int X, int Y)>;
+// Answer the drag object in ADragObject, or leave it null to start no drag.
+// The grid becomes its parent; Qt frees it after the drag has run.
+using TStartDragEvent = std::function<void(TLabGrid* Sender, TDragTest*& ADragObject)>;
+// ATarget: the widget the drag was dropped on, null when it was cancelled.
+using TEndDragEvent = std::function<void(TLabGrid* Sender, QObject* ATarget, int X, int Y)>;
+using TDragOverEvent = std::function<void(TLabGrid* Sender, const QMimeData* ASource, int X, int Y,
+                                          bool& Accept)>;
+using TDragDropEvent = std::function<void(TLabGrid* Sender, const QMimeData* ASource, int X, int Y)>;
+
+class TLabGrid : public QAbstractScrollArea, public IGuiStyleObserver
+{
+    Q_OBJECT
+
+public:
+    // The zoom steps of the font size: ZoomIn goes up to MaxFontSize,
+    // ZoomOut down to MinFontSize; the frame offers zooming in only below
+    // MaxOfferedFontSize.
+    static constexpr int MaxFontSize = 30;
+    static constexpr int MaxOfferedFontSize = 18;
+    static constexpr int MinFontSize = 7;
+    // The texts that size the cells: a date column holds "28.12 12:30"; the
+    // row height is that of a capital with a ring above and a descender.
+    static inline const QString ColumnWidthSample = QStringLiteral("28.12 12:30");
+    static inline const QString RowHeightSample = QStringLiteral("Åg");
+    static constexpr int CheckColWidth = 16;
+    static constexpr int LastTestColExtra = 48;
+    static constexpr int CaptionColExtra = 64;
+
+    // 4 columns, 3 rows, 3 fixed columns, 2 fixed rows, the parent's font,
+    // flat; then the sizes from the font (again whenever the font changes).
+    explicit TLabGrid(QWidget* AParent = nullptr);
+    ~TLabGrid() override;
+
+    // Events of the owner.
+    TDrawCellEvent OnDrawCell;
+    TSelectCellEvent OnSelectCell;
+    TStartDragEvent OnStartDrag;
+    TEndDragEvent OnEndDrag;
+    TGridMouseMoveEvent OnMouseMove;
+    TGridMouseEvent OnMouseDown;
+    TGridMouseEvent OnMouseUp;
+    TDragOverEvent OnDragOver;
+    TDragDropEvent OnDragDrop;
+
+    // The context menu (not owned), shown on a right click.
+    QMenu* PopupMenu() const { return FPopupMenu; }
+    void SetPopupMenu(QMenu* AMenu) { FPopupMenu = AMenu; }
+
+    // IGuiStyleObserver: group colour := light, fixed colour := very light,
+    // group font colour := dark, the style's font; then the sizes.
+    void UpdateStyle(IGuiStyle* AStyle) override;
+
+    // The font size one point larger, unless it is MaxFontSize or more;
+    // then the sizes.
+    void ZoomIn(QObject* Sender = nullptr);
+    // One point smaller, unless it is MinFontSize or less; then the sizes.
+    void ZoomOut(QObject* Sender = nullptr);
+    bool CanZoomIn() const;
+    bool CanZoomOut() const;
+
+    // Matrix coordinates: grid columns and rows behind the fixed ones.
+    // Column count := max(n, 1) + fixed columns.
+    void SetMatrixCols(int AMatrixCols);
+    // Row count := max(n, 1) + fixed rows.
+    void SetMatrixRows(int AMatrixRows);
+    int ColumnsInMatrix() const { return ColCount() - FixedCols(); }
+    int RowsInMatrix() const { return RowCount() - FixedRows(); }
+    int MatrixCol(int ACol) const { return ACol - FixedCols(); }
+    int MatrixRow(int ARow) const { return ARow - FixedRows(); }
+    // fixed rows <= ARow < row count.
+    bool RowInMatrix(int ARow) const { return ARow >= FixedRows() && ARow < RowCount(); }
+    bool RowIsFixed(int ARow) const { return ARow < FixedRows(); }
+    // Current row := matrix row + fixed rows.
+    void SelectMatrixRow(int AMatrixRow);
+    // Current column := index + fixed columns, when that is inside the grid.
+    void SetDateCol(int ADateIndex);
+    int LastRow() const { return RowCount() - 1; }
+    int ValueColWidth() const { return DefaultColWidth(); }
+    // The second fixed row (date or time) is shown: its height is above 0.
+    // Showing gives it the default row height, hiding the height -1.
+    bool TimeVisible() const;
+    void SetTimeVisible(bool AValue);
+    // True when the row has the default height; otherwise the row gets the
+    // default height back (and is repainted) and the answer is false, so
+    // the caller skips drawing the cell now.
+    bool RowHeightIsCorrect(int ARow, bool ARowIsGroup);
+    // The grid has no in-place editor: always false with an empty text.
+    bool TryGetUserInput(QString& AUserInput) const;
+
+    // Drawing helpers, on Canvas() while cells are drawn (nothing outside).
+    // The painter's font := the grid's font.
+    void ResetCanvas();
+    // Fills the rectangle with FixedColor; with check images, draws image 1
+    // (checked) or 0 centred in the rectangle.
+    void DrawCheckbox(bool AChecked, const QRect& ARect);
+    // Fills the rectangle with the painter's brush; then the name in bold,
+    // once in white one pixel to the right and lower, once in the group font
+    // colour; single line, vertically centred.
+    void DrawGroupName(const QString& AName, const QRect& ARect);
+    // A filled red triangle in the top-left corner: (left + 6, top),
+    // (left, top), (left, top + 6).
+    void MarkAsCommented(const QRect& ARect);
+    // The painter of the cell being drawn; null outside drawing.
+    QPainter* Canvas() const { return FCanvas; }
+
+    // Colours and column roles.
+    TColor FixedColor() const { return FFixedColor; }
+    void SetFixedColor(TColor AValue);
+    // Image 0: unchecked box, image 1: checked box. Empty: no images.
+    const QList<QPixmap>& CheckImages() const { return FCheckImages; }
+    void SetCheckImages(const QList<QPixmap>& AImages);
+    // A pair of check box pictures drawn with the application style, for
+    // owners without pictures of their own.
+    static QList<QPixmap> DefaultCheckImages(int ASize = 13);
+    int CheckCol() const { return FCheckCol; }
+    int LastTestCol() const { return FLastTestCol; }
+    int CaptionCol() const { return FCaptionCol; }
+    TColor AltRowColor() const { return FAltRowColor; }
+    TColor GroupColor() const { return FGroupColor; }
+    void SetGroupColor(TColor AValue);
+    TColor GroupFontColor() const { return FGroupFontColor; }
+    TColor LastTestColor() const { return FLastTestColor; }
+    TColor IgnoreColor() const { return FIgnoreColor; }
+    int GapX() const { return FGapX; }
+    int GapY() const { return FGapY; }
+
+    // The grid itself.
+    int ColCount() const { return int(FColWidths.size()); }
+    void SetColCount(int AValue);
+    int RowCount() const { return int(FRowHeights.size()); }
+    void SetRowCount(int AValue);
+    int FixedCols() const { return FFixedCols; }
+    void SetFixedCols(int AValue);
+    int FixedRows() const { return FFixedRows; }
+    void SetFixedRows(int AValue);
+    int DefaultColWidth() const { return FDefaultColWidth; }
+    // Every column gets the new width.
+    void SetDefaultColWidth(int AValue);
+    int DefaultRowHeight() const { return FDefaultRowHeight; }
+    // Every shown row gets the new height; hidden rows (height -1) stay hidden.
+    void SetDefaultRowHeight(int AValue);
+    int ColWidths(int ACol) const;
+    void SetColWidths(int ACol, int AValue);
+    // -1 (or 0) hides the row.
+    int RowHeights(int ARow) const;
+    void SetRowHeights(int ARow, int AValue);
+    // The line between cells, in pixels.
+    int GridLineWidth() const { return 1; }
+
+    // The current cell; setting it asks OnSelectCell and scrolls it into view.
+    int Col() const { return FCol; }
+    void SetCol(int AValue);
+    int Row() const { return FRow; }
+    void SetRow(int AValue);
+    // Sets both with one OnSelectCell; false when refused or outside.
+    bool FocusCell(int ACol, int ARow);
+    // The first scrolled (non-fixed) row and column shown.
+    int TopRow() const { return FTopRow; }
+    void SetTopRow(int AValue);
+    int LeftCol() const { return FLeftCol; }
+    void SetLeftCol(int AValue);
+    // Scrolled rows and columns that fit wholly into the view (at least 1).
+    int VisibleRowCount() const;
+    int VisibleColCount() const;
+
+    // The rectangle of a cell in the coordinates of the cells; empty when the
+    // cell is outside the grid or scrolled out of view.
+    QRect CellRect(int ACol, int ARow) const;
+    // The cell under a point; -1, -1 outside the cells.
+    void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
+    void InvalidateCell(int ACol, int ARow);
+    // Paints every cell into APainter at once, as the screen shows them
+    // (used by paint events; also lets a caller render the cells elsewhere).
+    void PaintCells(QPainter& APainter, const QRect& AClip);
+
+    // Starts dragging: OnStartDrag, then the drag (its label picture made
+    // by the drag object), then OnEndDrag. Without a drag object only
+    // OnEndDrag runs, with no target.
+    void BeginDrag();
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* AEvent) override;
+    void resizeEvent(QResizeEvent* AEvent) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* AEvent) override;
+    void mouseMoveEvent(QMouseEvent* AEvent) override;
+    void mouseReleaseEvent(QMouseEvent* AEvent) override;
+    void keyPressEvent(QKeyEvent* AEvent) override;
+    void wheelEvent(QWheelEvent* AEvent) override;
+    void contextMenuEvent(QContextMenuEvent* AEvent) override;
+    void dragEnterEvent(QDragEnterEvent* AEvent) override;
+    void dragMoveEvent(QDragMoveEvent* AEvent) override;
+    void dropEvent(QDropEvent* AEvent) override;
+    void changeEvent(QEvent* AEvent) override;
+
+private:
+    // The default sizes from the font, then the fixed columns' widths.
+    void ApplySizeRule();
+    void UpdateScrollBars();
+    // Left edge of a column / top edge of a row in cell coordinates; -1 when
+    // scrolled out of view.
+    int ColLeft(int ACol) const;
+    int RowTop(int ARow) const;
+    void ScrollInView(int ACol, int ARow);
+    void SetFontPointSize(int ASize);
+    bool AcceptDrag(const QMimeData* AData, const QPoint& APos);
+
+    int FLastTestCol = 2;
+    int FCaptionCol = 1;
+    int FCheckCol = 0;
+    int FGapY = 1;
+    int FGapX = 2;
+    QList<QPixmap> FCheckImages;
+    TColor FIgnoreColor = RGB(255, 255, 224);
+    TColor FAltRowColor = RGB(245, 245, 245);
+    TColor FLastTestColor = RGB(255, 255, 224);
+    TColor FGroupColor;
+    TColor FGroupFontColor;
+    TColor FFixedColor = clBtnFace;
+
+    QMenu* FPopupMenu = nullptr;
+    QPainter* FCanvas = nullptr;
+    std::vector<int> FColWidths;
+    std::vector<int> FRowHeights;
+    int FFixedCols = 0;
+    int FFixedRows = 0;
+    int FDefaultColWidth = 64;
+    int FDefaultRowHeight = 24;
+    int FCol = 0;
+    int FRow = 0;
+    int FTopRow = 0;
+    int FLeftCol = 0;
+    bool FSyncingScrollBars = false;
+};
