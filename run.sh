@@ -21,6 +21,15 @@ if ! grep -qs '^CAVE=' "$ini"; then
     printf '[Application]\nCAVE=1\n' >> "$ini"
   fi
 fi
+# The stand-in of the regional lab-result web service on this computer; it
+# stops when the program ends. The install settings point at it unless they
+# name a service already.
+if [ -x build/release/quenlar-labservice-demo ]; then
+  if ! grep -qs '^\[kessom.example\]' "$ini"; then
+    build/release/quenlar-labservice-demo --settings >> "$ini"
+  fi
+  build/release/quenlar-labservice-demo >/dev/null 2>&1 &
+fi
 # As root the program turns the embedded browser's sandbox off by itself.
 if [ -x build/release/quenlar ]; then
   exec build/release/quenlar "$@"
