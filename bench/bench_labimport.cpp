@@ -19,12 +19,12 @@
 // with QUENLAR_PGTEST_DIR it uses that cluster and adds the study
 // "Benchimport" there, removing it again at the end.
 
-#include "BenchBareStatements.h"
 #include "BenchCountingSql.h"
 #include "BenchLibpq.h"
 #include "BenchRounds.h"
 #include "EPR/Lab/EPR.Lab.Collect.Base.h"
 #include "EPR/Lab/EPR.Lab.Parser.Kith.h"
+#include "LIB/Service/Ovrane.Database.Dialect.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 #include "LIB/Service/Ovrane.Xml.Document.h"
@@ -133,16 +133,73 @@ QByteArray KithMessage()
     return xml;
 }
 
-// The recorded parameters as bare libpq sends them.
-QVariantList BareParams(const QVariantList& AParams)
+// The statements of an import run sent through bare libpq, turned into
+// PostgreSQL the way the program's connection turns them. Each run opens
+// its own batch as the program does: the batch id that
+// dbo.OpenImportContext gives goes into the statements after it in place
+// of the recorded one. A null parameter is sent as NULL. Every failing
+// statement is counted.
+class TBareImport
 {
-    QVariantList result;
-    for (const QVariant& p : AParams)
-        result.append(p.typeId() == QMetaType::fromType<TDateTime>().id()
-                          ? QVariant(p.value<TDateTime>().ToQDateTime().toString(Qt::ISODateWithMs))
-                          : p);
-    return result;
-}
+public:
+    explicit TBareImport(const QList<TCountingSql::TStatement>& AStatements)
+    {
+        for (const auto& s : AStatements) {
+            TBare b;
+            b.Text = ReplaceParameterMarkers(TranslateSql(s.Text)).Text.toUtf8();
+            b.OpensContext = s.Text.contains(QLatin1String("OpenImportContext"));
+            if (s.Text.contains(QLatin1String("AddLabData")))
+                b.BatchParam = 9;
+            else if (s.Text.contains(QLatin1String("UpdateBatchErrors")))
+                b.BatchParam = 0;
+            for (const QVariant& p : s.Params) {
+                b.Null.append(p.isNull());
+                b.Params.append(p.typeId() == QMetaType::fromType<TDateTime>().id()
+                                    ? p.value<TDateTime>().ToQDateTime().toString(Qt::ISODateWithMs).toUtf8()
+                                    : p.toString().toUtf8());
+            }
+            FStatements.append(b);
+        }
+    }
+
+    void Run(PGconn* AConnection)
+    {
+        QByteArray batch;
+        for (const TBare& b : FStatements) {
+            std::vector<const char*> params;
+            for (int i = 0; i < b.Params.size(); ++i)
+                params.push_back(b.Null[i] ? nullptr
+                                           : i == b.BatchParam && !batch.isEmpty() ? batch.constData()
+                                                                                    : b.Params[i].constData());
+            PGresult* r = PQexecParams(AConnection, b.Text.constData(), int(params.size()), nullptr, params.data(),
+                                       nullptr, nullptr, 0);
+            if (PQresultStatus(r) != PGRES_TUPLES_OK && PQresultStatus(r) != PGRES_COMMAND_OK)
+                ++Failed;
+            else if (b.OpensContext && PQntuples(r) > 0)
+                batch = PQgetvalue(r, 0, PQfnumber(r, "\"BatchId\""));
+            const int n = PQntuples(r), columns = PQnfields(r);
+            for (int row = 0; row < n; ++row)
+                for (int c = 0; c < columns; ++c)
+                    Check += PQgetlength(r, row, c) + *PQgetvalue(r, row, c);
+            PQclear(r);
+        }
+    }
+
+    int Count() const { return int(FStatements.size()); }
+    qint64 Check = 0;
+    int Failed = 0;
+
+private:
+    struct TBare
+    {
+        QByteArray Text;
+        QList<QByteArray> Params;
+        QList<bool> Null;
+        bool OpensContext = false;
+        int BatchParam = -1;
+    };
+    QList<TBare> FStatements;
+};
 
 // The nanoseconds of ARun, after ABefore (untimed).
 qint64 Timed(const std::function<void()>& ABefore, const std::function<void()>& ARun)
@@ -181,9 +238,7 @@ int RunKithMessage(const TBenchLibpq& ABare, const QMap<QString, QString>& AEnv,
     removeRows();
     sql.Statements.clear();
     ours();
-    TBareStatements bareStatements;
-    for (const auto& s : sql.Statements)
-        bareStatements.Add(s.Text, BareParams(s.Params));
+    TBareImport bareStatements(sql.Statements);
     const int stored = ABare.Value(
         QStringLiteral("SELECT count(*) FROM dbo.LabData WHERE PersonId = %1").arg(APersonId).toUtf8().constData());
     if (stored != kResults || parser.SuccessCount() != kResults) {
@@ -214,6 +269,10 @@ int RunKithMessage(const TBenchLibpq& ABare, const QMap<QString, QString>& AEnv,
                 kResults, oursMs, bareMs, bareMs > 0 ? oursMs / bareMs : 0.0);
     std::printf("statements per run          %d  (checksum %lld)\n", bareStatements.Count(),
                 static_cast<long long>(bareStatements.Check));
+    if (bareStatements.Failed > 0) {
+        std::fprintf(stderr, "bench_labimport: %d bare statements failed\n", bareStatements.Failed);
+        status = 1;
+    }
     removeRows();
     db.Disconnect();
     return status;
