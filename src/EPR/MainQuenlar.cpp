@@ -358,10 +358,13 @@ void TfrmMainQuenlar::CreateBusinessObjects()
         fCrfContext->RegisterObject(QStringLiteral("Important"), fImportantInfo.get());
         fCrfContext->RegisterObject(QStringLiteral("CAVE"), fImportantInfo.get());
     }
-    // Lab results: the classes, the container ("LabData") and the direct
-    // readers ("LabReader", "CrfLabReader").
+    // Lab results: the classes, the container ("LabData"), the import
+    // readers and the direct readers ("LabReader", "CrfLabReader").
     if (fQuenlarConfig->IncludeLabModule())
-        fLabModule = IncludeLabModule(fCrfContext.get(), fCrfClinData.get(), fLog);
+        fLabModule = IncludeLabModule(fCrfContext.get(), fCrfClinData.get(), fLog, [this](TLabModule* ALab) {
+            // The regional web service ("KessomLabReader").
+            IncludeKessomLabReader(ALab, fCrfContext.get(), fSettings.get(), this, fLog);
+        });
     fCrfContext->RegisterObject(QStringLiteral("ColorScheme"), GuiStyle());
     fCrfContext->RegisterObject(QStringLiteral("MainForm"), this);
     fCrfContext->ActiveCase()->AddObserver(this);

@@ -1,9 +1,12 @@
 #include "EPR/Lab/EPR.Lab.Wiring.h"
 
 #include "CRF/CRF.Context.Facade.h"
+#include "LIB/GUI/Ovrane.VclForm.Progress.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
+#include "EPR/Lab/Kessom.LabCollect.IniSettings.h"
 
-std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog)
+std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog,
+                                             const std::function<void(TLabModule*)>& AImportReaders)
 {
     auto lab = std::make_unique<TLabModule>();
     // The classes, reloaded after every login: by lab code for the readers,
@@ -16,6 +19,8 @@ std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinD
     lab->fLabData = std::make_unique<TLabDataContainer>();
     AContext->RegisterObject(QStringLiteral("LabData"), lab->fLabData.get());
     // The direct readers, after the import readers that fill the database.
+    if (AImportReaders)
+        AImportReaders(lab.get());
     lab->fLabReader =
         std::make_unique<TQuenlarLabCollector>(static_cast<ISQL*>(AContext), lab->fLabMapper.get(), ALog);
     AContext->RegisterObject(QStringLiteral("LabReader"), lab->fLabReader.get());
@@ -25,10 +30,32 @@ std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinD
     return lab;
 }
 
+void IncludeKessomLabReader(TLabModule* ALab, TCRFSimpleContext* AContext, IContextParameters* ASettings,
+                            QWidget* AOwner, ILog* ALog)
+{
+    ALab->fLabServiceLunmara = std::make_unique<TLunmaraLabService>(QString(), ASettings);
+    ALab->fLabServiceSettings = std::make_shared<TLabServiceSettings>(ASettings);
+    ALab->fLabProgressLunmara = CreateProgressForm(AOwner, QStringLiteral("Lunmara Labdata"));
+    ALab->FLabReaderLunmara = std::make_unique<TLunmaraLabCollector>(
+        ALab->fLabServiceLunmara.get(), ALab->fLabServiceSettings, AContext, ALab->fLabProgressLunmara,
+        static_cast<ISQL*>(AContext), ALog);
+    AContext->RegisterObject(QStringLiteral("KessomLabReader"), ALab->FLabReaderLunmara.get());
+}
+
+void FreeKessomLabReader(TLabModule* ALab)
+{
+    if (!ALab)
+        return;
+    ALab->FLabReaderLunmara.reset();
+    ALab->fLabServiceSettings.reset();
+    ALab->fLabServiceLunmara.reset();
+}
+
 void FreeLabReaders(TLabModule* ALab, TCRFSimpleContext* AContext)
 {
     if (!ALab)
         return;
+    FreeKessomLabReader(ALab);
     if (AContext && ALab->fLabReaderClinData)
         AContext->Database()->RemoveLoginObserver(ALab->fLabReaderClinData.get());
     ALab->fLabReaderClinData.reset();

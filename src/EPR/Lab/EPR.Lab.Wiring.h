@@ -10,31 +10,56 @@
 // the classes later (FreeLabObjects).
 
 #include "EPR/Lab/EPR.Lab.Collect.ClinData.h"
+#include "EPR/Lab/EPR.Lab.Collect.Lunmara.h"
 #include "EPR/Lab/EPR.Lab.Collect.Quenlar.h"
 #include "EPR/Lab/EPR.Lab.Mapper.h"
+#include "EPR/Lab/EPR.Lab.SOAP.Lunmara.h"
+#include "EPR/Lab/Kessom.Interfaces.h"
 #include "LIB/Service/Ovrane.Classes.Auditing.h"
 #include "VMR/VMR.Lab.Classifier.Expressions.h"
 #include "VMR/VMR.Lab.List.h"
 
+#include <functional>
 #include <memory>
 
 class IClinData;
+class IContextParameters;
 class ILog;
+class QWidget;
 class TCRFSimpleContext;
+class TfrmProgress;
 
 struct TLabModule
 {
     TOwned<TLabMapper> fLabMapper;
     TOwned<TRegExLabClassifier> fLabClassifier;
     std::unique_ptr<TLabDataContainer> fLabData;
+    // The regional web service's reader ("KessomLabReader"), its link and
+    // settings; the progress window belongs to the main window.
+    std::unique_ptr<TLunmaraLabService> fLabServiceLunmara;
+    std::shared_ptr<ILabServiceSettings> fLabServiceSettings;
+    TfrmProgress* fLabProgressLunmara = nullptr;
+    std::unique_ptr<TLunmaraLabCollector> FLabReaderLunmara;
     std::unique_ptr<TQuenlarLabCollector> fLabReader;
     std::unique_ptr<TCRFLabCollector> fLabReaderClinData;
 };
 
 // Makes the lab module's objects and registers them with the context (its
-// database's login observers, its object tree).
-std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog);
-// Frees the clinical-form reader, then the own-database reader.
+// database's login observers, its object tree). AImportReaders, when given,
+// adds the import readers just before the own-database reader, so that
+// their rows are read in the same reload.
+std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog,
+                                             const std::function<void(TLabModule*)>& AImportReaders = nullptr);
+// The regional web service's reader: the link with an empty address (its
+// calls held to the [WinInet] limits of ASettings), its settings over
+// ASettings, the progress window "Lunmara Labdata" owned by AOwner, the
+// reader registered as "KessomLabReader".
+void IncludeKessomLabReader(TLabModule* ALab, TCRFSimpleContext* AContext, IContextParameters* ASettings,
+                            QWidget* AOwner, ILog* ALog);
+// Frees the web service's reader, then its link and settings.
+void FreeKessomLabReader(TLabModule* ALab);
+// Frees the import readers, the clinical-form reader, then the own-database
+// reader.
 void FreeLabReaders(TLabModule* ALab, TCRFSimpleContext* AContext);
 // Frees the container, the classifier and the mapper, in that order.
 void FreeLabObjects(TLabModule* ALab, TCRFSimpleContext* AContext);

@@ -1,5 +1,7 @@
 #include "EPR/Lab/Kessom.LabCollect.IniSettings.h"
 
+#include "LIB/Service/Ovrane.Exceptions.h"
+#include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.Hash.Crypt.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
 
@@ -13,7 +15,14 @@ QString TLabServiceSettings::Read(const QString& AKey) const
 QString TLabServiceSettings::Unscrambled(const QString& AKey) const
 {
     const QString stored = Read(AKey);
-    return stored.isEmpty() ? QString() : THash::Decrypt(stored);
+    if (stored.isEmpty())
+        return QString();
+    try {
+        return THash::Decrypt(stored);
+    } catch (const EConvertError&) {
+        // The message would quote part of the value: name the key only.
+        throw EConvertError(Format(QStringLiteral("[%s] %s is not a scrambled value"), {Section, AKey}));
+    }
 }
 
 QString TLabServiceSettings::UserName() const

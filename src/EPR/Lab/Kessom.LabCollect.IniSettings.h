@@ -30,7 +30,8 @@ public:
 
 private:
     QString Read(const QString& AKey) const;
-    // A scrambled value in the clear; empty stays empty.
+    // A scrambled value in the clear; empty stays empty. A value that is
+    // not scrambled raises EConvertError naming the key, never the value.
     QString Unscrambled(const QString& AKey) const;
 
     IContextParameters* FSettings;

@@ -237,6 +237,16 @@ private Q_SLOTS:
                  expected);
         QVERIFY_THROWS_EXCEPTION(EAssertionFailed, TLunmaraLabCollector(nullptr, nullptr, nullptr, nullptr,
                                                                          FDoctor.get(), &FLog));
+        // A password written in the clear is refused without being quoted.
+        store.Set(kInstall, QStringLiteral("kessom.example"), QStringLiteral("LabResultQuery.Password"),
+                  QStringLiteral("Xy-klartekst"));
+        try {
+            s.Password();
+            QFAIL("a password in the clear was read");
+        } catch (const EConvertError& e) {
+            QCOMPARE(e.Message(),
+                     QStringLiteral("[kessom.example] LabResultQuery.Password is not a scrambled value"));
+        }
     }
 
     void period_data()

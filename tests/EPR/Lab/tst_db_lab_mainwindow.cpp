@@ -89,12 +89,19 @@ private Q_SLOTS:
         QCOMPARE(object, static_cast<QObject*>(lab->fLabData.get()));
         QVERIFY(form->Context()->TryGetObjectByPath(QStringLiteral("LabReader"), object));
         QCOMPARE(object, static_cast<QObject*>(lab->fLabReader.get()));
-        // The readers in the order of registration: the own database's
-        // reader before the form reader.
+        QVERIFY(form->Context()->TryGetObjectByPath(QStringLiteral("KessomLabReader"), object));
+        QCOMPARE(object, static_cast<QObject*>(lab->FLabReaderLunmara.get()));
+        // Without its install settings the web service's reader does not run.
+        QVERIFY(!lab->FLabReaderLunmara->GetUsable());
+        QVERIFY(lab->fLabServiceLunmara->URL().isEmpty());
+        // The readers in the order of registration: the import reader before
+        // the own database's reader, which reads what it stored in the same
+        // reload, then the form reader.
         const QList<IEPRLabReader*> readers = form->Context()->GetAllImplementors<IEPRLabReader>();
-        QCOMPARE(readers.size(), 2);
-        QCOMPARE(readers[0], static_cast<IEPRLabReader*>(lab->fLabReader.get()));
-        QCOMPARE(readers[1], static_cast<IEPRLabReader*>(lab->fLabReaderClinData.get()));
+        QCOMPARE(readers.size(), 3);
+        QCOMPARE(readers[0], static_cast<IEPRLabReader*>(lab->FLabReaderLunmara.get()));
+        QCOMPARE(readers[1], static_cast<IEPRLabReader*>(lab->fLabReader.get()));
+        QCOMPARE(readers[2], static_cast<IEPRLabReader*>(lab->fLabReaderClinData.get()));
         form->close();
         form.reset();
     }
