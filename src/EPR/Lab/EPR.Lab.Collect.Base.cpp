@@ -156,6 +156,36 @@ void TBaseLabCollector::AddLabData(int APersonId, TDateTime ADate, const QString
                                                   BatchParam(FBatchId), ARefInterval});
 }
 
+void TBaseLabCollector::SaveResultItem(int APersonId, const TResultItem& AResultItem, TDateTime ADate)
+{
+    OVRANE_ASSERT(APersonId > 0, Format(QStringLiteral("%s.SaveNumericResult(%d): Invalid PersonId"),
+                                        {ClassName(this), APersonId}));
+    const TNumericResult& numeric = AResultItem.FNumericResult;
+    QVariant value, comp;
+    int deviation = 0;
+    QString unit;
+    if (!numeric.IsEmpty()) {
+        value = numeric.FNumResult.FV;
+        bool isNumber = false;
+        deviation = AResultItem.FDevResultInd.FV.trimmed().toInt(&isNumber);
+        if (!isNumber || deviation < int(TDevIndicator::diNone) || deviation > int(TDevIndicator::diGeneral))
+            deviation = 0;
+        comp = GlobalArithmeticCompConverter()->Standardize(numeric.FArithmeticComp.FV);
+        unit = numeric.FNumResult.FU;
+    } else {
+        comp = QString();
+    }
+    const QString text = AResultItem.FTextResult.IsEmpty() ? QString() : AResultItem.FTextResult.AsString();
+    try {
+        FTargetDatabase->ExecuteCommand(kAddLabData,
+                                        {APersonId, QVariant::fromValue(ADate), AResultItem.LabName(), value,
+                                         deviation, text, AResultItem.FComment, comp, unit, BatchParam(FBatchId),
+                                         AResultItem.FRefIntervalDescr});
+    } catch (const std::exception& e) {
+        AddError(ExceptionMessage(e), true);
+    }
+}
+
 void TBaseLabCollector::SaveSourceData(const QStringList& AStrings)
 {
     FTargetDatabase->ExecuteCommand(kUpdateBatchData, {BatchParam(FBatchId), AStrings.join(QLatin1Char('\n'))});

@@ -1,0 +1,48 @@
+#include "EPR/Lab/Kessom.LabCollect.IniSettings.h"
+
+#include "LIB/Service/Ovrane.Hash.Crypt.h"
+#include "LIB/Service/Ovrane.Settings.Interfaces.h"
+
+TLabServiceSettings::TLabServiceSettings(IContextParameters* ASettings) : FSettings(ASettings) {}
+
+QString TLabServiceSettings::Read(const QString& AKey) const
+{
+    return FSettings ? FSettings->ReadString(TSettingsScope::ssInstall, Section, AKey, QString()) : QString();
+}
+
+QString TLabServiceSettings::Unscrambled(const QString& AKey) const
+{
+    const QString stored = Read(AKey);
+    return stored.isEmpty() ? QString() : THash::Decrypt(stored);
+}
+
+QString TLabServiceSettings::UserName() const
+{
+    return Unscrambled(QStringLiteral("LabResultQuery.User"));
+}
+
+QString TLabServiceSettings::Password() const
+{
+    return Unscrambled(QStringLiteral("LabResultQuery.Password"));
+}
+
+QString TLabServiceSettings::URL() const
+{
+    return Read(QStringLiteral("LabResultQuery")).trimmed();
+}
+
+bool TLabServiceSettings::GetAll() const
+{
+    return FSettings && FSettings->ReadBool(TSettingsScope::ssInstall, Section, QStringLiteral("GetAll"), false);
+}
+
+int TLabServiceSettings::MaxPeriod() const
+{
+    return FSettings ? FSettings->ReadInteger(TSettingsScope::ssInstall, Section, QStringLiteral("MaxPeriod"), 365)
+                     : 365;
+}
+
+bool TLabServiceSettings::Enabled() const
+{
+    return FSettings && FSettings->ReadBool(TSettingsScope::ssInstall, Section, QStringLiteral("Enabled"), false);
+}
