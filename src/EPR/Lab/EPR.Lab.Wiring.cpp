@@ -3,7 +3,8 @@
 #include "CRF/CRF.Context.Facade.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 
-std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog)
+std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog,
+                                             const std::function<void(TLabModule*)>& AImportReaders)
 {
     auto lab = std::make_unique<TLabModule>();
     // The classes, reloaded after every login: by lab code for the readers,
@@ -16,6 +17,8 @@ std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinD
     lab->fLabData = std::make_unique<TLabDataContainer>();
     AContext->RegisterObject(QStringLiteral("LabData"), lab->fLabData.get());
     // The direct readers, after the import readers that fill the database.
+    if (AImportReaders)
+        AImportReaders(lab.get());
     lab->fLabReader =
         std::make_unique<TQuenlarLabCollector>(static_cast<ISQL*>(AContext), lab->fLabMapper.get(), ALog);
     AContext->RegisterObject(QStringLiteral("LabReader"), lab->fLabReader.get());

@@ -16,6 +16,7 @@
 #include "VMR/VMR.Lab.Classifier.Expressions.h"
 #include "VMR/VMR.Lab.List.h"
 
+#include <functional>
 #include <memory>
 
 class IClinData;
@@ -32,8 +33,11 @@ struct TLabModule
 };
 
 // Makes the lab module's objects and registers them with the context (its
-// database's login observers, its object tree).
-std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog);
+// database's login observers, its object tree). AImportReaders, when given,
+// adds the import readers just before the own-database reader, so that
+// their rows are read in the same reload.
+std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog,
+                                             const std::function<void(TLabModule*)>& AImportReaders = nullptr);
 // Frees the clinical-form reader, then the own-database reader.
 void FreeLabReaders(TLabModule* ALab, TCRFSimpleContext* AContext);
 // Frees the container, the classifier and the mapper, in that order.
