@@ -31,6 +31,7 @@ fi
 if [ -n "$root" ] && ! grep -qs '^\[Winmed3\]' "$ini"; then
   printf '\n[Winmed3]\nConnectionString=Provider=SQLOLEDB.1;Data Source=%s;Initial Catalog=winmed3;User ID={uid};Password={pwd}\nUsername=5Ad7bLSsDUuwPDu/U=\nPassword=5AV3urQVMTdh9IN7VStjfo4w==\n' \
     "$root" >> "$ini"
+fi
 # The stand-in of the regional lab-result web service on this computer; it
 # stops when the program ends. The install settings point at it unless they
 # name a service already.
