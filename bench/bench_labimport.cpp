@@ -11,6 +11,9 @@
 // between). The person's results are removed before every run of either
 // side, outside the timed part, so both store the same 5,000 new rows.
 //
+// hospital first run, hospital repeat run: see RunHospital below (the
+// hospital record system's stand-in, 5,000 results over ten years).
+//
 // Run (Release build):
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUENLAR_BENCH=ON -DQUENLAR_TESTS=OFF
 //   cmake --build build/bench --target bench_labimport && build/bench/bench/bench_labimport
@@ -23,13 +26,18 @@
 #include "BenchLibpq.h"
 #include "BenchRounds.h"
 #include "EPR/Lab/EPR.Lab.Collect.Base.h"
+#include "EPR/Lab/EPR.Lab.Collect.Yarv.h"
 #include "EPR/Lab/EPR.Lab.Parser.Kith.h"
 #include "LIB/Service/Ovrane.Database.Dialect.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
+#include "LIB/Service/Ovrane.Hash.Crypt.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
+#include "LIB/Service/Ovrane.Settings.Interfaces.h"
 #include "LIB/Service/Ovrane.Xml.Document.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QProcess>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QXmlStreamWriter>
@@ -278,6 +286,184 @@ int RunKithMessage(const TBenchLibpq& ABare, const QMap<QString, QString>& AEnv,
     return status;
 }
 
+// hospital first run / hospital repeat run: the hospital record system's
+// stand-in (a database of its own in the same cluster, read through a
+// login of its own) holds 5,000 results of the patient over ten years;
+// TYarvLabCollector::ReadLabs imports them: the person query, the patient
+// selection, the lab query and, in the own database, the import context,
+// 5,000 dbo.AddLabData calls and the batch closed. The bare side sends the
+// same statements through libpq: the three to the stand-in (reading every
+// field of every row) and those the run sent to the own database. Before
+// every run of either side, outside the timed part, the first run has the
+// patient's results removed; the repeat keeps them (every result already
+// held) and has the context's last update cleared, so that both read the
+// same ten years again.
+class TBenchSettings : public IContextParameters
+{
+public:
+    QHash<QString, QString> Values; // "section|key"
+    TSettingsScope GetScope() const override { return TSettingsScope::ssInstall; }
+    void SetScope(TSettingsScope) override {}
+    bool ValueExists(TSettingsScope, const QString& S, const QString& K) override
+    {
+        return Values.contains(S + '|' + K);
+    }
+    bool ReadBool(TSettingsScope, const QString& S, const QString& K, bool D) override
+    {
+        return Values.contains(S + '|' + K) ? Values.value(S + '|' + K) != QLatin1String("0") : D;
+    }
+    int ReadInteger(TSettingsScope, const QString& S, const QString& K, int D) override
+    {
+        return Values.value(S + '|' + K, QString::number(D)).toInt();
+    }
+    double ReadFloat(TSettingsScope, const QString&, const QString&, double D) override { return D; }
+    QString ReadString(TSettingsScope, const QString& S, const QString& K, const QString& D) override
+    {
+        return Values.value(S + '|' + K, D);
+    }
+    TDateTime ReadDate(TSettingsScope, const QString&, const QString&, TDateTime D) override { return D; }
+};
+
+const char kHospitalDb[] = "benchyarv";
+const char kHospitalUser[] = "bench_yarv";
+const char kHospitalPassword[] = "Bench;Yarv=1";
+
+bool MakeHospitalStandin(const QMap<QString, QString>& AEnv, const TBenchLibpq& ABare, const QString& ANationalId)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* key : {"PGHOST", "PGPORT", "PGUSER"})
+        env.insert(QLatin1String(key), AEnv.value(QLatin1String(key)));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("bash"), {QStringLiteral(QUENLAR_SOURCE_DIR "/scripts/standin-db.sh"),
+                                     QStringLiteral("yarv"), QLatin1String(kHospitalDb), QStringLiteral("fresh")});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return false;
+    ABare.Exec("DROP ROLE IF EXISTS bench_yarv");
+    if (!ABare.Exec("CREATE ROLE bench_yarv LOGIN PASSWORD 'Bench;Yarv=1' IN ROLE standin_reader"))
+        return false;
+    QMap<QString, QString> hospitalEnv = AEnv;
+    hospitalEnv.insert(QStringLiteral("PGDATABASE"), QLatin1String(kHospitalDb));
+    const TBenchLibpq hospital(hospitalEnv, "bench_labimport");
+    return hospital.Exec(QStringLiteral("INSERT INTO DlPersonData VALUES (4711, '%1')").arg(ANationalId).toUtf8()) &&
+           hospital.Exec(
+               "INSERT INTO LabResultStore (PersonId, TestTime, TestName, NumResult, ArithmeticComp, TextResult, "
+               "AlertLevelId, ReferenceArea, sykehusid) SELECT 4711, timestamp '2015-01-05 08:00' + n * interval "
+               "'17 hours 30 minutes', 'Benchimport ' || (1 + n % 120), CASE WHEN n % 10 = 7 THEN 999 ELSE "
+               "round(CAST(3 + (n * 37 % 500) / 10.0 AS numeric), 1) END, CASE WHEN n % 50 = 1 THEN '<' END, "
+               "CASE WHEN n % 10 = 7 THEN '<5' ELSE '' END, CASE WHEN n % 10 = 3 THEN 2 ELSE 0 END, '3,0 - 8,0', "
+               "'SYK1' FROM generate_series(0, 4999) n") &&
+           hospital.Exec("VACUUM ANALYZE LabResultStore");
+}
+
+// The hospital's three statements through bare libpq, every field read.
+qint64 BareHospitalRead(PGconn* AConn, const QByteArray& ANationalId)
+{
+    qint64 check = 0;
+    auto run = [&](const char* ASql, const QByteArray& AParam) {
+        const char* params[] = {AParam.constData()};
+        PGresult* r = PQexecParams(AConn, ASql, 1, nullptr, params, nullptr, nullptr, 0);
+        const int n = PQntuples(r), columns = PQnfields(r);
+        for (int row = 0; row < n; ++row)
+            for (int c = 0; c < columns; ++c)
+                check += PQgetlength(r, row, c) + *PQgetvalue(r, row, c);
+        PQclear(r);
+    };
+    run("SELECT PersonId FROM DlPersonData WHERE FoedselsNr=$1", ANationalId);
+    run("SELECT cpdssession.SetActivePatient($1)", QByteArrayLiteral("4711"));
+    run("SELECT PersonId,TestTime AS LabDate,NumResult,ArithmeticComp,TextResult AS TxtResult,TestName AS "
+        "LabName,AlertLevelId AS DevResult,ReferenceArea AS RefInterval FROM SlLabResult WHERE TestTime >= $1",
+        QByteArrayLiteral("1990-01-01 00:00:00"));
+    return check;
+}
+
+int RunHospital(const TBenchLibpq& ABare, const QMap<QString, QString>& AEnv, int APersonId,
+                const QString& ANationalId)
+{
+    if (!MakeHospitalStandin(AEnv, ABare, ANationalId)) {
+        std::fprintf(stderr, "bench_labimport: the hospital stand-in could not be made\n");
+        return 1;
+    }
+    int status = 0;
+    {
+        TBenchSettings settings;
+        settings.Values.insert(QStringLiteral("Yarv|Server"), QStringLiteral("%1:%2:%3").arg(
+                                   AEnv.value(QStringLiteral("PGHOST")),
+                                   AEnv.value(QStringLiteral("PGPORT"), QStringLiteral("5432")),
+                                   QLatin1String(kHospitalDb)));
+        settings.Values.insert(QStringLiteral("Yarv|tovrimsel.username"), THash::Encrypt(QLatin1String(kHospitalUser)));
+        settings.Values.insert(QStringLiteral("Yarv|tovrimsel.password"),
+                               THash::Encrypt(QLatin1String(kHospitalPassword)));
+        TSimpleDatabase db(GlobalLog());
+        db.SetConnectionString(BenchConnectionString(AEnv));
+        db.Connect();
+        TCountingSql sql(&db);
+        TYarvLabCollector reader(nullptr, nullptr, &sql, &settings, GlobalLog());
+        QMap<QString, QString> hospitalEnv = AEnv;
+        hospitalEnv.insert(QStringLiteral("PGDATABASE"), QLatin1String(kHospitalDb));
+        const TBenchLibpq hospital(hospitalEnv, "bench_labimport");
+        const QByteArray nationalId = ANationalId.toUtf8();
+
+        const QByteArray clearRows = QStringLiteral("DELETE FROM dbo.LabData WHERE PersonId = %1").arg(APersonId).toUtf8();
+        const QByteArray clearContext =
+            QStringLiteral("UPDATE dbo.LabImportContext SET LastUpdate = NULL WHERE PersonId = %1 OR ContextName = "
+                           "'Yarv.%1'")
+                .arg(APersonId)
+                .toUtf8();
+        const QByteArray countRows =
+            QStringLiteral("SELECT count(*) FROM dbo.LabData WHERE PersonId = %1").arg(APersonId).toUtf8();
+        for (const bool repeat : {false, true}) {
+            auto before = [&] {
+                if (!repeat)
+                    ABare.Exec(clearRows.constData());
+                ABare.Exec(clearContext.constData());
+            };
+            auto ours = [&] {
+                if (!reader.ReadLabs(APersonId))
+                    std::fprintf(stderr, "bench_labimport: the hospital run was not clean\n");
+            };
+            before();
+            sql.Statements.clear();
+            ours();
+            TBareImport bareStatements(sql.Statements);
+            const int stored = ABare.Value(countRows.constData());
+            if (stored != kResults) {
+                std::fprintf(stderr, "bench_labimport: the hospital run stored %d rows of %d\n", stored, kResults);
+                status = 1;
+            }
+            qint64 check = 0;
+            auto bareRun = [&] {
+                check += BareHospitalRead(hospital.Conn(), nationalId);
+                bareStatements.Run(ABare.Conn());
+            };
+            std::vector<qint64> a, b;
+            before();
+            bareRun();
+            for (int round = 0; round < kRounds; ++round) {
+                if (round % 2 == 0) {
+                    a.push_back(Timed(before, ours));
+                    b.push_back(Timed(before, bareRun));
+                } else {
+                    b.push_back(Timed(before, bareRun));
+                    a.push_back(Timed(before, ours));
+                }
+            }
+            const double oursMs = Median(a) / 1e6, bareMs = Median(b) / 1e6;
+            std::printf("hospital %s run   reader %8.1f ms   bare libpq %8.1f ms   ratio %.2f\n",
+                        repeat ? "repeat" : "first ", oursMs, bareMs, bareMs > 0 ? oursMs / bareMs : 0.0);
+            std::printf("    (%d statements to the own database, 3 to the hospital; %d bare failures, checksum %lld)\n",
+                        bareStatements.Count(), bareStatements.Failed, static_cast<long long>(check + bareStatements.Check));
+            if (bareStatements.Failed > 0)
+                status = 1;
+        }
+        db.Disconnect();
+    }
+    ABare.Exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(QLatin1String(kHospitalDb)).toUtf8().constData());
+    ABare.Exec("DROP ROLE IF EXISTS bench_yarv");
+    return status;
+}
+
 int RunBenchmark(const QMap<QString, QString>& AEnv)
 {
     const TBenchLibpq bare(AEnv, "bench_labimport");
@@ -289,7 +475,8 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         if (!bare.Exec(s))
             return 1;
     const int person = bare.Value("SELECT PersonId FROM dbo.Person WHERE LstName = 'Benchimport'");
-    int status = RunKithMessage(bare, AEnv, person);
+    int status = RunHospital(bare, AEnv, person, QStringLiteral("01015099034"));
+    status |= RunKithMessage(bare, AEnv, person);
     for (const char* s : kCleanUp)
         bare.Exec(s);
     return status;

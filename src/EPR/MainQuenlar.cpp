@@ -43,6 +43,7 @@
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/GUI/Quenlar.GuiContainer.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
+#include "EPR/Lab/EPR.Lab.Wiring.Records.h"
 #include "EPR/Lab/EPR.Lab.Wiring.h"
 #include "EPR/Menu/EPR.Admin.GUI.Frame.MainMenu.h"
 #include "EPR/News/GUI/EPR.News.GUI.Frame.h"
@@ -81,6 +82,7 @@
 #include "LIB/Service/Ovrane.Macro.Application.h"
 #include "LIB/Service/Ovrane.Macro.Synonyms.h"
 #include "LIB/Service/Ovrane.Progress.Interfaces.h"
+#include "LIB/GUI/Ovrane.VclForm.Progress.h"
 #include "LIB/Service/Ovrane.Reporting.Interfaces.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
 #include "LIB/Service/Ovrane.Win.VersionInfo.h"
@@ -347,6 +349,7 @@ void TfrmMainQuenlar::CreateBusinessObjects()
                                         static_cast<ISQL*>(fCrfContext.get()), fLog);
     fFindList = MakeOwned<TPatientList>(static_cast<IStudyContext*>(fCrfContext.get()), fMacroMediator.get(),
                                         static_cast<ISQL*>(fCrfContext.get()), fLog);
+    fWinmed3Pasienter = IncludeGpPatientList(fSettings.get(), fLog);
     fCrfContext->RegisterObject(QStringLiteral("CaseList"), fCaseList.get());
     fCrfContext->Session()->AddStudyObserver(fCaseList.get());
     fCrfContext->User()->Attach(fCaseList.get());
@@ -362,6 +365,10 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     // readers and the direct readers ("LabReader", "CrfLabReader").
     if (fQuenlarConfig->IncludeLabModule())
         fLabModule = IncludeLabModule(fCrfContext.get(), fCrfClinData.get(), fLog, [this](TLabModule* ALab) {
+            // The hospital and GP record systems ("YarvLabReader", "CGMLabReader").
+            fLabRecordReaders = IncludeRecordLabReaders(
+                fCrfContext.get(), fSettings.get(), fLog,
+                [this](const QString& AHeader) -> IProgress* { return CreateProgressForm(this, AHeader); });
             // The regional web service ("KessomLabReader").
             IncludeKessomLabReader(ALab, fCrfContext.get(), fSettings.get(), this, fLog);
         });
@@ -579,6 +586,8 @@ void TfrmMainQuenlar::CreateGuiModules()
             new TfrmFindPerson(this, fCrfContext->ActiveCase(), fCrfContext->Database(), fLog));
         GuiStyle()->RegisterClient(frmFindPerson);
         frmFindPerson->AttachProvider(fFindList.get());
+        if (fWinmed3Pasienter)
+            frmFindPerson->AttachProvider(fWinmed3Pasienter.get());
     }
     if (fQuenlarConfig->IncludeMainMenu() && frmFindPerson) {
         frmSystemMenu = fGuiElements->Add(new TfrmSystemMenu(
@@ -1002,6 +1011,8 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fScreen.reset();
         // The lab readers go before the clinical data and the mapper they read.
         FreeLabReaders(fLabModule.get(), fCrfContext.get());
+        FreeRecordLabReaders(fLabRecordReaders.get());
+        fLabRecordReaders.reset();
         fCrfItemData.reset();
         fCrfItemNarrator.reset();
         fCrfReportNarrator.reset();
@@ -1009,6 +1020,7 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fCrfProtocolLoader.reset();
         fCrfMetaForms.reset();
         fCrfProtocol.reset();
+        fWinmed3Pasienter.reset();
         fCaseList.reset();
         fFindList.reset();
         if (fCrfContext)

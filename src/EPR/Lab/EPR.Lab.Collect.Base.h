@@ -21,6 +21,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class ILog;
 class IProgress;
@@ -100,6 +101,12 @@ protected:
     void ShowHeader(const QString& AText);
     void ShowProgress(double APercent);
     void ProgressDone();
+    // Stores one result of the person under the current batch with
+    // dbo.AddLabData; a refusal of the server raises. AValue null: a text
+    // result; AComp the comparison's code.
+    void AddLabData(int APersonId, TDateTime ADate, const QString& ALabName, const QVariant& AValue,
+                    TDevIndicator ADevInd, const QString& ATextResult, const QString& AComp,
+                    const QString& AUnitStr, const QString& ARefInterval);
 
     ISQL* FTargetDatabase;         // not owned
     ILog* FLog;                    // not owned
