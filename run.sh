@@ -21,6 +21,26 @@ if ! grep -qs '^CAVE=' "$ini"; then
     printf '[Application]\nCAVE=1\n' >> "$ini"
   fi
 fi
+# The demo's outside record systems are stand-in databases in the demo
+# cluster (scripts/demo-db.sh); their reader accounts are kept scrambled.
+root="$(cat var/pg.path 2>/dev/null || true)"
+if [ -n "$root" ] && ! grep -qs '^\[Yarv\]' "$ini"; then
+  printf '\n[Yarv]\nServer=%s:5432:yarv\ntovrimsel.username=5AeR0IbHfS7c1e\ntovrimsel.password=5AWc/HknmYYSvi6wwsWEc=\n' \
+    "$root" >> "$ini"
+fi
+if [ -n "$root" ] && ! grep -qs '^\[Winmed3\]' "$ini"; then
+  printf '\n[Winmed3]\nConnectionString=Provider=SQLOLEDB.1;Data Source=%s;Initial Catalog=winmed3;User ID={uid};Password={pwd}\nUsername=5Ad7bLSsDUuwPDu/U=\nPassword=5AV3urQVMTdh9IN7VStjfo4w==\n' \
+    "$root" >> "$ini"
+fi
+# The stand-in of the regional lab-result web service on this computer; it
+# stops when the program ends. The install settings point at it unless they
+# name a service already.
+if [ -x build/release/quenlar-labservice-demo ]; then
+  if ! grep -qs '^\[kessom.example\]' "$ini"; then
+    build/release/quenlar-labservice-demo --settings >> "$ini"
+  fi
+  build/release/quenlar-labservice-demo >/dev/null 2>&1 &
+fi
 # As root the program turns the embedded browser's sandbox off by itself.
 if [ -x build/release/quenlar ]; then
   exec build/release/quenlar "$@"

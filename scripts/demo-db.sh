@@ -35,7 +35,8 @@ running() {
 demo_fingerprint() {
   { id -un
     cd "$here" && sha256sum db/[0-9][0-9][0-9][0-9]_*.sql db/demo/*.sql \
-      scripts/db-apply.sh scripts/demo-db.sh scripts/pg-common.sh
+      scripts/db-apply.sh scripts/demo-db.sh scripts/pg-common.sh \
+      db/standins/*.sql db/standins/*/*.sql scripts/standin-db.sh
   } | sha256sum | cut -d' ' -f1
 }
 
@@ -80,12 +81,28 @@ case "$cmd" in
       for demo in "$here"/db/demo/*.sql; do
         "$(pg_bindir)/psql" -X -q -v ON_ERROR_STOP=1 -d "$database" -f "$demo"
       done
+      # The outside record systems' stand-ins, made afresh with the rest.
+      bash "$here/scripts/standin-db.sh" yarv yarv fresh
+      bash "$here/scripts/standin-db.sh" winmed3 winmed3 fresh
       "$(pg_bindir)/psql" -X -q -v ON_ERROR_STOP=1 -d "$database" -v fp="demo $fingerprint" <<'SQL'
 SELECT format('COMMENT ON DATABASE %I IS %L', current_database(), :'fp') \gexec
 SQL
     else
       echo "demo-db: database $database is up to date"
     fi
+    # The stand-ins' demo rows at every start (the GP contacts are today's),
+    # and the demo accounts of the readers (install settings of run.sh).
+    export PGHOST="$root" PGPORT=5432 PGUSER="$(id -un)"
+    bash "$here/scripts/standin-db.sh" yarv yarv demo
+    bash "$here/scripts/standin-db.sh" winmed3 winmed3 demo
+    "$(pg_bindir)/psql" -X -q -v ON_ERROR_STOP=1 -d postgres <<'SQL'
+SELECT format('CREATE ROLE %I LOGIN IN ROLE standin_reader', r)
+  FROM unnest(ARRAY['yarv_demo', 'winmed_demo']) AS r
+ WHERE NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = r) \gexec
+SET log_statement = 'none';
+ALTER ROLE yarv_demo PASSWORD 'Yarv-Demo.2026';
+ALTER ROLE winmed_demo PASSWORD 'Winmed-Demo.2026';
+SQL
     write_udl
     # The demo study's folder beside the program: its pages (start page,
     # patient home page), reports, message templates and message style

@@ -44,6 +44,7 @@
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/GUI/Quenlar.GuiContainer.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
+#include "EPR/Lab/EPR.Lab.Wiring.Records.h"
 #include "EPR/Lab/EPR.Lab.Wiring.h"
 #include "EPR/Menu/EPR.Admin.GUI.Frame.MainMenu.h"
 #include "EPR/News/GUI/EPR.News.GUI.Frame.h"
@@ -82,6 +83,7 @@
 #include "LIB/Service/Ovrane.Macro.Application.h"
 #include "LIB/Service/Ovrane.Macro.Synonyms.h"
 #include "LIB/Service/Ovrane.Progress.Interfaces.h"
+#include "LIB/GUI/Ovrane.VclForm.Progress.h"
 #include "LIB/Service/Ovrane.Reporting.Interfaces.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
 #include "LIB/Service/Ovrane.Win.VersionInfo.h"
@@ -348,6 +350,7 @@ void TfrmMainQuenlar::CreateBusinessObjects()
                                         static_cast<ISQL*>(fCrfContext.get()), fLog);
     fFindList = MakeOwned<TPatientList>(static_cast<IStudyContext*>(fCrfContext.get()), fMacroMediator.get(),
                                         static_cast<ISQL*>(fCrfContext.get()), fLog);
+    fWinmed3Pasienter = IncludeGpPatientList(fSettings.get(), fLog);
     fCrfContext->RegisterObject(QStringLiteral("CaseList"), fCaseList.get());
     fCrfContext->Session()->AddStudyObserver(fCaseList.get());
     fCrfContext->User()->Attach(fCaseList.get());
@@ -360,10 +363,17 @@ void TfrmMainQuenlar::CreateBusinessObjects()
         fCrfContext->RegisterObject(QStringLiteral("CAVE"), fImportantInfo.get());
     }
     // Lab results: the classes, the container ("LabData"), the narrator
-    // ("LabText"), the matrix ("LabMatrix"), the direct readers
-    // ("LabReader", "CrfLabReader") and the chronology.
+    // ("LabText"), the matrix ("LabMatrix"), the import readers, the direct
+    // readers ("LabReader", "CrfLabReader") and the chronology.
     if (fQuenlarConfig->IncludeLabModule())
-        fLabModule = IncludeLabModule(fCrfContext.get(), fCrfClinData.get(), fLog);
+        fLabModule = IncludeLabModule(fCrfContext.get(), fCrfClinData.get(), fLog, [this](TLabModule* ALab) {
+            // The hospital and GP record systems ("YarvLabReader", "CGMLabReader").
+            fLabRecordReaders = IncludeRecordLabReaders(
+                fCrfContext.get(), fSettings.get(), fLog,
+                [this](const QString& AHeader) -> IProgress* { return CreateProgressForm(this, AHeader); });
+            // The regional web service ("KessomLabReader").
+            IncludeKessomLabReader(ALab, fCrfContext.get(), fSettings.get(), this, fLog);
+        });
     fCrfContext->RegisterObject(QStringLiteral("ColorScheme"), GuiStyle());
     fCrfContext->RegisterObject(QStringLiteral("MainForm"), this);
     fCrfContext->ActiveCase()->AddObserver(this);
@@ -578,6 +588,8 @@ void TfrmMainQuenlar::CreateGuiModules()
             new TfrmFindPerson(this, fCrfContext->ActiveCase(), fCrfContext->Database(), fLog));
         GuiStyle()->RegisterClient(frmFindPerson);
         frmFindPerson->AttachProvider(fFindList.get());
+        if (fWinmed3Pasienter)
+            frmFindPerson->AttachProvider(fWinmed3Pasienter.get());
     }
     if (fLabModule && fLabModule->fLabMatrix) {
         // The lab page over the lab matrix; it hears of an opened person
@@ -1014,6 +1026,8 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         // The lab chronology and readers go before the clinical data and the
         // mapper they read.
         FreeLabReaders(fLabModule.get(), fCrfContext.get());
+        FreeRecordLabReaders(fLabRecordReaders.get());
+        fLabRecordReaders.reset();
         fCrfItemData.reset();
         fCrfItemNarrator.reset();
         fCrfReportNarrator.reset();
@@ -1021,6 +1035,7 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fCrfProtocolLoader.reset();
         fCrfMetaForms.reset();
         fCrfProtocol.reset();
+        fWinmed3Pasienter.reset();
         fCaseList.reset();
         fFindList.reset();
         if (fCrfContext)

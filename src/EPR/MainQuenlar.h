@@ -73,6 +73,8 @@ class TfrmAlertBrowser;
 class TfrmLab;
 struct TAlertModule;
 struct TLabModule;
+struct TLabRecordReaders;
+class TWinmed3Pasienter;
 class TPublishedApp;
 class TPublishedScreen;
 class TPublishedTime;
@@ -197,6 +199,8 @@ public:
     TfrmLab* LabFrame() const { return frmLab; }
     // The lab module's objects; null without the module.
     TLabModule* LabModule() const { return fLabModule.get(); }
+    TLabRecordReaders* LabRecordReaders() const { return fLabRecordReaders.get(); }
+    TWinmed3Pasienter* GpPatientList() const { return fWinmed3Pasienter.get(); }
     // The form being edited ("Form") and the form the summary reads, each
     // over its own expression parser.
     TCRFForm* InputForm() const { return fCrfInputForm.get(); }
@@ -338,6 +342,8 @@ private:
     TOwned<TDrugStopList> fDrugStopList;
     std::unique_ptr<TAlertModule> fAlertModule; // the reminder list and its text processor
     std::unique_ptr<TLabModule> fLabModule;
+    std::unique_ptr<TLabRecordReaders> fLabRecordReaders; // the hospital and GP readers
+    std::unique_ptr<TWinmed3Pasienter> fWinmed3Pasienter;  // the GP system's patients, when configured
     std::unique_ptr<IWindowCaptions> fPartnerWindowCaptions;
     std::unique_ptr<TPartnerIdentityParser> fPartnerSystemTitleParser;
     TOwned<TPartnerDetector> fPartnerSystemDetector;

@@ -27,6 +27,8 @@
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 #include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
+#include "EPR/Lab/EPR.Lab.Wiring.Records.h"
+#include "EPR/Lab/EPR.Lab.Wiring.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/MainQuenlar.h"
@@ -41,13 +43,17 @@
 #include "LIB/Service/Ovrane.Database.Info.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.DateTime.h"
+#include "LIB/Service/Ovrane.Hash.Crypt.h"
 #include "LIB/Service/Ovrane.Html.PageProducer.h"
 #include "LIB/Service/Ovrane.Settings.IniFile.h"
 #include "VMR/VMR.Common.Entries.h"
+#include "VMR/VMR.Lab.Entries.h"
+#include "VMR/VMR.Lab.List.h"
 #include "VMR/VMR.User.Signatures.h"
 #include "common/GuiTestSupport.h"
 #include "common/ProgramFolder.h"
 #include "common/ProgramProcess.h"
+#include "common/StandinDatabase.h"
 #include "common/TestDatabase.h"
 #include "common/TestSupport.h"
 
@@ -56,6 +62,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QListView>
 #include <QPointer>
 #include <QProcess>
@@ -147,6 +154,34 @@ const char* const kUnseed[] = {
     "DELETE FROM dbo.Study WHERE StudName = 'Skorm'",
     "DELETE FROM dbo.Profession WHERE ProfName = 'Hovedvindutest'",
     "DELETE FROM dbo.StudyCenter WHERE CenterName = 'Hovedvindutest'",
+};
+
+// Anne's results of the outside record systems and what their imports
+// left, removed before and after the test that imports them.
+void RemoveImportedLabs()
+{
+    const QString anne = QStringLiteral("SELECT PersonId FROM dbo.Person WHERE FstName = 'Anne' AND LstName = "
+                                        "'Hovedvindupasient'");
+    const QString contexts = QStringLiteral("SELECT ContextId FROM dbo.LabImportContext WHERE PersonId IN (%1)")
+                                 .arg(anne);
+    TestDatabaseExec(QStringLiteral("DELETE FROM dbo.LabData WHERE PersonId IN (%1)").arg(anne));
+    TestDatabaseExec(QStringLiteral("DELETE FROM dbo.LabImportBatch WHERE ContextId IN (%1)").arg(contexts));
+    TestDatabaseExec(QStringLiteral("DELETE FROM dbo.LabImportContext WHERE ContextId IN (%1)").arg(contexts));
+    TestDatabaseExec(QStringLiteral("DELETE FROM dbo.LabCode WHERE LabName LIKE 'Hovedvindu-%'"));
+}
+
+// The reload of the lab matrix: every reader in the tree's order, the
+// entries into one container.
+class TReloadDestination : public IEPRLabDestination
+{
+public:
+    TLabDataContainer Container;
+    QStringList Names;
+    void AddLabData(std::unique_ptr<TVmrLabDataFragment>& ALabEntry) override
+    {
+        Names << ALabEntry->GetLabName();
+        Container.Add(ALabEntry);
+    }
 };
 
 int SessionRows(const QString& ACondition)
@@ -257,6 +292,88 @@ private Q_SLOTS:
         QCOMPARE(form->PartnerIntegrator()->Action(), form->SystemMenu()->actFromEPR);
         form->close();
         form.reset();
+    }
+
+    // With the stand-ins of the hospital and the GP record systems in the
+    // install settings: the tree hands out their readers before the own
+    // database's reader, so one reload in the tree's order brings the rows
+    // they import (the hospital's patient found by the temporary number);
+    // the find-person dialog lists a GP patient.
+    void outsideRecordSystemsReadFirst()
+    {
+        RemoveImportedLabs();
+        const QString nationalId = QStringLiteral("02015024057");
+        TestDatabaseExec(QStringLiteral("UPDATE dbo.Person SET NationalId = '%1' WHERE FstName = 'Anne' AND LstName "
+                                        "= 'Hovedvindupasient'")
+                             .arg(nationalId));
+        TStandinDatabase yarv(QStringLiteral("yarv"), QStringLiteral("hovedvindu_yarv"), QStringLiteral("qt_hv_yarv"),
+                              QStringLiteral("Yarv;Hv=1"));
+        yarv.Exec(QStringLiteral("INSERT INTO DlPersonData VALUES (51, '02415024057'); INSERT INTO LabResultStore "
+                                 "(PersonId, TestTime, TestName, NumResult, TextResult, AlertLevelId) VALUES (51, "
+                                 "localtimestamp - interval '3 days', 'Hovedvindu-Kalium', 5.9, '5,9', 2)"));
+        TStandinDatabase gp(QStringLiteral("winmed3"), QStringLiteral("hovedvindu_wm3"), QStringLiteral("qt_hv_wm3"),
+                            QStringLiteral("Wm3;Hv=2"));
+        gp.Exec(QStringLiteral(
+            "INSERT INTO Patients VALUES ('HV-1', '1950-01-02', '24057', 2, 'Hovedvindupasient', 'Anne'), "
+            "('HV-2', '1963-09-22', '41234', 1, 'Fjellstad', 'Arne'); INSERT INTO Contacts VALUES ('HV-2', "
+            "localtimestamp - interval '1 hour'); INSERT INTO Analyses VALUES ('HV-1', localtimestamp - interval "
+            "'2 days', 'Hovedvindu-Stix', 'neg', '', false, ''), ('HV-1', localtimestamp - interval '2 days', "
+            "'Hovedvindu-CRP', '<5', 'mg/L', false, '<5')"));
+
+        TProgramFolder folder;
+        WriteUdl(folder.UdlFile(), TestConnectionString());
+        auto env = folder.Environment();
+        env.Settings->WriteString(TSettingsScope::ssInstall, "Yarv", "Server", yarv.Server());
+        env.Settings->WriteString(TSettingsScope::ssInstall, "Yarv", "tovrimsel.username", THash::Encrypt(yarv.User()));
+        env.Settings->WriteString(TSettingsScope::ssInstall, "Yarv", "tovrimsel.password",
+                                  THash::Encrypt(yarv.Password()));
+        env.Settings->WriteString(
+            TSettingsScope::ssInstall, "Winmed3", "ConnectionString",
+            QStringLiteral("Data Source=%1;Initial Catalog=%2;User ID={uid};Password={pwd}")
+                .arg(TestDatabaseParams().Host, gp.Database()));
+        env.Settings->WriteString(TSettingsScope::ssInstall, "Winmed3", "Username", THash::Encrypt(gp.User()));
+        env.Settings->WriteString(TSettingsScope::ssInstall, "Winmed3", "Password", THash::Encrypt(gp.Password()));
+        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(env));
+        ShowAndWait(form.get());
+        QCOMPARE(form->StartupSequence()->CurrentStage(), S::asRunningSmoothly);
+
+        TLabRecordReaders* records = form->LabRecordReaders();
+        QVERIFY(records && form->LabModule() && form->GpPatientList());
+        const QList<IEPRLabReader*> readers = form->Context()->GetAllImplementors<IEPRLabReader>();
+        const qsizetype own = readers.indexOf(static_cast<IEPRLabReader*>(form->LabModule()->fLabReader.get()));
+        const qsizetype hospital = readers.indexOf(static_cast<IEPRLabReader*>(records->fLabReaderYarv.get()));
+        const qsizetype general = readers.indexOf(static_cast<IEPRLabReader*>(records->fLabReaderWinmed3.get()));
+        QVERIFY(hospital >= 0 && general >= 0 && own >= 0);
+        QVERIFY(hospital < own && general < own);
+        QObject* found = nullptr;
+        QVERIFY(form->Context()->TryGetObjectByPath(QStringLiteral("YarvLabReader"), found));
+        QCOMPARE(found, static_cast<QObject*>(records->fLabReaderYarv.get()));
+        QVERIFY(form->Context()->TryGetObjectByPath(QStringLiteral("CGMLabReader"), found));
+        QCOMPARE(found, static_cast<QObject*>(records->fLabReaderWinmed3.get()));
+
+        const int anne = TestDatabaseValue(QStringLiteral("SELECT PersonId FROM dbo.Person WHERE NationalId = '%1'")
+                                               .arg(nationalId))
+                             .toInt();
+        TReloadDestination reload;
+        for (IEPRLabReader* reader : readers)
+            if (reader->GetUsable())
+                reader->ReadLabs(anne, &reload);
+        for (const char* name : {"Hovedvindu-Kalium", "Hovedvindu-Stix", "Hovedvindu-CRP"})
+            QVERIFY2(reload.Names.contains(QLatin1String(name)), qPrintable(reload.Names.join(", ")));
+
+        TfrmFindPerson* find = form->FindPersonDialog();
+        QVERIFY(find);
+        find->edtSearch->setText(QStringLiteral("Fjellstad"));
+        find->btnSearchClick();
+        bool listed = false;
+        for (int i = 0; i < find->lbPatients->count(); ++i)
+            listed = listed || find->lbPatients->item(i)->text().contains(QStringLiteral("Fjellstad, Arne"));
+        QVERIFY(listed);
+        form->close();
+        form.reset();
+        RemoveImportedLabs();
+        TestDatabaseExec(QStringLiteral("UPDATE dbo.Person SET NationalId = DEFAULT WHERE FstName = 'Anne' AND LstName "
+                                        "= 'Hovedvindupasient'"));
     }
 
     void shutdownStagesRunInOrder()

@@ -5,9 +5,9 @@
 #include <QSslServer>
 #include <QTcpSocket>
 
-TLoopbackServer::TLoopbackServer() : FServer(std::make_unique<QTcpServer>())
+TLoopbackServer::TLoopbackServer(quint16 APort) : FServer(std::make_unique<QTcpServer>())
 {
-    Listen();
+    Listen(APort);
 }
 
 TLoopbackServer::TLoopbackServer(const QByteArray& ACertificatePem, const QByteArray& AKeyPem)
@@ -24,9 +24,14 @@ TLoopbackServer::TLoopbackServer(const QByteArray& ACertificatePem, const QByteA
 
 TLoopbackServer::~TLoopbackServer() = default;
 
-void TLoopbackServer::Listen()
+bool TLoopbackServer::IsListening() const
 {
-    FServer->listen(QHostAddress::LocalHost);
+    return FServer->isListening();
+}
+
+void TLoopbackServer::Listen(quint16 APort)
+{
+    FServer->listen(QHostAddress::LocalHost, APort);
     const auto take = [this] {
         while (QTcpSocket* socket = FServer->nextPendingConnection()) {
             auto* buffer = new QByteArray;
@@ -88,11 +93,11 @@ void TLoopbackServer::Read(QTcpSocket* ASocket, QByteArray& ABuffer)
     answer.Headers = ResponseHeaders;
     answer.ContentLength = ContentLength;
     answer.Silent = Silent;
-    answer = Answers.value(Path, answer);
+    answer = Respond ? Respond() : Answers.value(Path, answer);
     if (answer.Silent)
         return;
     const qint64 sent = answer.ContentLength == -1 ? answer.Body.size() : answer.ContentLength;
-    QByteArray head = "HTTP/1.1 " + answer.StatusLine + "\r\nContent-Type: text/plain\r\n";
+    QByteArray head = "HTTP/1.1 " + answer.StatusLine + "\r\nContent-Type: " + answer.ContentType + "\r\n";
     for (const QByteArray& line : answer.Headers)
         head += line + "\r\n";
     // A 204 or 304 answer has no body and no length.
@@ -101,4 +106,28 @@ void TLoopbackServer::Read(QTcpSocket* ASocket, QByteArray& ABuffer)
         head += "Content-Length: " + QByteArray::number(sent) + "\r\n";
     ASocket->write(head + "Connection: close\r\n\r\n" + (noBody ? QByteArray() : answer.Body));
     ASocket->disconnectFromHost();
+}
+
+QByteArray LoopbackTestCertificate()
+{
+    return "-----BEGIN CERTIFICATE-----\n"
+           "MIIBkTCCATagAwIBAgIUHvUjmG8nOEVjtTKcem5QTAeMdkQwCgYIKoZIzj0EAwIw\n"
+           "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNzA1NTI1OVoYDzIxMjYxMTIz\n"
+           "MDU1MjU5WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
+           "PQMBBwNCAATCfo30s2pFAObrE6Us/0cQvHv88V1GW7RNQyVul7dUNqZTOHbi0qZ6\n"
+           "oVcWuvxp7zYfmEr71PEa2RgS46dcvjuao2QwYjAdBgNVHQ4EFgQUfWHu2ThZD+rI\n"
+           "Aifn3/p9S6mQuOQwHwYDVR0jBBgwFoAUfWHu2ThZD+rIAifn3/p9S6mQuOQwDwYD\n"
+           "VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0kAMEYC\n"
+           "IQCFIzMl99mlQXb6tDqEgffyJuRovsiIL3XLYNngwgmxTAIhAMWNL3HkrXEu6IbG\n"
+           "J3BgdMG7Vy84XFM1c1f806PSiTEx\n"
+           "-----END CERTIFICATE-----\n";
+}
+
+QByteArray LoopbackTestKey()
+{
+    return "-----BEGIN PRIVATE KEY-----\n"
+           "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgQZoiZw1aBqWZmMug\n"
+           "Y1+csJPZRmT+gPIBJkG55Hz9vc+hRANCAATCfo30s2pFAObrE6Us/0cQvHv88V1G\n"
+           "W7RNQyVul7dUNqZTOHbi0qZ6oVcWuvxp7zYfmEr71PEa2RgS46dcvjua\n"
+           "-----END PRIVATE KEY-----\n";
 }

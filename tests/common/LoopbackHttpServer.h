@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QTcpServer>
+#include <functional>
 #include <memory>
 
 class QTcpSocket;
@@ -28,6 +29,7 @@ public:
         qint64 ContentLength = -1;
         // Never answers (the connection stays open).
         bool Silent = false;
+        QByteArray ContentType = "text/plain";
     };
 
     // The answer to a path not in Answers.
@@ -38,6 +40,9 @@ public:
     bool Silent = false;
     // Answers by request path ("/file.xml").
     QMap<QByteArray, TAnswer> Answers;
+    // When set, gives the answer to every request (Method, Path, Headers
+    // and Body already hold the request).
+    std::function<TAnswer()> Respond;
 
     QByteArray Method, Path, Body;
     QMap<QByteArray, QByteArray> Headers; // names in lower case
@@ -45,9 +50,11 @@ public:
     // The path of every request, in order.
     QList<QByteArray> Paths;
 
-    TLoopbackServer();
+    // On a free port, or on APort.
+    explicit TLoopbackServer(quint16 APort = 0);
     // An https server with this certificate and private key (PEM).
     TLoopbackServer(const QByteArray& ACertificatePem, const QByteArray& AKeyPem);
+    bool IsListening() const;
     ~TLoopbackServer() override;
     // http://127.0.0.1:<port><APath> (https for an https server)
     QString Url(const QString& APath = QStringLiteral("/api/logfiles")) const;
@@ -57,7 +64,12 @@ public:
 private:
     void Read(QTcpSocket* ASocket, QByteArray& ABuffer);
 
-    void Listen();
+    void Listen(quint16 APort = 0);
 
     std::unique_ptr<QTcpServer> FServer;
 };
+
+// A self-signed certificate for 127.0.0.1 and its key (PEM), made for the
+// https tests.
+QByteArray LoopbackTestCertificate();
+QByteArray LoopbackTestKey();

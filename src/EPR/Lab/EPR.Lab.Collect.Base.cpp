@@ -127,10 +127,8 @@ void TBaseLabCollector::SaveNumericResult(int APersonId, TDateTime ADate, const 
     OVRANE_ASSERT(APersonId > 0, Format(QStringLiteral("%s.SaveNumericResult(%d): Invalid PersonId"),
                                         {ClassName(this), APersonId}));
     try {
-        FTargetDatabase->ExecuteCommand(
-            kAddLabData, {APersonId, QVariant::fromValue(ADate), ALabName, AValue, int(ADevInd), QString(),
-                          QString(), GlobalArithmeticCompConverter()->ToCode(AComp), AUnitStr,
-                          BatchParam(FBatchId), ARefInterval});
+        AddLabData(APersonId, ADate, ALabName, AValue, ADevInd, QString(),
+                   GlobalArithmeticCompConverter()->ToCode(AComp), AUnitStr, ARefInterval);
     } catch (const std::exception& e) {
         AddError(ExceptionMessage(e), true);
     }
@@ -142,10 +140,47 @@ void TBaseLabCollector::SaveTextResult(int APersonId, TDateTime ADate, const QSt
     OVRANE_ASSERT(APersonId > 0, Format(QStringLiteral("%s.SaveTextResult(%d): Invalid PersonId"),
                                         {ClassName(this), APersonId}));
     try {
+        AddLabData(APersonId, ADate, ALabName, QVariant(), ADevInd, ATextResult, QString(), AUnitStr, QString());
+    } catch (const std::exception& e) {
+        AddError(ExceptionMessage(e), true);
+    }
+}
+
+void TBaseLabCollector::AddLabData(int APersonId, TDateTime ADate, const QString& ALabName, const QVariant& AValue,
+                                   TDevIndicator ADevInd, const QString& ATextResult, const QString& AComp,
+                                   const QString& AUnitStr, const QString& ARefInterval)
+{
+    FTargetDatabase->ExecuteCommand(kAddLabData, {APersonId, QVariant::fromValue(ADate), ALabName, AValue,
+                                                  int(ADevInd), ATextResult, QString(),
+                                                  AComp.isEmpty() ? QVariant() : QVariant(AComp), AUnitStr,
+                                                  BatchParam(FBatchId), ARefInterval});
+}
+
+void TBaseLabCollector::SaveResultItem(int APersonId, const TResultItem& AResultItem, TDateTime ADate)
+{
+    OVRANE_ASSERT(APersonId > 0, Format(QStringLiteral("%s.SaveNumericResult(%d): Invalid PersonId"),
+                                        {ClassName(this), APersonId}));
+    const TNumericResult& numeric = AResultItem.FNumericResult;
+    QVariant value, comp;
+    int deviation = 0;
+    QString unit;
+    if (!numeric.IsEmpty()) {
+        value = numeric.FNumResult.FV;
+        bool isNumber = false;
+        deviation = AResultItem.FDevResultInd.FV.trimmed().toInt(&isNumber);
+        if (!isNumber || deviation < int(TDevIndicator::diNone) || deviation > int(TDevIndicator::diGeneral))
+            deviation = 0;
+        comp = GlobalArithmeticCompConverter()->Standardize(numeric.FArithmeticComp.FV);
+        unit = numeric.FNumResult.FU;
+    } else {
+        comp = QString();
+    }
+    const QString text = AResultItem.FTextResult.IsEmpty() ? QString() : AResultItem.FTextResult.AsString();
+    try {
         FTargetDatabase->ExecuteCommand(kAddLabData,
-                                        {APersonId, QVariant::fromValue(ADate), ALabName, QVariant(), int(ADevInd),
-                                         ATextResult, QString(), QVariant(), AUnitStr, BatchParam(FBatchId),
-                                         QString()});
+                                        {APersonId, QVariant::fromValue(ADate), AResultItem.LabName(), value,
+                                         deviation, text, AResultItem.FComment, comp, unit, BatchParam(FBatchId),
+                                         AResultItem.FRefIntervalDescr});
     } catch (const std::exception& e) {
         AddError(ExceptionMessage(e), true);
     }

@@ -15,11 +15,13 @@
 // usable flag that its descendants answer as IEPRLabReader::GetUsable.
 
 #include "EPR/Lab/EPR.Lab.Interfaces.h"
+#include "EPR/Lab/EPR.Lab.KithClasses.h"
 #include "LIB/Service/Ovrane.DateTime.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class ILog;
 class IProgress;
@@ -28,7 +30,7 @@ class IStudyContext;
 enum class TArithmeticComp;
 enum class TDevIndicator;
 
-class TBaseLabCollector : public QObject
+class TBaseLabCollector : public QObject, public ISaveResultItem
 {
     Q_OBJECT
     Q_CLASSINFO("Unit", "EPR.Lab.Collect.Base")
@@ -65,6 +67,11 @@ public:
                            const QString& ARefInterval);
     void SaveTextResult(int APersonId, TDateTime ADate, const QString& ALabName, const QString& ATextResult,
                         const QString& AUnitStr, TDevIndicator ADevInd);
+    // ISaveResultItem: one result of a KITH message, under its LabName; the
+    // numeric result with its deviation (DevResultInd's code when it is a
+    // deviation's ordinal, else none), comparison and unit, or none; the
+    // text result, comment and reference interval. Failures as above.
+    void SaveResultItem(int APersonId, const TResultItem& AResultItem, TDateTime ADate) override;
     // Stores the lines as the source text of the current batch.
     void SaveSourceData(const QStringList& AStrings);
     // Records an error of the run (logged as a silent warning when ALogIt)
@@ -94,6 +101,12 @@ protected:
     void ShowHeader(const QString& AText);
     void ShowProgress(double APercent);
     void ProgressDone();
+    // Stores one result of the person under the current batch with
+    // dbo.AddLabData; a refusal of the server raises. AValue null: a text
+    // result; AComp the comparison's code.
+    void AddLabData(int APersonId, TDateTime ADate, const QString& ALabName, const QVariant& AValue,
+                    TDevIndicator ADevInd, const QString& ATextResult, const QString& AComp,
+                    const QString& AUnitStr, const QString& ARefInterval);
 
     ISQL* FTargetDatabase;         // not owned
     ILog* FLog;                    // not owned

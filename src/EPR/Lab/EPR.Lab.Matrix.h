@@ -69,6 +69,7 @@ public:
     // Readers run in the order attached; not owned.
     void AttachReader(IEPRLabReader* AReader);
     void DetachReader(IEPRLabReader* AReader);
+    void DetachAllReaders() { FLabReaders.clear(); }
     int ReaderCount() const { return int(FLabReaders.size()); }
     // Observers of the container's refills; not owned.
     void AddReloadObserver(ILabReloadObserver* AObserver);

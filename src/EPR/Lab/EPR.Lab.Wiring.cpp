@@ -11,8 +11,11 @@
 
 TLabModule::TLabModule() = default;
 TLabModule::~TLabModule() = default;
+#include "EPR/Lab/Kessom.LabCollect.IniSettings.h"
+#include "LIB/GUI/Ovrane.VclForm.Progress.h"
 
-std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog)
+std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog,
+                                             const std::function<void(TLabModule*)>& AImportReaders)
 {
     auto lab = std::make_unique<TLabModule>();
     ISQL* sql = static_cast<ISQL*>(AContext);
@@ -35,6 +38,8 @@ std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinD
     AContext->Database()->AddLoginObserver(lab->fLabMatrix.get());
     AContext->RegisterObject(QStringLiteral("LabMatrix"), lab->fLabMatrix.get());
     // The direct readers, after the import readers that fill the database.
+    if (AImportReaders)
+        AImportReaders(lab.get());
     lab->fLabReader = std::make_unique<TQuenlarLabCollector>(sql, lab->fLabMapper.get(), ALog);
     AContext->RegisterObject(QStringLiteral("LabReader"), lab->fLabReader.get());
     lab->fLabReaderClinData = std::make_unique<TCRFLabCollector>(AClinData, lab->fLabMapper.get(), ALog);
@@ -62,6 +67,27 @@ void AttachLabReaders(TLabModule* ALab, TCRFSimpleContext* AContext, ILog* ALog)
     }
 }
 
+void IncludeKessomLabReader(TLabModule* ALab, TCRFSimpleContext* AContext, IContextParameters* ASettings,
+                            QWidget* AOwner, ILog* ALog)
+{
+    ALab->fLabServiceLunmara = std::make_unique<TLunmaraLabService>(QString(), ASettings);
+    ALab->fLabServiceSettings = std::make_shared<TLabServiceSettings>(ASettings);
+    ALab->fLabProgressLunmara = CreateProgressForm(AOwner, QStringLiteral("Lunmara Labdata"));
+    ALab->FLabReaderLunmara = std::make_unique<TLunmaraLabCollector>(
+        ALab->fLabServiceLunmara.get(), ALab->fLabServiceSettings, AContext, ALab->fLabProgressLunmara,
+        static_cast<ISQL*>(AContext), ALog);
+    AContext->RegisterObject(QStringLiteral("KessomLabReader"), ALab->FLabReaderLunmara.get());
+}
+
+void FreeKessomLabReader(TLabModule* ALab)
+{
+    if (!ALab)
+        return;
+    ALab->FLabReaderLunmara.reset();
+    ALab->fLabServiceSettings.reset();
+    ALab->fLabServiceLunmara.reset();
+}
+
 void FreeLabReaders(TLabModule* ALab, TCRFSimpleContext* AContext)
 {
     if (!ALab)
@@ -75,10 +101,12 @@ void FreeLabReaders(TLabModule* ALab, TCRFSimpleContext* AContext)
         }
     }
     ALab->fLabChronology.reset();
-    if (ALab->fLabMatrix) {
-        ALab->fLabMatrix->DetachReader(ALab->fLabReaderClinData.get());
-        ALab->fLabMatrix->DetachReader(ALab->fLabReader.get());
-    }
+    // Every reader the matrix was given goes now, the import readers of the
+    // record systems too (freed right after this), so the matrix never
+    // holds a freed reader.
+    if (ALab->fLabMatrix)
+        ALab->fLabMatrix->DetachAllReaders();
+    FreeKessomLabReader(ALab);
     if (AContext && ALab->fLabReaderClinData)
         AContext->Database()->RemoveLoginObserver(ALab->fLabReaderClinData.get());
     ALab->fLabReaderClinData.reset();

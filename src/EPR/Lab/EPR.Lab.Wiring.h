@@ -16,20 +16,27 @@
 // (FreeLabObjects).
 
 #include "EPR/Lab/EPR.Lab.Collect.ClinData.h"
+#include "EPR/Lab/EPR.Lab.Collect.Lunmara.h"
 #include "EPR/Lab/EPR.Lab.Collect.Quenlar.h"
 #include "EPR/Lab/EPR.Lab.Mapper.h"
+#include "EPR/Lab/EPR.Lab.SOAP.Lunmara.h"
+#include "EPR/Lab/Kessom.Interfaces.h"
 #include "LIB/Service/Ovrane.Classes.Auditing.h"
 #include "VMR/VMR.Lab.Classifier.Expressions.h"
 #include "VMR/VMR.Lab.List.h"
 
+#include <functional>
 #include <memory>
 
 class IClinData;
+class IContextParameters;
 class ILog;
+class QWidget;
 class TCRFSimpleContext;
 class TEPRLabChronology;
 class TEprLabMatrix;
 class TLabNarrator;
+class TfrmProgress;
 
 // Made and freed in EPR.Lab.Wiring.cpp, where every member's class is known.
 struct TLabModule
@@ -44,20 +51,38 @@ struct TLabModule
     std::unique_ptr<TLabDataContainer> fLabData;
     std::unique_ptr<TLabNarrator> fLabNarrator;
     TOwned<TEprLabMatrix> fLabMatrix;
+    // The regional web service's reader ("KessomLabReader"), its link and
+    // settings; the progress window belongs to the main window.
+    std::unique_ptr<TLunmaraLabService> fLabServiceLunmara;
+    std::shared_ptr<ILabServiceSettings> fLabServiceSettings;
+    TfrmProgress* fLabProgressLunmara = nullptr;
+    std::unique_ptr<TLunmaraLabCollector> FLabReaderLunmara;
     std::unique_ptr<TQuenlarLabCollector> fLabReader;
     std::unique_ptr<TCRFLabCollector> fLabReaderClinData;
     TOwned<TEPRLabChronology> fLabChronology;
 };
 
 // Makes the lab module's objects and registers them with the context (its
-// database's login observers, its object tree).
-std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog);
+// database's login observers, its object tree). AImportReaders, when given,
+// adds the import readers just before the own-database reader, so that
+// their rows are read in the same reload.
+std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog,
+                                             const std::function<void(TLabModule*)>& AImportReaders = nullptr);
 // Gives every object of the tree with the lab reader role to the matrix, in
 // the tree's order, logging "LabReader <class> attached" for each. Nothing
 // without the module.
 void AttachLabReaders(TLabModule* ALab, TCRFSimpleContext* AContext, ILog* ALog);
-// Frees the chronology, the clinical-form reader, then the own-database
-// reader; the matrix lets go of them first.
+// The regional web service's reader: the link with an empty address (its
+// calls held to the [WinInet] limits of ASettings), its settings over
+// ASettings, the progress window "Lunmara Labdata" owned by AOwner, the
+// reader registered as "KessomLabReader".
+void IncludeKessomLabReader(TLabModule* ALab, TCRFSimpleContext* AContext, IContextParameters* ASettings,
+                            QWidget* AOwner, ILog* ALog);
+// Frees the web service's reader, then its link and settings.
+void FreeKessomLabReader(TLabModule* ALab);
+// Frees the chronology; the matrix lets go of every reader it was given
+// (the record systems' readers are freed right after); then the web
+// service's reader, the clinical-form reader and the own-database reader.
 void FreeLabReaders(TLabModule* ALab, TCRFSimpleContext* AContext);
 // Frees the matrix, the narrator, the container, the classifier and the
 // mapper, in that order.

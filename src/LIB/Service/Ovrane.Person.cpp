@@ -1,4 +1,5 @@
 #include "LIB/Service/Ovrane.Person.h"
+#include "LIB/Service/Ovrane.Person.Display.h"
 
 #include "LIB/Service/Ovrane.FormatSettings.h"
 
@@ -37,21 +38,31 @@ QString TPerson::FullName() const
     return (FFirstName + QLatin1Char(' ') + FLastName).trimmed();
 }
 
-QString TPerson::VisualId() const
+QString PersonVisualId(bool AValid, const QString& ANationalId, TDateTime ADOB, const QString& AFullName)
 {
-    if (!Valid())
+    if (!AValid)
         return QStringLiteral("(uidentifisert)");
     const QString id =
-        FNationalId.isEmpty() ? DateToStr(FDOB) : FNationalId.left(6) + QLatin1Char(' ') + FNationalId.mid(6);
-    return (id + QStringLiteral(" - ") + FullName()).trimmed();
+        ANationalId.isEmpty() ? DateToStr(ADOB) : ANationalId.left(6) + QLatin1Char(' ') + ANationalId.mid(6);
+    return (id + QStringLiteral(" - ") + AFullName).trimmed();
+}
+
+QString PersonShortId(TDateTime ADOB, const QString& AFirstName, const QString& ALastName)
+{
+    QString result = FormatDateTime(QStringLiteral("ddmmyy"), ADOB);
+    if (!AFirstName.isEmpty() && ALastName.length() >= 2)
+        result += AFirstName.at(0) + QString(ALastName.at(0));
+    return result;
+}
+
+QString TPerson::VisualId() const
+{
+    return PersonVisualId(Valid(), FNationalId, FDOB, FullName());
 }
 
 QString TPerson::ShortId() const
 {
-    QString result = FormatDateTime(QStringLiteral("ddmmyy"), FDOB);
-    if (!FFirstName.isEmpty() && FLastName.length() >= 2)
-        result += FFirstName.at(0) + QString(FLastName.at(0));
-    return result;
+    return PersonShortId(FDOB, FFirstName, FLastName);
 }
 
 double TPerson::Age() const

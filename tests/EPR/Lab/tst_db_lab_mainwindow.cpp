@@ -1,10 +1,12 @@
 // The lab module in the main window against the real database: at login
 // both class loads (the mapper's and the classifier's) are logged and the
 // form reader loads its item map; "LabData" is the container; the tree
-// hands out the own-database reader, then the form reader; the shutdown
+// hands out the hospital and GP import readers, the own-database reader,
+// then the form reader; the shutdown
 // frees them with nothing left pointing at a freed object.
 
 #include "CRF/CRF.Context.Facade.h"
+#include "EPR/Lab/EPR.Lab.Wiring.Records.h"
 #include "EPR/Lab/EPR.Lab.Wiring.h"
 #include "EPR/MainQuenlar.h"
 #include "EPR/Quenlar.Startup.h"
@@ -89,12 +91,28 @@ private Q_SLOTS:
         QCOMPARE(object, static_cast<QObject*>(lab->fLabData.get()));
         QVERIFY(form->Context()->TryGetObjectByPath(QStringLiteral("LabReader"), object));
         QCOMPARE(object, static_cast<QObject*>(lab->fLabReader.get()));
-        // The readers in the order of registration: the own database's
-        // reader before the form reader.
+        QVERIFY(form->Context()->TryGetObjectByPath(QStringLiteral("KessomLabReader"), object));
+        QCOMPARE(object, static_cast<QObject*>(lab->FLabReaderLunmara.get()));
+        QVERIFY(lab->fLabServiceLunmara->URL().isEmpty());
+        // The readers in the order of registration: the import readers of
+        // the hospital and the GP record systems and of the regional web
+        // service first, then the own database's reader, which reads what
+        // they stored in the same reload, then the form reader.
+        TLabRecordReaders* records = form->LabRecordReaders();
+        QVERIFY(records);
         const QList<IEPRLabReader*> readers = form->Context()->GetAllImplementors<IEPRLabReader>();
-        QCOMPARE(readers.size(), 2);
-        QCOMPARE(readers[0], static_cast<IEPRLabReader*>(lab->fLabReader.get()));
-        QCOMPARE(readers[1], static_cast<IEPRLabReader*>(lab->fLabReaderClinData.get()));
+        QCOMPARE(readers.size(), 5);
+        QCOMPARE(readers[0], static_cast<IEPRLabReader*>(records->fLabReaderYarv.get()));
+        QCOMPARE(readers[1], static_cast<IEPRLabReader*>(records->fLabReaderWinmed3.get()));
+        QCOMPARE(readers[2], static_cast<IEPRLabReader*>(lab->FLabReaderLunmara.get()));
+        QCOMPARE(readers[3], static_cast<IEPRLabReader*>(lab->fLabReader.get()));
+        QCOMPARE(readers[4], static_cast<IEPRLabReader*>(lab->fLabReaderClinData.get()));
+        // Without their settings no outside system is read, and there is no
+        // GP patient list.
+        QVERIFY(!records->fLabReaderYarv->GetUsable());
+        QVERIFY(!records->fLabReaderWinmed3->GetUsable());
+        QVERIFY(!lab->FLabReaderLunmara->GetUsable());
+        QVERIFY(!form->GpPatientList());
         form->close();
         form.reset();
     }

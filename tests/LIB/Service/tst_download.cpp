@@ -18,23 +18,9 @@
 
 namespace {
 
-// A self-signed certificate for 127.0.0.1 and its key, made for these tests.
-const QByteArray TestCertificate = "-----BEGIN CERTIFICATE-----\n"
-                                   "MIIBkTCCATagAwIBAgIUHvUjmG8nOEVjtTKcem5QTAeMdkQwCgYIKoZIzj0EAwIw\n"
-                                   "FDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNzA1NTI1OVoYDzIxMjYxMTIz\n"
-                                   "MDU1MjU5WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjO\n"
-                                   "PQMBBwNCAATCfo30s2pFAObrE6Us/0cQvHv88V1GW7RNQyVul7dUNqZTOHbi0qZ6\n"
-                                   "oVcWuvxp7zYfmEr71PEa2RgS46dcvjuao2QwYjAdBgNVHQ4EFgQUfWHu2ThZD+rI\n"
-                                   "Aifn3/p9S6mQuOQwHwYDVR0jBBgwFoAUfWHu2ThZD+rIAifn3/p9S6mQuOQwDwYD\n"
-                                   "VR0TAQH/BAUwAwEB/zAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0kAMEYC\n"
-                                   "IQCFIzMl99mlQXb6tDqEgffyJuRovsiIL3XLYNngwgmxTAIhAMWNL3HkrXEu6IbG\n"
-                                   "J3BgdMG7Vy84XFM1c1f806PSiTEx\n"
-                                   "-----END CERTIFICATE-----\n";
-const QByteArray TestKey = "-----BEGIN PRIVATE KEY-----\n"
-                           "MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQgQZoiZw1aBqWZmMug\n"
-                           "Y1+csJPZRmT+gPIBJkG55Hz9vc+hRANCAATCfo30s2pFAObrE6Us/0cQvHv88V1G\n"
-                           "W7RNQyVul7dUNqZTOHbi0qZ6oVcWuvxp7zYfmEr71PEa2RgS46dcvjua\n"
-                           "-----END PRIVATE KEY-----\n";
+// The loopback server's self-signed certificate for 127.0.0.1 and its key.
+const QByteArray TestCertificate = LoopbackTestCertificate();
+const QByteArray TestKey = LoopbackTestKey();
 
 const QByteArray OldContent = "old content";
 
