@@ -112,3 +112,7 @@ BEGIN
   EXECUTE format('GRANT SELECT, INSERT, UPDATE, DELETE ON fest.Refusjonsgruppe, fest.Refusjonskode, fest.Vilkar '
                  'TO %I', super_role);
 END $$;
+
+-- The four forms are fixed: the client numbers them.
+INSERT INTO dbo.MetaRxType (RxType, RxTypeName) VALUES
+  (0, 'Udefinert'), (1, 'Hvit resept'), (2, 'Blå resept'), (3, 'Narkotikaresept');
