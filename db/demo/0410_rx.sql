@@ -97,12 +97,13 @@ BEGIN
     END IF;
   END IF;
   IF v_ola IS NOT NULL AND NOT EXISTS (SELECT 1 FROM dbo.DrugPrescription WHERE PersonId = v_ola) THEN
+    -- Ramipril on a blue prescription for hypertension.
     SELECT TreatId INTO v_treat FROM dbo.DrugTreatment
-     WHERE PersonId = v_ola AND StopAt IS NULL ORDER BY StartAt LIMIT 1;
+     WHERE PersonId = v_ola AND ATC LIKE 'C09%' AND StopAt IS NULL ORDER BY StartAt DESC LIMIT 1;
     IF v_treat IS NOT NULL THEN
       INSERT INTO dbo.DrugPrescription (TreatId, PersonId, CodeId, PackName, PackSize, PackSizeUnit, PackCount,
                                         Refills, RxText, RxType, RxPrint, ProbCode, CreatedBy, CreatedAt)
-      VALUES (v_treat, v_ola, 401, 'boks', 98, 'stk', 1, 5, '1 tablett om morgenen', 2, 0, 'K86', v_user,
+      VALUES (v_treat, v_ola, 401, 'blister', 28, 'stk', 1, 5, '1 tablett om morgenen', 2, 0, 'K86', v_user,
               v_day - interval '10 days' + interval '11 hours');
     END IF;
   END IF;
