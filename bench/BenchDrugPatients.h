@@ -27,6 +27,8 @@ const char* const kDrugBenchCleanUp[] = {
     "UPDATE dbo.UserList SET CenterId = NULL, ProfId = NULL WHERE UserName = CAST(session_user AS text)",
     "DELETE FROM dbo.DrugPrescription WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName = "
     "'Benchdrug')",
+    "DELETE FROM dbo.DrugReaction WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName = "
+    "'Benchdrug')",
     "DELETE FROM dbo.DrugTreatment WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName = "
     "'Benchdrug')",
     "DELETE FROM dbo.Profession WHERE ProfName = 'Benchdrug'",

@@ -1,10 +1,12 @@
-// Opening a patient with many prescriptions.
+// Opening a patient with many prescriptions and reactions.
 //
 // The heavy patient of bench_druglist (BenchDrugPatients.h: 1,100
 // treatments, 300 pauses) with 500 prescriptions on its 100 current
-// treatments (white and blue, not printed, marked and printed); the light
-// one with 2. The patient is opened as the main window opens one, until the
-// pause, treatment and stop lists and the print queue are filled. Beside
+// treatments (white and blue, not printed, marked and printed) and 100
+// adverse reactions; the light one with 2 prescriptions and 1 reaction. The
+// reaction scales are read at login, untimed. The patient is opened as the
+// main window opens one, until the pause, treatment and stop lists, the
+// print queue and the reaction list are filled. Beside
 // it, in the same run, bare libpq sends the same statements with the same
 // parameters and reads every field of every row; the rounds alternate
 // (BenchRounds.h). Figures: the two medians, their ratio and the number of
@@ -28,6 +30,7 @@
 #include "BenchDrugPatients.h"
 #include "BenchLibpq.h"
 #include "BenchRounds.h"
+#include "EPR/ADR/EPR.ADR.List.h"
 #include "EPR/Drug/EPR.Drug.Prescription.List.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
@@ -54,10 +57,20 @@ const char* const kGeneratePrescriptions[] = {
     "FROM dbo.DrugTreatment t JOIN dbo.Person p ON p.PersonId = t.PersonId "
     "WHERE p.LstName = 'Benchdrug' AND p.FstName = 'Lett' AND t.DrugName IN ('Benchdrug lett 2', "
     "'Benchdrug lett 3')",
+    // A reaction on each current treatment of the heavy patient, on the
+    // first of the light one; every scale value 0 to 5.
+    "INSERT INTO dbo.DrugReaction (PersonId, TreatId, DRDate, DRFuzzy, ATC, DrugName, DrugForm, DescriptiveText, "
+    "Severity, Relation, Resolved, CreatedBy) "
+    "SELECT t.PersonId, t.TreatId, t.StartAt + interval '3 days', 0, t.ATC, t.DrugName, t.DrugForm, "
+    "'Utslett og kløe etter ' || t.DrugName, t.TreatId % 6, (t.TreatId / 6) % 6, (t.TreatId / 36) % 6, t.CreatedBy "
+    "FROM dbo.DrugTreatment t JOIN dbo.Person p ON p.PersonId = t.PersonId "
+    "WHERE p.LstName = 'Benchdrug' AND ((p.FstName = 'Tung' AND t.StopAt IS NULL) OR t.DrugName = "
+    "'Benchdrug lett 1')",
 };
 
 const char* const kVacuum[] = {
     "VACUUM ANALYZE dbo.DrugTreatment", "VACUUM ANALYZE dbo.DrugPause",    "VACUUM ANALYZE dbo.DrugPrescription",
+    "VACUUM ANALYZE dbo.DrugReaction",
     "VACUUM ANALYZE dbo.Person",        "VACUUM ANALYZE dbo.StudCase",     "VACUUM ANALYZE dbo.ClinRelation",
 };
 
@@ -76,10 +89,12 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         return 1;
     const int heavy = value("SELECT PersonId FROM dbo.Person WHERE LstName = 'Benchdrug' AND FstName = 'Tung'");
     const int light = value("SELECT PersonId FROM dbo.Person WHERE LstName = 'Benchdrug' AND FstName = 'Lett'");
-    std::printf("bench_rxopen: heavy patient %d treatments, %d prescriptions\n",
+    std::printf("bench_rxopen: heavy patient %d treatments, %d prescriptions, %d reactions\n",
                 value("SELECT count(*) FROM dbo.DrugTreatment t JOIN dbo.Person p USING (PersonId) "
                       "WHERE p.LstName = 'Benchdrug' AND p.FstName = 'Tung'"),
                 value("SELECT count(*) FROM dbo.DrugPrescription r JOIN dbo.Person p USING (PersonId) "
+                      "WHERE p.LstName = 'Benchdrug' AND p.FstName = 'Tung'"),
+                value("SELECT count(*) FROM dbo.DrugReaction r JOIN dbo.Person p USING (PersonId) "
                       "WHERE p.LstName = 'Benchdrug' AND p.FstName = 'Tung'"));
 
     double openRatio = 0;
@@ -90,7 +105,8 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         db.Connect();
         TCountingSql sql(&db);
 
-        // The print queue after the drug lists, as the main window wires it.
+        // The print queue and the reaction list after the drug lists, as the
+        // main window wires them; the reaction scales read at login.
         TBenchStudy study(QStringLiteral("Benchdrug"));
         study.FStudyId = value("SELECT StudyId FROM dbo.Study WHERE StudName = 'Benchdrug'");
         TBenchActiveCase bench(&study, &sql, &db);
@@ -99,18 +115,23 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         TOwned<TDrugPrescriptionList> queue =
             MakeOwned<TDrugPrescriptionList>(QStringLiteral("DrugPrescriptions"), &sql, GlobalLog());
         lists.Add(queue.get());
+        TOwned<TAdverseDrugReactionList> reactions =
+            MakeOwned<TAdverseDrugReactionList>(QStringLiteral("DrugReactions"), &sql, GlobalLog());
+        reactions->AfterLogin(&db);
+        lists.Add(reactions.get());
         const TDrugOpenFigures open =
             TimeDrugOpen(activeCase, sql, bare.Conn(), heavy, light, kOpenRounds, "lists", [&] {
-                std::printf("open the heavy patient: %d treatments, %d stops, %d pauses, %d prescriptions in the "
-                            "lists\n",
+                std::printf("open the heavy patient: %d treatments, %d stops, %d pauses, %d prescriptions, %d "
+                            "reactions in the lists\n",
                             lists.Treatments->Count(), lists.Stops->Count(), lists.Pauses->Count(),
-                            queue->Count());
+                            queue->Count(), reactions->Count());
             });
         openRatio = open.Ratio;
         heavyStatements = open.HeavyStatements;
         lightStatements = open.LightStatements;
         lists.Unregister();
         bench.Free();
+        reactions.reset();
         queue.reset();
         lists.Free();
         db.Disconnect();
