@@ -9,6 +9,7 @@
 // start. Business objects are created here and live for the whole run.
 
 #include "CRF/CRF.Context.Session.Interfaces.h"
+#include "EPR/Drug/EPR.Drug.Wiring.h"
 #include "EPR/GUI/EPR.GUI.Modules.Interfaces.h"
 #include "LIB/Service/Ovrane.Browser.h"
 #include "LIB/Service/Ovrane.Classes.Auditing.h"
@@ -69,6 +70,8 @@ class TDrugFinder;
 class TDrugPauseList;
 class TDrugStopList;
 class TDrugTreatmentList;
+class TEPRDrugNarrator;
+class TAdverseDrugReactionList;
 class TfrmAlertBrowser;
 struct TAlertModule;
 struct TLabModule;
@@ -191,6 +194,8 @@ public:
     TDrugPauseList* DrugPauseList() const { return fDrugPauseList.get(); }
     TDrugTreatmentList* DrugOrdinationList() const { return fDrugOrdinationList.get(); }
     TDrugStopList* DrugStopList() const { return fDrugStopList.get(); }
+    TEPRDrugNarrator* DrugNarrator() const { return fDrugNarrator.get(); }
+    TAdverseDrugReactionList* DrugReactionList() const { return fDrugReactionList.get(); }
     TAlertModule* AlertModule() const { return fAlertModule.get(); }
     TfrmAlertBrowser* AlertBrowser() const { return frmAlertBrowser; }
     // The lab module's objects; null without the module.
@@ -334,6 +339,8 @@ private:
     TOwned<TDrugPauseList> fDrugPauseList;
     TOwned<TDrugTreatmentList> fDrugOrdinationList;
     TOwned<TDrugStopList> fDrugStopList;
+    TDrugNarratorPtr fDrugNarrator;
+    TOwned<TAdverseDrugReactionList> fDrugReactionList;
     std::unique_ptr<TAlertModule> fAlertModule; // the reminder list and its text processor
     std::unique_ptr<TLabModule> fLabModule;
     std::unique_ptr<IWindowCaptions> fPartnerWindowCaptions;
