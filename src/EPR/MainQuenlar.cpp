@@ -339,9 +339,9 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     // patient's pause, treatment and stop lists, the drug list narrator
     // ("DrugList") and, when switched on, the adverse reactions.
     if (fQuenlarConfig->IncludeDrugModule()) {
-        CreateDrugBusinessObjects(fCrfContext.get(), fLog,
-                                  {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList,
-                                   fDrugNarrator});
+        CreateDrugBusinessObjects(
+            fCrfContext.get(), fLog,
+            {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList, fDrugNarrator});
         if (fQuenlarConfig->IncludeDrugReactions())
             fDrugReactionList = CreateDrugReactionList(fCrfContext.get(), fLog);
     }
