@@ -35,6 +35,7 @@
 #include "EPR/ADR/EPR.ADR.Wiring.h"
 #include "EPR/Drug/EPR.Drug.DrugFinder.h"
 #include "EPR/Drug/EPR.Drug.Pause.h"
+#include "EPR/Drug/EPR.Drug.Prescription.List.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "EPR/Drug/EPR.Drug.Wiring.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
@@ -337,11 +338,13 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     fCrfContext->Session()->AddStudyObserver(fCrfProtocolLoader.get());
     // The drug module: the drug finder, the database interface, the open
     // patient's pause, treatment and stop lists, the drug list narrator
-    // ("DrugList") and, when switched on, the adverse reactions.
+    // ("DrugList"), the print queue when prescriptions are on and the
+    // adverse reactions when they are on.
     if (fQuenlarConfig->IncludeDrugModule()) {
-        CreateDrugBusinessObjects(
-            fCrfContext.get(), fLog,
-            {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList, fDrugNarrator});
+        CreateDrugBusinessObjects(fCrfContext.get(), fLog,
+                                  {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList,
+                                   fDrugNarrator,
+                                   fQuenlarConfig->IncludePrescriptions() ? &fDrugPrescriptionList : nullptr});
         if (fQuenlarConfig->IncludeDrugReactions())
             fDrugReactionList = CreateDrugReactionList(fCrfContext.get(), fLog);
     }
@@ -1028,7 +1031,7 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fLabModule.reset();
         DestroyDrugReactionList(fCrfContext.get(), fDrugReactionList);
         DestroyDrugBusinessObjects(fCrfContext.get(), {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList,
-                                                       fDrugStopList, fDrugNarrator});
+                                                       fDrugStopList, fDrugNarrator, &fDrugPrescriptionList});
         if (fCrfContext)
             fCrfContext->ActiveCase()->RemoveObserver(fCrfInputForm.get());
         if (fCrfInputFormExpressionParser)

@@ -68,6 +68,7 @@ class TImportantInfo;
 class TDrugAPI;
 class TDrugFinder;
 class TDrugPauseList;
+class TDrugPrescriptionList;
 class TDrugStopList;
 class TDrugTreatmentList;
 class TEPRDrugNarrator;
@@ -196,6 +197,7 @@ public:
     TDrugStopList* DrugStopList() const { return fDrugStopList.get(); }
     TEPRDrugNarrator* DrugNarrator() const { return fDrugNarrator.get(); }
     TAdverseDrugReactionList* DrugReactionList() const { return fDrugReactionList.get(); }
+    TDrugPrescriptionList* DrugPrescriptionList() const { return fDrugPrescriptionList.get(); }
     TAlertModule* AlertModule() const { return fAlertModule.get(); }
     TfrmAlertBrowser* AlertBrowser() const { return frmAlertBrowser; }
     // The lab module's objects; null without the module.
@@ -341,6 +343,7 @@ private:
     TOwned<TDrugStopList> fDrugStopList;
     TDrugNarratorPtr fDrugNarrator;
     TOwned<TAdverseDrugReactionList> fDrugReactionList;
+    TOwned<TDrugPrescriptionList> fDrugPrescriptionList;
     std::unique_ptr<TAlertModule> fAlertModule; // the reminder list and its text processor
     std::unique_ptr<TLabModule> fLabModule;
     std::unique_ptr<IWindowCaptions> fPartnerWindowCaptions;
