@@ -32,8 +32,11 @@
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
 #include "EPR/Cave/EPR.CAVE.Classes.h"
 #include "EPR/Drug/EPR.Drug.DataModule.h"
+#include "EPR/ADR/EPR.ADR.List.h"
+#include "EPR/ADR/EPR.ADR.Wiring.h"
 #include "EPR/Drug/EPR.Drug.DrugFinder.h"
 #include "EPR/Drug/EPR.Drug.Pause.h"
+#include "EPR/Drug/EPR.Drug.Prescription.List.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "EPR/Drug/EPR.Drug.Wiring.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
@@ -336,11 +339,18 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     fCrfContext->RegisterObject(QStringLiteral("Summary"), fCrfSummaryGenerator.get());
     // The protocol loader is told of a study change after the forms.
     fCrfContext->Session()->AddStudyObserver(fCrfProtocolLoader.get());
-    // The drug module: the drug finder, the database interface and the open
-    // patient's pause, treatment and stop lists.
-    if (fQuenlarConfig->IncludeDrugModule())
+    // The drug module: the drug finder, the database interface, the open
+    // patient's pause, treatment and stop lists, the drug list narrator
+    // ("DrugList"), the print queue when prescriptions are on and the
+    // adverse reactions when they are on.
+    if (fQuenlarConfig->IncludeDrugModule()) {
         CreateDrugBusinessObjects(fCrfContext.get(), fLog,
-                                  {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList});
+                                  {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList,
+                                   fDrugNarrator,
+                                   fQuenlarConfig->IncludePrescriptions() ? &fDrugPrescriptionList : nullptr});
+        if (fQuenlarConfig->IncludeDrugReactions())
+            fDrugReactionList = CreateDrugReactionList(fCrfContext.get(), fLog);
+    }
     // Reminders: the open patient's reminders, published as "AlertList".
     if (fQuenlarConfig->IncludeAlertModule())
         fAlertModule = CreateAlertModule(fCrfContext.get(), fSettings.get(), fMacroMediator.get(), fLog);
@@ -1049,8 +1059,9 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fImportantInfo.reset();
         FreeLabObjects(fLabModule.get(), fCrfContext.get());
         fLabModule.reset();
-        DestroyDrugBusinessObjects(fCrfContext.get(),
-                                   {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList});
+        DestroyDrugReactionList(fCrfContext.get(), fDrugReactionList);
+        DestroyDrugBusinessObjects(fCrfContext.get(), {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList,
+                                                       fDrugStopList, fDrugNarrator, &fDrugPrescriptionList});
         if (fCrfContext)
             fCrfContext->ActiveCase()->RemoveObserver(fCrfInputForm.get());
         if (fCrfInputFormExpressionParser)

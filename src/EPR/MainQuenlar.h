@@ -9,6 +9,7 @@
 // start. Business objects are created here and live for the whole run.
 
 #include "CRF/CRF.Context.Session.Interfaces.h"
+#include "EPR/Drug/EPR.Drug.Wiring.h"
 #include "EPR/GUI/EPR.GUI.Modules.Interfaces.h"
 #include "LIB/Service/Ovrane.Browser.h"
 #include "LIB/Service/Ovrane.Classes.Auditing.h"
@@ -67,8 +68,11 @@ class TImportantInfo;
 class TDrugAPI;
 class TDrugFinder;
 class TDrugPauseList;
+class TDrugPrescriptionList;
 class TDrugStopList;
 class TDrugTreatmentList;
+class TEPRDrugNarrator;
+class TAdverseDrugReactionList;
 class TfrmAlertBrowser;
 class TfrmLab;
 struct TAlertModule;
@@ -194,6 +198,9 @@ public:
     TDrugPauseList* DrugPauseList() const { return fDrugPauseList.get(); }
     TDrugTreatmentList* DrugOrdinationList() const { return fDrugOrdinationList.get(); }
     TDrugStopList* DrugStopList() const { return fDrugStopList.get(); }
+    TEPRDrugNarrator* DrugNarrator() const { return fDrugNarrator.get(); }
+    TAdverseDrugReactionList* DrugReactionList() const { return fDrugReactionList.get(); }
+    TDrugPrescriptionList* DrugPrescriptionList() const { return fDrugPrescriptionList.get(); }
     TAlertModule* AlertModule() const { return fAlertModule.get(); }
     TfrmAlertBrowser* AlertBrowser() const { return frmAlertBrowser; }
     TfrmLab* LabFrame() const { return frmLab; }
@@ -340,6 +347,9 @@ private:
     TOwned<TDrugPauseList> fDrugPauseList;
     TOwned<TDrugTreatmentList> fDrugOrdinationList;
     TOwned<TDrugStopList> fDrugStopList;
+    TDrugNarratorPtr fDrugNarrator;
+    TOwned<TAdverseDrugReactionList> fDrugReactionList;
+    TOwned<TDrugPrescriptionList> fDrugPrescriptionList;
     std::unique_ptr<TAlertModule> fAlertModule; // the reminder list and its text processor
     std::unique_ptr<TLabModule> fLabModule;
     std::unique_ptr<TLabRecordReaders> fLabRecordReaders; // the hospital and GP readers

@@ -4,9 +4,16 @@
 #include "CRF/CRF.Context.Facade.h"
 #include "EPR/Drug/EPR.Drug.DataModule.h"
 #include "EPR/Drug/EPR.Drug.DrugFinder.h"
+#include "EPR/Drug/EPR.Drug.Narrator.h"
 #include "EPR/Drug/EPR.Drug.Pause.h"
+#include "EPR/Drug/EPR.Drug.Prescription.List.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "VMR/VMR.Container.h"
+
+void TDrugNarratorFree::operator()(TEPRDrugNarrator* ANarrator) const
+{
+    delete ANarrator;
+}
 
 void CreateDrugBusinessObjects(TCRFSimpleContext* AContext, ILog* ALog, const TDrugBusinessObjects& AObjects)
 {
@@ -19,10 +26,24 @@ void CreateDrugBusinessObjects(TCRFSimpleContext* AContext, ILog* ALog, const TD
     activeCase->AddObserver(AObjects.PauseList.get());
     AObjects.TreatmentList = MakeOwned<TDrugTreatmentList>(QStringLiteral("DrugOrdinations"), sql, ALog);
     activeCase->AddObserver(AObjects.TreatmentList.get());
+    AObjects.DrugNarrator.reset(new TEPRDrugNarrator(AObjects.TreatmentList.get(), ALog));
+    AContext->RegisterObject(QStringLiteral("DrugList"), AObjects.DrugNarrator.get());
     activeCase->Vmr()->RegisterList(AObjects.TreatmentList->EntryList());
     AObjects.StopList = MakeOwned<TDrugStopList>(AObjects.TreatmentList.get());
     activeCase->AddObserver(AObjects.StopList.get());
     activeCase->Vmr()->RegisterList(AObjects.StopList->EntryList());
+    if (AObjects.PrescriptionList)
+        *AObjects.PrescriptionList = CreatePrescriptionList(AContext, ALog);
+}
+
+TOwned<TDrugPrescriptionList> CreatePrescriptionList(TCRFSimpleContext* AContext, ILog* ALog)
+{
+    TActiveCase* activeCase = AContext->ActiveCase();
+    auto list = MakeOwned<TDrugPrescriptionList>(QStringLiteral("DrugPrescriptions"), static_cast<ISQL*>(AContext),
+                                                 ALog);
+    activeCase->AddObserver(list.get());
+    activeCase->Vmr()->RegisterList(list->EntryList());
+    return list;
 }
 
 void DestroyDrugBusinessObjects(TCRFSimpleContext* AContext, const TDrugBusinessObjects& AObjects)
@@ -36,8 +57,13 @@ void DestroyDrugBusinessObjects(TCRFSimpleContext* AContext, const TDrugBusiness
     AObjects.StopList.reset();
     forget(AObjects.TreatmentList.get());
     AObjects.TreatmentList.reset();
+    if (AObjects.PrescriptionList) {
+        forget(AObjects.PrescriptionList->get());
+        AObjects.PrescriptionList->reset();
+    }
     forget(AObjects.PauseList.get());
     AObjects.PauseList.reset();
     AObjects.DrugModule.reset();
     AObjects.DrugFinder.reset();
+    AObjects.DrugNarrator.reset();
 }
