@@ -38,6 +38,9 @@ public:
     bool Silent = false;
     // Answers by request path ("/file.xml").
     QMap<QByteArray, TAnswer> Answers;
+    // Answers are found by the path without its query ("/a.asp" answers
+    // "/a.asp?x=1").
+    bool IgnoreQuery = false;
 
     QByteArray Method, Path, Body;
     QMap<QByteArray, QByteArray> Headers; // names in lower case
