@@ -262,8 +262,10 @@ std::shared_ptr<TXMLDocument> TMetadataDownloader::RetrieveXml()
         std::shared_ptr<TXMLDocument> document = retrieved->second.Document;
         const bool sameUrl = retrieved->second.Url == url;
         FRetrieved.erase(retrieved);
-        if (sameUrl)
+        if (sameUrl) {
+            fAuditor.SetTotalTags(int(document->Xml().count(QLatin1Char('<') + FRowTag)));
             return document;
+        }
     }
     auto document = std::make_shared<TXMLDocument>();
     try {

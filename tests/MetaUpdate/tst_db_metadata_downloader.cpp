@@ -245,17 +245,23 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("rows");
         QTest::addColumn<QString>("emptied");
         QTest::addColumn<QString>("count");
+        QTest::addColumn<bool>("repopulate"); // through RepopulateTable
         QTest::newRow("a form table is truncated")
             << "MetaFormAction"
             << "OrderNumber"
             << QByteArray("<row OrderNumber=\"97011\" FormId=\"9701\" MasterId=\"97001\" DetailId=\"97002\"/>")
             << "TRUNCATE TABLE dbo.MetaFormAction"
-            << "SELECT count(*) || ':' || min(OrderNumber) FROM dbo.MetaFormAction";
+            << "SELECT count(*) || ':' || min(OrderNumber) FROM dbo.MetaFormAction" << false;
         QTest::newRow("a drug register table is emptied by DELETE")
             << "FEST.Vilkar"
             << "Id" << QByteArray("<row Id=\"97011\" RefusjonsgruppeId=\"1\" Tekst=\"Ny\"/>")
             << "DELETE FROM fest.Vilkar WHERE 1=1"
-            << "SELECT count(*) || ':' || min(Id) FROM fest.Vilkar";
+            << "SELECT count(*) || ':' || min(Id) FROM fest.Vilkar" << false;
+        QTest::newRow("a drug register table rebuilt whole")
+            << "FEST.Refusjonsgruppe"
+            << "Id" << QByteArray("<row Id=\"97011\" GruppeNr=\"-1\" Atc=\"A10\" Navn=\"Diabetes\"/>")
+            << "DELETE FROM fest.Refusjonsgruppe WHERE 1=1"
+            << "SELECT count(*) || ':' || min(Id) FROM fest.Refusjonsgruppe" << true;
     }
     void existingRowsAreDeletedFirst()
     {
@@ -264,6 +270,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, rows);
         QFETCH(QString, emptied);
         QFETCH(QString, count);
+        QFETCH(bool, repopulate);
         TestDatabaseExec(QStringLiteral("INSERT INTO dbo.MetaFormAction (OrderNumber, FormId, MasterId, DetailId) "
                                         "VALUES (97010, 9701, 97001, 97002)"));
         Serve(table, Rows(rows));
@@ -272,9 +279,14 @@ private Q_SLOTS:
         // the table stays.
         TDatabaseTransaction transaction(&sql, &FLog, QStringLiteral("test"));
         auto downloader = Downloader(&sql);
-        downloader->PrepareSingleTableForUpdate(Template(), table, true, TExistingDataHandling::xdhDeleteExistingRows,
-                                                key, QStringLiteral("row"));
-        downloader->UpdatePreparedTable(QString());
+        if (repopulate) {
+            downloader->RepopulateTable(table);
+        } else {
+            downloader->PrepareSingleTableForUpdate(Template(), table, true,
+                                                    TExistingDataHandling::xdhDeleteExistingRows, key,
+                                                    QStringLiteral("row"));
+            downloader->UpdatePreparedTable(QString());
+        }
         QVERIFY2(sql.Statements.contains(emptied), qPrintable(sql.Statements.join('\n')));
         TDataSet* data = sql.FastQuery(count);
         QCOMPARE(data->Fields(0).AsString(), QStringLiteral("1:97011"));
