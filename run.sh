@@ -11,16 +11,19 @@ fi
 # The log writes numbered files to LOGS beside the program; the install and
 # user settings live in Settings beside it.
 mkdir -p build/release/LOGS build/release/Settings
-# The demo's install settings switch the important information on (the
-# study's profile leaves it off; the ini file's booleans are 1 and 0).
+# The demo's install settings switch the important information and the
+# prescriptions on (the study's profile leaves them off; the ini file's
+# booleans are 1 and 0).
 ini=build/release/Settings/ovrane.ini
-if ! grep -qs '^CAVE=' "$ini"; then
-  if grep -qs '^\[Application\]' "$ini"; then
-    sed -i '/^\[Application\]/a CAVE=1' "$ini"
-  else
-    printf '[Application]\nCAVE=1\n' >> "$ini"
+for setting in CAVE=1 Prescriptions=1; do
+  if ! grep -qs "^${setting%%=*}=" "$ini"; then
+    if grep -qs '^\[Application\]' "$ini"; then
+      sed -i "/^\[Application\]/a $setting" "$ini"
+    else
+      printf '[Application]\n%s\n' "$setting" >> "$ini"
+    fi
   fi
-fi
+done
 # The stand-in of the metadata web server on 127.0.0.1 serves the demo
 # forms' documents (db/demo/metadata), so that "Oppdater skjema" has a
 # server; it is stopped with the program.

@@ -34,6 +34,14 @@ public:
         PQclear(r);
         return ok;
     }
+    // Runs the statements in order; false at the first that failed.
+    template <typename TList> bool ExecAll(const TList& AStatements) const
+    {
+        for (const char* s : AStatements)
+            if (!Exec(s))
+                return false;
+        return true;
+    }
     // The first column of the first row as an integer; 0 without a row.
     int Value(const char* ASql) const
     {

@@ -38,6 +38,7 @@
 #include "BenchRounds.h"
 #include "BenchBareStatements.h"
 #include "BenchCountingSql.h"
+#include "BenchDrugPatients.h"
 #include "BenchLibpq.h"
 #include "EPR/Drug/EPR.Drug.DrugFinder.h"
 #include "EPR/Drug/EPR.Drug.Pause.h"
@@ -55,84 +56,6 @@
 namespace {
 constexpr int kOpenRounds = 15;
 constexpr int kSearchRounds = 21;
-
-const char* const kCleanUp[] = {
-    "UPDATE dbo.UserList SET CenterId = NULL, ProfId = NULL WHERE UserName = CAST(session_user AS text)",
-    "DELETE FROM dbo.DrugTreatment WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName = "
-    "'Benchdrug')",
-    "DELETE FROM dbo.Profession WHERE ProfName = 'Benchdrug'",
-    "DELETE FROM dbo.CaseActivity WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName = "
-    "'Benchdrug')",
-    "DELETE FROM dbo.ClinRelation WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName = "
-    "'Benchdrug')",
-    "DELETE FROM dbo.StudCase WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Benchdrug')",
-    "DELETE FROM dbo.UserStudySetting WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
-    "'Benchdrug')",
-    "DELETE FROM dbo.StudyGroup WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
-    "'Benchdrug')",
-    "DELETE FROM dbo.Study WHERE StudName = 'Benchdrug'",
-    "DELETE FROM dbo.StudyCenter WHERE CenterName = 'Benchdrug'",
-    "DELETE FROM dbo.RelationType WHERE RelName = 'Benchdrug'",
-    "DELETE FROM dbo.Person WHERE LstName = 'Benchdrug'",
-    "DELETE FROM fest.Drug WHERE DrugNameFormStrength LIKE '% (bench)'",
-};
-
-// The study, the two patients, the bench user at their work place with a
-// relation to both and the drug right; the heavy patient's 100 chains of
-// eleven treatments (each stopped when the next starts) with three pauses
-// on each chain, the light one's 5 treatments (one stopped) and 2 pauses.
-const char* const kGeneratePatients[] = {
-    "INSERT INTO dbo.Study (StudName) VALUES ('Benchdrug')",
-    "INSERT INTO dbo.StudyCenter (CenterName) VALUES ('Benchdrug')",
-    "INSERT INTO dbo.StudyGroup (StudyId, CenterId, GroupName) SELECT s.StudyId, c.CenterId, 'Benchdrug 1' "
-    "FROM dbo.Study s, dbo.StudyCenter c WHERE s.StudName = 'Benchdrug' AND c.CenterName = 'Benchdrug'",
-    "INSERT INTO dbo.RelationType (RelName) VALUES ('Benchdrug')",
-    "INSERT INTO dbo.Person (FstName, LstName, DOB) VALUES ('Tung', 'Benchdrug', '1950-05-06'), "
-    "('Lett', 'Benchdrug', '1960-07-08')",
-    "INSERT INTO dbo.StudCase (StudyId, PersonId, GroupId) SELECT s.StudyId, p.PersonId, g.GroupId "
-    "FROM dbo.Study s JOIN dbo.StudyGroup g ON g.StudyId = s.StudyId, dbo.Person p "
-    "WHERE s.StudName = 'Benchdrug' AND p.LstName = 'Benchdrug'",
-    "INSERT INTO dbo.Profession (ProfName, CanModifyDrugs) VALUES ('Benchdrug', true)",
-    "UPDATE dbo.UserList SET CenterId = (SELECT CenterId FROM dbo.StudyCenter WHERE CenterName = 'Benchdrug'), "
-    "ProfId = (SELECT ProfId FROM dbo.Profession WHERE ProfName = 'Benchdrug') "
-    "WHERE UserName = CAST(session_user AS text)",
-    "INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId) SELECT p.PersonId, u.UserId, r.RelId "
-    "FROM dbo.Person p, dbo.UserList u, dbo.RelationType r WHERE p.LstName = 'Benchdrug' "
-    "AND u.UserName = CAST(session_user AS text) AND r.RelName = 'Benchdrug'",
-    // Chain c (1..100) of the heavy patient: its step s (0..10) starts 30
-    // days after the last; steps 0..9 are stopped when the next starts.
-    "INSERT INTO dbo.DrugTreatment (PersonId, ATC, DrugName, DrugForm, Strength, StrengthUnit, Dose24hCount, "
-    "StartAt, StartReason, DoseCode, RxText, TreatType, PackType, StopAt, StopReason, StopBy, CreatedBy, "
-    "SignedBy, SignedAt) "
-    "SELECT p.PersonId, 'C' || lpad(CAST(c AS text), 2, '0') || 'AA0' || (c % 10), 'Benchdrug ' || c, "
-    "'tablett', 10 * (1 + c % 5), 'mg', 1 + s % 3, t, 'Indikasjon ' || c, (1 + s % 3) || ' tablett dgl', "
-    "CASE WHEN s % 4 = 0 THEN 'tas med vann' ELSE '' END, (ARRAY['F', 'B', 'K', 'U'])[1 + c % 4], "
-    "(ARRAY['D', 'O', 'O', 'O'])[1 + c % 4], CASE WHEN s < 10 THEN t + interval '30 days' END, "
-    "CASE WHEN s < 10 THEN 'Endret doseringsregime.' ELSE '' END, CASE WHEN s < 10 THEN u.UserId END, "
-    "u.UserId, u.UserId, t "
-    "FROM dbo.Person p, dbo.UserList u, generate_series(1, 100) c, generate_series(0, 10) s, "
-    "LATERAL (SELECT timestamp '2016-01-04 08:00' + (s * 30) * interval '1 day' + c * interval '1 minute' "
-    "AS t) x WHERE p.LstName = 'Benchdrug' AND p.FstName = 'Tung' AND u.UserName = CAST(session_user AS text)",
-    "INSERT INTO dbo.DrugPause (TreatId, PausedAt, PausedBy, PauseReason, RestartAt, RestartBy) "
-    "SELECT t.TreatId, t.StartAt + interval '5 days', u.UserId, 'Pause ' || t.TreatId, "
-    "t.StartAt + interval '10 days', u.UserId "
-    "FROM dbo.DrugTreatment t JOIN dbo.Person p ON p.PersonId = t.PersonId, dbo.UserList u "
-    "WHERE p.LstName = 'Benchdrug' AND p.FstName = 'Tung' AND u.UserName = CAST(session_user AS text) "
-    "AND extract(day FROM t.StartAt - timestamp '2016-01-04') IN (60, 150, 240)",
-    "INSERT INTO dbo.DrugTreatment (PersonId, ATC, DrugName, DrugForm, Strength, StrengthUnit, StartAt, "
-    "DoseCode, TreatType, PackType, StopAt, StopReason, StopBy, CreatedBy) "
-    "SELECT p.PersonId, 'N02BE01', 'Benchdrug lett ' || n, 'tablett', 500, 'mg', "
-    "timestamp '2024-01-01 08:00' + n * interval '10 days', '1 tablett x 2', 'F', 'D', "
-    "CASE WHEN n = 1 THEN timestamp '2024-06-01' END, CASE WHEN n = 1 THEN 'Bivirkninger' ELSE '' END, "
-    "CASE WHEN n = 1 THEN u.UserId END, u.UserId "
-    "FROM dbo.Person p, dbo.UserList u, generate_series(1, 5) n "
-    "WHERE p.LstName = 'Benchdrug' AND p.FstName = 'Lett' AND u.UserName = CAST(session_user AS text)",
-    "INSERT INTO dbo.DrugPause (TreatId, PausedAt, PausedBy, RestartAt, RestartBy) "
-    "SELECT t.TreatId, t.StartAt + interval '2 days', t.CreatedBy, t.StartAt + interval '4 days', t.CreatedBy "
-    "FROM dbo.DrugTreatment t JOIN dbo.Person p ON p.PersonId = t.PersonId "
-    "WHERE p.LstName = 'Benchdrug' AND p.FstName = 'Lett' AND t.DrugName IN ('Benchdrug lett 2', "
-    "'Benchdrug lett 3')",
-};
 
 // The register: names of three syllables from the first two lists and an
 // ending, in five forms and two strengths; ATC codes made up from the
@@ -245,16 +168,11 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         return 1;
     auto exec = [&](const char* ASql) { return bare.Exec(ASql); };
     auto value = [&](const char* ASql) { return bare.Value(ASql); };
-    auto execAll = [&](auto& AStatements) {
-        for (const char* s : AStatements)
-            if (!exec(s))
-                return false;
-        return true;
-    };
+    auto execAll = [&](auto& AStatements) { return bare.ExecAll(AStatements); };
     std::printf("bench_druglist: generating the patients and a register of 50,000 packs ...\n");
-    for (const char* s : kCleanUp)
+    for (const char* s : kDrugBenchCleanUp)
         exec(s);
-    if (!execAll(kGeneratePatients) || !execAll(kGenerateRegister) || !exec(kPacks) || !execAll(kVacuum))
+    if (!execAll(kDrugBenchPatients) || !execAll(kGenerateRegister) || !exec(kPacks) || !execAll(kVacuum))
         return 1;
     const int heavy = value("SELECT PersonId FROM dbo.Person WHERE LstName = 'Benchdrug' AND FstName = 'Tung'");
     const int light = value("SELECT PersonId FROM dbo.Person WHERE LstName = 'Benchdrug' AND FstName = 'Lett'");
@@ -275,57 +193,22 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         db.Connect();
         TCountingSql sql(&db);
 
-        // The three lists as the main window wires them: observers of the
-        // open case (pauses, treatments, then the stop list built from the
-        // treatments), their entries mirrored into the case's record.
         TBenchStudy study(QStringLiteral("Benchdrug"));
         study.FStudyId = value("SELECT StudyId FROM dbo.Study WHERE StudName = 'Benchdrug'");
         TBenchActiveCase bench(&study, &sql, &db);
         TActiveCase* activeCase = bench.Case.get();
-        TOwned<TDrugPauseList> pauses = MakeOwned<TDrugPauseList>(QStringLiteral("DrugPauses"), &sql, GlobalLog());
-        TOwned<TDrugTreatmentList> treatments =
-            MakeOwned<TDrugTreatmentList>(QStringLiteral("DrugOrdinations"), &sql, GlobalLog());
-        TOwned<TDrugStopList> stops = MakeOwned<TDrugStopList>(treatments.get());
-        for (TEPRObjectList* list : {static_cast<TEPRObjectList*>(pauses.get()),
-                                     static_cast<TEPRObjectList*>(treatments.get()),
-                                     static_cast<TEPRObjectList*>(stops.get())}) {
-            activeCase->AddObserver(list);
-            activeCase->Vmr()->RegisterList(list->EntryList());
-        }
-        auto openPatient = [&](int APersonId) { activeCase->Select(APersonId); };
-        auto statementsOf = [&](int APersonId) {
-            activeCase->Select(0);
-            sql.Statements.clear();
-            openPatient(APersonId);
-            return sql.Statements;
-        };
-        lightStatements = int(statementsOf(light).size());
-        const auto statements = statementsOf(heavy);
-        heavyStatements = int(statements.size());
-        TBareStatements bareStatements(statements);
-        int bareRows = 0;
-        const int heavyTreatments = treatments->Count(), heavyStops = stops->Count(), heavyPauses = pauses->Count();
-        const TBenchPairTimes t = RunAlternatingRounds(
-            kOpenRounds, [&] { openPatient(heavy); }, [&] { bareRows = bareStatements.Run(bare.Conn()); },
-            [&] { activeCase->Select(0); });
-        const double ours = Median(t.A) / 1e6, theirs = Median(t.B) / 1e6;
-        openRatio = theirs > 0 ? ours / theirs : 0;
-        std::printf("open the heavy patient: %d treatments, %d stops, %d pauses and restarts in the lists\n",
-                    heavyTreatments, heavyStops, heavyPauses);
-        std::printf("open the heavy patient      three lists %8.1f ms   bare libpq %8.1f ms   ratio %.2f   bare rows "
-                    "%d\n",
-                    ours, theirs, openRatio, bareRows);
-        for (const auto& st : statements)
-            std::printf("    %s\n", qPrintable(st.Text));
-        activeCase->Select(0);
-        for (TEPRObjectList* list : {static_cast<TEPRObjectList*>(stops.get()),
-                                     static_cast<TEPRObjectList*>(treatments.get()),
-                                     static_cast<TEPRObjectList*>(pauses.get())})
-            activeCase->Vmr()->UnregisterList(list->EntryList());
+        TDrugBenchLists lists(activeCase, &sql);
+        const TDrugOpenFigures open =
+            TimeDrugOpen(activeCase, sql, bare.Conn(), heavy, light, kOpenRounds, "three lists", [&] {
+                std::printf("open the heavy patient: %d treatments, %d stops, %d pauses and restarts in the lists\n",
+                            lists.Treatments->Count(), lists.Stops->Count(), lists.Pauses->Count());
+            });
+        openRatio = open.Ratio;
+        heavyStatements = open.HeavyStatements;
+        lightStatements = open.LightStatements;
+        lists.Unregister();
         bench.Free();
-        stops.reset();
-        treatments.reset();
-        pauses.reset();
+        lists.Free();
 
         std::printf("search, 50,000 packs, %d rounds a text:\n", kSearchRounds);
         TDrugFinder finder(&db, GlobalLog());
@@ -338,7 +221,7 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
         large = RunSearch(&finder, bare.Conn(), "search, 200,000 packs");
         db.Disconnect();
     }
-    for (const char* s : kCleanUp)
+    for (const char* s : kDrugBenchCleanUp)
         exec(s);
     if (!small.RowsEqual || !large.RowsEqual || small.Rows != large.Rows)
         std::printf("bench_druglist: rows differ (%d and %d)\n", small.Rows, large.Rows);

@@ -8,7 +8,7 @@ TEprNarrator::TEprNarrator(ILog* ALog) : FLog(ALog) {}
 
 TEprNarrator::~TEprNarrator() = default;
 
-void TEprNarrator::ReadParams(IParameters* AParams)
+void TEprNarrator::ReadParams(const IParameters* AParams)
 {
     const QString key = QStringLiteral("Output");
     if (!AParams || !AParams->Exists(key))

@@ -40,7 +40,7 @@ public:
     // "Output=RTF" or "Output=HTML" (letter case ignored) choose that
     // format, any other value plain text; without "Output" the format stays.
     // Overrides call this first.
-    virtual void ReadParams(IParameters* AParams);
+    virtual void ReadParams(const IParameters* AParams);
 
     // The output lines joined by "|" (a line holding a double quote or a bar
     // in double quotes, inner double quotes doubled), then every "|"

@@ -33,6 +33,7 @@
 #include "EPR/Drug/EPR.Drug.DataModule.h"
 #include "EPR/Drug/EPR.Drug.DrugFinder.h"
 #include "EPR/Drug/EPR.Drug.Pause.h"
+#include "EPR/Drug/EPR.Drug.Prescription.List.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "EPR/Drug/EPR.Drug.Wiring.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
@@ -334,10 +335,12 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     // The protocol loader is told of a study change after the forms.
     fCrfContext->Session()->AddStudyObserver(fCrfProtocolLoader.get());
     // The drug module: the drug finder, the database interface and the open
-    // patient's pause, treatment and stop lists.
+    // patient's pause, treatment and stop lists, and the print queue when
+    // prescriptions are on.
     if (fQuenlarConfig->IncludeDrugModule())
         CreateDrugBusinessObjects(fCrfContext.get(), fLog,
-                                  {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList});
+                                  {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList,
+                                   fQuenlarConfig->IncludePrescriptions() ? &fDrugPrescriptionList : nullptr});
     // Reminders: the open patient's reminders, published as "AlertList".
     if (fQuenlarConfig->IncludeAlertModule())
         fAlertModule = CreateAlertModule(fCrfContext.get(), fSettings.get(), fMacroMediator.get(), fLog);
@@ -1019,8 +1022,8 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fImportantInfo.reset();
         FreeLabObjects(fLabModule.get(), fCrfContext.get());
         fLabModule.reset();
-        DestroyDrugBusinessObjects(fCrfContext.get(),
-                                   {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList});
+        DestroyDrugBusinessObjects(fCrfContext.get(), {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList,
+                                                       fDrugStopList, &fDrugPrescriptionList});
         if (fCrfContext)
             fCrfContext->ActiveCase()->RemoveObserver(fCrfInputForm.get());
         if (fCrfInputFormExpressionParser)

@@ -67,6 +67,7 @@ class TImportantInfo;
 class TDrugAPI;
 class TDrugFinder;
 class TDrugPauseList;
+class TDrugPrescriptionList;
 class TDrugStopList;
 class TDrugTreatmentList;
 class TfrmAlertBrowser;
@@ -191,6 +192,7 @@ public:
     TDrugPauseList* DrugPauseList() const { return fDrugPauseList.get(); }
     TDrugTreatmentList* DrugOrdinationList() const { return fDrugOrdinationList.get(); }
     TDrugStopList* DrugStopList() const { return fDrugStopList.get(); }
+    TDrugPrescriptionList* DrugPrescriptionList() const { return fDrugPrescriptionList.get(); }
     TAlertModule* AlertModule() const { return fAlertModule.get(); }
     TfrmAlertBrowser* AlertBrowser() const { return frmAlertBrowser; }
     // The lab module's objects; null without the module.
@@ -334,6 +336,7 @@ private:
     TOwned<TDrugPauseList> fDrugPauseList;
     TOwned<TDrugTreatmentList> fDrugOrdinationList;
     TOwned<TDrugStopList> fDrugStopList;
+    TOwned<TDrugPrescriptionList> fDrugPrescriptionList;
     std::unique_ptr<TAlertModule> fAlertModule; // the reminder list and its text processor
     std::unique_ptr<TLabModule> fLabModule;
     std::unique_ptr<IWindowCaptions> fPartnerWindowCaptions;

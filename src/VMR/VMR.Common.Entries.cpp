@@ -266,9 +266,9 @@ TField* CurrentField(TDataSet* ADataset, const QString& AFieldName)
 
 } // namespace
 
-double TVmrStoredFragment::FieldAsFloat(const QString& FieldName) const
+double DataSetFieldAsFloat(TDataSet* ADataset, const QString& AFieldName)
 {
-    TField* field = CurrentField(FDataset, FieldName);
+    TField* field = CurrentField(ADataset, AFieldName);
     if (!field)
         return -1;
     try {
@@ -278,9 +278,9 @@ double TVmrStoredFragment::FieldAsFloat(const QString& FieldName) const
     }
 }
 
-int TVmrStoredFragment::FieldAsInteger(const QString& FieldName) const
+int DataSetFieldAsInteger(TDataSet* ADataset, const QString& AFieldName)
 {
-    TField* field = CurrentField(FDataset, FieldName);
+    TField* field = CurrentField(ADataset, AFieldName);
     if (!field)
         return -1;
     try {
@@ -290,10 +290,25 @@ int TVmrStoredFragment::FieldAsInteger(const QString& FieldName) const
     }
 }
 
+QString DataSetFieldAsString(TDataSet* ADataset, const QString& AFieldName)
+{
+    TField* field = CurrentField(ADataset, AFieldName);
+    return field ? field->AsString() : QString();
+}
+
+double TVmrStoredFragment::FieldAsFloat(const QString& FieldName) const
+{
+    return DataSetFieldAsFloat(FDataset, FieldName);
+}
+
+int TVmrStoredFragment::FieldAsInteger(const QString& FieldName) const
+{
+    return DataSetFieldAsInteger(FDataset, FieldName);
+}
+
 QString TVmrStoredFragment::FieldAsString(const QString& FieldName) const
 {
-    TField* field = CurrentField(FDataset, FieldName);
-    return field ? field->AsString() : QString();
+    return DataSetFieldAsString(FDataset, FieldName);
 }
 
 // TVmrCustomNumericFragment

@@ -81,6 +81,13 @@ QString VmrDataSourceCaption(TVmrDataSource ASource);
 // magnitude, and at least 1E-12. Two NaNs (no numeric value) are equal.
 bool VmrSameValue(double A, double B);
 
+// The named column of ADataset's current row: -1, -1 and "" without a
+// dataset, at its end, without such a column, or (numbers) for a text that
+// is not a number.
+double DataSetFieldAsFloat(TDataSet* ADataset, const QString& AFieldName);
+int DataSetFieldAsInteger(TDataSet* ADataset, const QString& AFieldName);
+QString DataSetFieldAsString(TDataSet* ADataset, const QString& AFieldName);
+
 // Interfaces of fragments, found with dynamic_cast.
 class IVmrFragmentTime
 {
@@ -277,9 +284,7 @@ public:
     QString SignedByHtml() const;
     QString CreatedByHtml() const;
 
-    // The named column of the Dataset's current row: -1, -1 and "" without
-    // a dataset, at its end, without such a column, or (numbers) for a text
-    // that is not a number.
+    // DataSetFieldAs... of the Dataset.
     double FieldAsFloat(const QString& FieldName) const;
     int FieldAsInteger(const QString& FieldName) const;
     QString FieldAsString(const QString& FieldName) const;

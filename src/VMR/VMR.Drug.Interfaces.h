@@ -53,3 +53,34 @@ public:
     virtual QString DrugEntity() const = 0;
     virtual bool IsSigned() const = 0;
 };
+
+// The form of a prescription, stored as its ordinal.
+enum class TRxType
+{
+    rxtUndefined,
+    rxtWhite,
+    rxtBlue,
+    rxtNarcotics
+};
+
+// Where a prescription is on its way to the printer, stored as its ordinal.
+enum class TRxPrintStatus
+{
+    rxpNotPrinted,
+    rxpMarkForPrint,
+    rxpPrinted
+};
+
+// One prescription of a treatment as the prescription frames see it.
+class IDrugPrescription
+{
+public:
+    virtual ~IDrugPrescription() = default;
+    virtual TRxType GetRxType() const = 0;
+    virtual void SetRxType(TRxType AValue) = 0;
+    virtual QString AsListbox(bool ASimple) = 0;
+    virtual bool MarkAsPrinted() = 0;
+    virtual bool MarkForPrinting(bool APrintIt) = 0;
+    virtual bool Printed() const = 0;
+    virtual bool Save() = 0;
+};

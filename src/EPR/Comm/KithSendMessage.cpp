@@ -146,6 +146,11 @@ QString TKithOutMessage::MacroValue(const QString& AMacroText)
             return QString();
         }
     }
+    if (name.compare(QLatin1String("DrugList.AsKithInfoXml"), Qt::CaseInsensitive) == 0) {
+        // The drug list's InfItem elements: the program's own XML, every
+        // value in them escaped where it was built.
+        return FStringSupplier ? FStringSupplier->GetString(AMacroText).trimmed() : QString();
+    }
     QString value;
     if (name == QLatin1String("StatusValue"))
         value = FClinForm->IsSigned() ? QStringLiteral("F") : QStringLiteral("P");

@@ -5,6 +5,7 @@
 #include "EPR/Drug/EPR.Drug.DataModule.h"
 #include "EPR/Drug/EPR.Drug.DrugFinder.h"
 #include "EPR/Drug/EPR.Drug.Pause.h"
+#include "EPR/Drug/EPR.Drug.Prescription.List.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "VMR/VMR.Container.h"
 
@@ -23,6 +24,18 @@ void CreateDrugBusinessObjects(TCRFSimpleContext* AContext, ILog* ALog, const TD
     AObjects.StopList = MakeOwned<TDrugStopList>(AObjects.TreatmentList.get());
     activeCase->AddObserver(AObjects.StopList.get());
     activeCase->Vmr()->RegisterList(AObjects.StopList->EntryList());
+    if (AObjects.PrescriptionList)
+        *AObjects.PrescriptionList = CreatePrescriptionList(AContext, ALog);
+}
+
+TOwned<TDrugPrescriptionList> CreatePrescriptionList(TCRFSimpleContext* AContext, ILog* ALog)
+{
+    TActiveCase* activeCase = AContext->ActiveCase();
+    auto list = MakeOwned<TDrugPrescriptionList>(QStringLiteral("DrugPrescriptions"), static_cast<ISQL*>(AContext),
+                                                 ALog);
+    activeCase->AddObserver(list.get());
+    activeCase->Vmr()->RegisterList(list->EntryList());
+    return list;
 }
 
 void DestroyDrugBusinessObjects(TCRFSimpleContext* AContext, const TDrugBusinessObjects& AObjects)
@@ -36,6 +49,10 @@ void DestroyDrugBusinessObjects(TCRFSimpleContext* AContext, const TDrugBusiness
     AObjects.StopList.reset();
     forget(AObjects.TreatmentList.get());
     AObjects.TreatmentList.reset();
+    if (AObjects.PrescriptionList) {
+        forget(AObjects.PrescriptionList->get());
+        AObjects.PrescriptionList->reset();
+    }
     forget(AObjects.PauseList.get());
     AObjects.PauseList.reset();
     AObjects.DrugModule.reset();

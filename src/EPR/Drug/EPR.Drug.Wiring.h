@@ -14,6 +14,7 @@ class TCRFSimpleContext;
 class TDrugAPI;
 class TDrugFinder;
 class TDrugPauseList;
+class TDrugPrescriptionList;
 class TDrugStopList;
 class TDrugTreatmentList;
 
@@ -24,16 +25,24 @@ struct TDrugBusinessObjects
     TOwned<TDrugPauseList>& PauseList;
     TOwned<TDrugTreatmentList>& TreatmentList;
     TOwned<TDrugStopList>& StopList;
+    // The print queue; given only when prescriptions are switched on.
+    TOwned<TDrugPrescriptionList>* PrescriptionList = nullptr;
 };
 
 // Makes the objects over the context's database, in order: the drug finder;
 // the drug interface (no owner); the pause list ("DrugPauses"), a record list and an
 // observer of the open case; the treatment list ("DrugOrdinations"), an
 // observer of the open case and then a record list; the stop list, an
-// observer of the open case and a record list.
+// observer of the open case and a record list; when a prescription list is
+// asked for, the print queue ("DrugPrescriptions"), an observer of the open
+// case and a record list.
 void CreateDrugBusinessObjects(TCRFSimpleContext* AContext, ILog* ALog, const TDrugBusinessObjects& AObjects);
 
-// Frees them in the main window's order (stop list, treatment list, pause
-// list, drug interface, drug finder), each after the open case forgot it. The record
+// Frees them in the main window's order (stop list, treatment list, print
+// queue, pause list, drug interface, drug finder), each after the open case forgot it. The record
 // container's lists were removed before.
 void DestroyDrugBusinessObjects(TCRFSimpleContext* AContext, const TDrugBusinessObjects& AObjects);
+
+// The print queue over the context's database: an observer of the open case
+// and a record list.
+TOwned<TDrugPrescriptionList> CreatePrescriptionList(TCRFSimpleContext* AContext, ILog* ALog);

@@ -232,6 +232,28 @@ private Q_SLOTS:
                  QStringLiteral("Kari Nordmann"));
     }
 
+    // The drug list's KITH elements go in as elements; the texts inside
+    // them stay as the narrator escaped them.
+    void drugListElements()
+    {
+        WriteTemplate(kTemplate.arg(QStringLiteral("<Drugs>[DrugList.AsKithInfoXml]</Drugs>")));
+        FStrings.Values["DrugList.AsKithInfoXml"] =
+            QStringLiteral("<InfItem><Type V=\"MEDB\"/><Medication><DrugId DN=\"A&amp;B&lt; tablett\"/>"
+                           "</Medication></InfItem>\r\n<InfItem><Type V=\"MEDB\"/></InfItem>\r\n");
+        auto form = Form();
+        Message(nullptr)->SendClinForm(form.get());
+        QDomDocument sent;
+        QVERIFY(sent.setContent(SentXml()));
+        const QDomElement drugs = sent.documentElement().firstChildElement(QStringLiteral("Drugs"));
+        QCOMPARE(drugs.elementsByTagName(QStringLiteral("InfItem")).size(), 2);
+        QCOMPARE(drugs.firstChildElement(QStringLiteral("InfItem"))
+                     .firstChildElement(QStringLiteral("Medication"))
+                     .firstChildElement(QStringLiteral("DrugId"))
+                     .attribute(QStringLiteral("DN")),
+                 QStringLiteral("A&B< tablett"));
+        WriteTemplate(kTemplate.arg(QString()));
+    }
+
     void signedAndUnsigned_data()
     {
         QTest::addColumn<QVariant>("signedAt");

@@ -16,12 +16,15 @@
 #include "CRF/CRF.Output.Narrator.Settings.h"
 #include "EPR/CRF/GUI/EPR.CRF.GUI.Frame.Input.h"
 #include "EPR/Drug/EPR.Drug.Pause.h"
+#include "EPR/Drug/EPR.Drug.Prescription.List.h"
+#include "EPR/Drug/EPR.Drug.Prescription.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "EPR/MainQuenlar.h"
 #include "EPR/Overview/GUI/EPR.Overview.GUI.Frame.h"
 #include "EPR/Quenlar.Startup.h"
 #include "LIB/Service/Ovrane.FormatSettings.h"
 #include "LIB/Service/Ovrane.Html.PageProducer.h"
+#include "LIB/Service/Ovrane.Settings.IniFile.h"
 #include "common/ProgramFolder.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
@@ -131,6 +134,8 @@ private Q_SLOTS:
                                                 QStringLiteral("Initial Catalog=") + kDemoDatabase));
         CopyFolder(SourceDir() + QStringLiteral("/db/demo/study"), FFolder->Dir.path());
         auto env = FFolder->Environment();
+        // As run.sh installs the demo: prescriptions on.
+        env.Settings->WriteString(TSettingsScope::ssInstall, "Application", "Prescriptions", "1");
         env.Dir = FFolder->Dir.path();
         env.Log = &FLog;
         FForm.reset(TfrmMainQuenlar::Create(env));
@@ -227,6 +232,29 @@ private Q_SLOTS:
                                         QStringLiteral("TDrugStopEntry")})
             QVERIFY2(page.contains(QStringLiteral("<td class=\"%1\">").arg(rowClass)), qPrintable(rowClass));
         QVERIFY(page.contains(QStringLiteral(" seponert.  <b>Begrunnelse:</b> ")));
+    }
+
+    // With prescriptions on, Kari Nordmann's print queue holds her white and
+    // blue prescriptions, printed ones too, and "Kronologi" shows each as a
+    // "Resept på ..." row.
+    void chronologyShowsThePrescriptions()
+    {
+        Open(kNationalIds.first());
+        TDrugPrescriptionList* queue = FForm->DrugPrescriptionList();
+        QVERIFY(queue);
+        QCOMPARE(queue->Count(), 3);
+        QList<int> types, states;
+        for (int i = 0; i < queue->Count(); ++i) {
+            types << int(queue->Get_Item(i)->GetRxType());
+            states << int(queue->Get_Item(i)->PrintStatus());
+        }
+        QCOMPARE(types, (QList<int>{1, 2, 1}));
+        QCOMPARE(states, (QList<int>{2, 1, 0}));
+        QCOMPARE(queue->Get_Item(1)->ProblemCode(), QStringLiteral("T90"));
+        const QString page =
+            FForm->HtmlChronologyProducer()->ContentFromString(QStringLiteral("<#VmrViewer .FilteredVmr>"));
+        QCOMPARE(page.count(QStringLiteral("<td class=\"TDrugPrescription\">Resept på <b>")), 3);
+        QVERIFY2(page.contains(QStringLiteral("Resept på <b>Glukovar tablett 500 mg</b> 300 stk")), qPrintable(page));
     }
 
     // "Oversikt": the last annual check is narrated on every build of the
