@@ -249,7 +249,8 @@ void TMetadataDownloader::RetrieveTable(const QString& AMetadataTemplate, const 
         MarkStepAsFailed(stRetrieveXml, E, false);
     }
     fTableParams = previous;
-    FRetrieved[table->TableName] = {MetadataUrl(AMetadataTemplate, table->TableName, FDbInfo), document};
+    FRetrieved[table->TableName] = {MetadataUrl(AMetadataTemplate, table->TableName, FDbInfo), document, FLastBytes};
+    FLastBytes.clear();
 }
 
 std::shared_ptr<TXMLDocument> TMetadataDownloader::RetrieveXml()
@@ -261,13 +262,15 @@ std::shared_ptr<TXMLDocument> TMetadataDownloader::RetrieveXml()
     if (retrieved != FRetrieved.end()) {
         std::shared_ptr<TXMLDocument> document = retrieved->second.Document;
         const bool sameUrl = retrieved->second.Url == url;
+        const QByteArray bytes = retrieved->second.Bytes;
         FRetrieved.erase(retrieved);
         if (sameUrl) {
-            fAuditor.SetTotalTags(int(document->Xml().count(QLatin1Char('<') + FRowTag)));
+            fAuditor.SetTotalTags(int(bytes.count("<" + FRowTag.toUtf8())));
             return document;
         }
     }
     auto document = std::make_shared<TXMLDocument>();
+    QByteArray bytes;
     try {
         if (FUseInternet) {
             const QString tempFile = TemporaryFile(table);
@@ -277,23 +280,27 @@ std::shared_ptr<TXMLDocument> TMetadataDownloader::RetrieveXml()
             CheckAssigned(fDownloader, QStringLiteral("Downloader"));
             fDownloader->DownloadFile(url, tempFile);
             document->LoadFromFile(tempFile);
+            bytes = ReadWhole(tempFile);
             // Only a document that reads is kept, and the cache file is
             // replaced whole.
             if (!FCacheFolder.isEmpty()) {
                 QString error;
-                if (!SaveFileWhole(CacheFile(table), ReadWhole(tempFile), error))
+                if (!SaveFileWhole(CacheFile(table), bytes, error))
                     throw EInOutError(Format(QStringLiteral("Cannot write %s: %s"), {CacheFile(table), error}));
             }
         } else {
             document->LoadFromFile(CacheFile(table));
+            bytes = ReadWhole(CacheFile(table));
         }
     } catch (const EXMLDocError& E) {
         Log()->SilentErrorFmt(QStringLiteral("%s.%s: %s"), {cls, QStringLiteral("RetrieveXml"), E.Message()});
         throw EMetaXmlDownloadFailed(QStringLiteral("Klarte ikke å lese gyldige XML-data"));
     }
-    const QString xml = document->Xml();
-    Log()->AddFmt(QStringLiteral("Lastet ned %d bytes"), {xml.size()}, TLogLevel::ltInfo);
-    fAuditor.SetTotalTags(int(xml.count(QLatin1Char('<') + FRowTag)));
+    // The document's bytes, and its row elements counted in its text (for
+    // the progress only).
+    Log()->AddFmt(QStringLiteral("Lastet ned %d bytes"), {bytes.size()}, TLogLevel::ltInfo);
+    fAuditor.SetTotalTags(int(bytes.count("<" + FRowTag.toUtf8())));
+    FLastBytes = bytes;
     return document;
 }
 

@@ -201,7 +201,10 @@ private:
     {
         QString Url;
         std::shared_ptr<TXMLDocument> Document;
+        // Its text, in which the row elements are counted.
+        QByteArray Bytes;
     };
+    QByteArray FLastBytes;
     std::map<QString, TRetrieved> FRetrieved;
     std::unique_ptr<QTemporaryDir> FTempDir;
 };

@@ -8,6 +8,7 @@
 #include "MetaUpdate/MetaUpdate.Interfaces.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <QTimeZone>
 #include <cmath>
 
@@ -328,6 +329,7 @@ void TTableUpdater::InsertTableRow(const TAttrList& AXmlAttributes)
 {
     TPendingRow row;
     QStringList columns;
+    QVarLengthArray<bool, 32> used(FColumns.size(), false);
     try {
         const int studyColumn = ColumnOf(QStringLiteral("StudyId"));
         for (int i = 0; i < AXmlAttributes.Count(); ++i) {
@@ -349,8 +351,9 @@ void TTableUpdater::InsertTableRow(const TAttrList& AXmlAttributes)
                 value = column == FKeyColumn ? QVariant(KeyText(AXmlAttributes.Value(i)))
                                              : ParameterValue(FColumns[column], AXmlAttributes.Value(i));
             }
-            if (column < 0 || columns.contains(QuotedIdentifier(FColumns[column].Name)))
+            if (column < 0 || used[column])
                 continue;
+            used[column] = true;
             columns << QuotedIdentifier(FColumns[column].Name);
             row.Values << value;
         }
