@@ -10,7 +10,10 @@
 // it, in the same run, bare libpq sends the same statements with the same
 // parameters and reads every field of every row; the rounds alternate
 // (BenchRounds.h). Figures: the two medians, their ratio and the number of
-// statements an open sends for the heavy and for the light patient.
+// statements an open sends for the heavy and for the light patient. Also,
+// without a target: one "DrugList.Current Output=RTF LineBreak" request
+// through the macro mediator over the heavy patient's 100 ongoing
+// treatments (median of its rounds).
 //
 // The last line:
 //   open ratio <r> statements <heavy> light <light>
@@ -31,16 +34,49 @@
 #include "BenchLibpq.h"
 #include "BenchRounds.h"
 #include "EPR/ADR/EPR.ADR.List.h"
+#include "EPR/Drug/EPR.Drug.Narrator.h"
 #include "EPR/Drug/EPR.Drug.Prescription.List.h"
+#include "LIB/Service/Ovrane.Classes.MacroHandler.h"
+#include "LIB/Service/Ovrane.Classes.ObjectTree.h"
+#include "LIB/Service/Ovrane.Macro.Synonyms.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <cstdio>
 #include <libpq-fe.h>
 
 namespace {
 constexpr int kOpenRounds = 15;
+constexpr int kNarrateRounds = 50;
+
+// The drug list of the heavy patient as a note asks for it: the narrator
+// published as "DrugList", one request through the macro mediator per
+// round. Prints the median and returns the number of ongoing treatments.
+void TimeDrugListRequest(TActiveCase* ACase, TDrugTreatmentList* ATreatments, int AHeavy)
+{
+    ACase->Select(AHeavy);
+    TEPRDrugNarrator narrator(ATreatments, GlobalLog());
+    TOwned<TObjectTree> tree = MakeOwned<TObjectTree>(GlobalLog());
+    tree->RegisterObject(QStringLiteral("DrugList"), &narrator);
+    TMacroSynonyms synonyms;
+    TMacroMediator mediator(tree.get(), &synonyms, GlobalLog());
+    const QString request = QStringLiteral("DrugList.Current Output=RTF LineBreak");
+    std::vector<qint64> times;
+    QString text;
+    for (int i = 0; i < kNarrateRounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        mediator.TryGetString(request, text);
+        times.push_back(timer.nsecsElapsed());
+    }
+    std::printf("DrugList.Current Output=RTF LineBreak over %d ongoing treatments: median %.3f ms, %d characters "
+                "(no target)\n",
+                int(text.count(QStringLiteral("{\\b "))), Median(times) / 1e6, int(text.size()));
+    tree->UnregisterAll();
+    ACase->Select(0);
+}
 
 // Five prescriptions on each current treatment of the heavy patient, one on
 // two treatments of the light one: forms white and blue, states 0, 1, 2.
@@ -126,6 +162,7 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
                             lists.Treatments->Count(), lists.Stops->Count(), lists.Pauses->Count(),
                             queue->Count(), reactions->Count());
             });
+        TimeDrugListRequest(activeCase, lists.Treatments.get(), heavy);
         openRatio = open.Ratio;
         heavyStatements = open.HeavyStatements;
         lightStatements = open.LightStatements;

@@ -31,6 +31,8 @@
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
 #include "EPR/Cave/EPR.CAVE.Classes.h"
 #include "EPR/Drug/EPR.Drug.DataModule.h"
+#include "EPR/ADR/EPR.ADR.List.h"
+#include "EPR/ADR/EPR.ADR.Wiring.h"
 #include "EPR/Drug/EPR.Drug.DrugFinder.h"
 #include "EPR/Drug/EPR.Drug.Pause.h"
 #include "EPR/Drug/EPR.Drug.Prescription.List.h"
@@ -334,13 +336,18 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     fCrfContext->RegisterObject(QStringLiteral("Summary"), fCrfSummaryGenerator.get());
     // The protocol loader is told of a study change after the forms.
     fCrfContext->Session()->AddStudyObserver(fCrfProtocolLoader.get());
-    // The drug module: the drug finder, the database interface and the open
-    // patient's pause, treatment and stop lists, and the print queue when
-    // prescriptions are on.
-    if (fQuenlarConfig->IncludeDrugModule())
+    // The drug module: the drug finder, the database interface, the open
+    // patient's pause, treatment and stop lists, the drug list narrator
+    // ("DrugList"), the print queue when prescriptions are on and the
+    // adverse reactions when they are on.
+    if (fQuenlarConfig->IncludeDrugModule()) {
         CreateDrugBusinessObjects(fCrfContext.get(), fLog,
                                   {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList,
+                                   fDrugNarrator,
                                    fQuenlarConfig->IncludePrescriptions() ? &fDrugPrescriptionList : nullptr});
+        if (fQuenlarConfig->IncludeDrugReactions())
+            fDrugReactionList = CreateDrugReactionList(fCrfContext.get(), fLog);
+    }
     // Reminders: the open patient's reminders, published as "AlertList".
     if (fQuenlarConfig->IncludeAlertModule())
         fAlertModule = CreateAlertModule(fCrfContext.get(), fSettings.get(), fMacroMediator.get(), fLog);
@@ -1022,8 +1029,9 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fImportantInfo.reset();
         FreeLabObjects(fLabModule.get(), fCrfContext.get());
         fLabModule.reset();
+        DestroyDrugReactionList(fCrfContext.get(), fDrugReactionList);
         DestroyDrugBusinessObjects(fCrfContext.get(), {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList,
-                                                       fDrugStopList, &fDrugPrescriptionList});
+                                                       fDrugStopList, fDrugNarrator, &fDrugPrescriptionList});
         if (fCrfContext)
             fCrfContext->ActiveCase()->RemoveObserver(fCrfInputForm.get());
         if (fCrfInputFormExpressionParser)

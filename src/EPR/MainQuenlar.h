@@ -9,6 +9,7 @@
 // start. Business objects are created here and live for the whole run.
 
 #include "CRF/CRF.Context.Session.Interfaces.h"
+#include "EPR/Drug/EPR.Drug.Wiring.h"
 #include "EPR/GUI/EPR.GUI.Modules.Interfaces.h"
 #include "LIB/Service/Ovrane.Browser.h"
 #include "LIB/Service/Ovrane.Classes.Auditing.h"
@@ -70,6 +71,8 @@ class TDrugPauseList;
 class TDrugPrescriptionList;
 class TDrugStopList;
 class TDrugTreatmentList;
+class TEPRDrugNarrator;
+class TAdverseDrugReactionList;
 class TfrmAlertBrowser;
 struct TAlertModule;
 struct TLabModule;
@@ -192,6 +195,8 @@ public:
     TDrugPauseList* DrugPauseList() const { return fDrugPauseList.get(); }
     TDrugTreatmentList* DrugOrdinationList() const { return fDrugOrdinationList.get(); }
     TDrugStopList* DrugStopList() const { return fDrugStopList.get(); }
+    TEPRDrugNarrator* DrugNarrator() const { return fDrugNarrator.get(); }
+    TAdverseDrugReactionList* DrugReactionList() const { return fDrugReactionList.get(); }
     TDrugPrescriptionList* DrugPrescriptionList() const { return fDrugPrescriptionList.get(); }
     TAlertModule* AlertModule() const { return fAlertModule.get(); }
     TfrmAlertBrowser* AlertBrowser() const { return frmAlertBrowser; }
@@ -336,6 +341,8 @@ private:
     TOwned<TDrugPauseList> fDrugPauseList;
     TOwned<TDrugTreatmentList> fDrugOrdinationList;
     TOwned<TDrugStopList> fDrugStopList;
+    TDrugNarratorPtr fDrugNarrator;
+    TOwned<TAdverseDrugReactionList> fDrugReactionList;
     TOwned<TDrugPrescriptionList> fDrugPrescriptionList;
     std::unique_ptr<TAlertModule> fAlertModule; // the reminder list and its text processor
     std::unique_ptr<TLabModule> fLabModule;

@@ -2,7 +2,10 @@
 
 #include "LIB/Service/Ovrane.Settings.IniFile.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -35,4 +38,15 @@ void ShowAndWait(TfrmMainQuenlar* AForm)
     QSignalSpy finished(AForm, &TfrmMainQuenlar::StartupFinished);
     AForm->show();
     QVERIFY(finished.wait(20000));
+}
+
+void CopyFolder(const QString& AFrom, const QString& ATo)
+{
+    QDirIterator it(AFrom, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString target = QDir(ATo).filePath(QDir(AFrom).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::copy(file, target);
+    }
 }

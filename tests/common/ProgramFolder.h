@@ -21,5 +21,8 @@ struct TProgramFolder
     TfrmMainQuenlar::TEnvironment Environment() const;
 };
 
+// Copies every file below AFrom to the same place below ATo.
+void CopyFolder(const QString& AFrom, const QString& ATo);
+
 // Runs the first showing and waits until its stages are through.
 void ShowAndWait(TfrmMainQuenlar* AForm);

@@ -4,10 +4,16 @@
 #include "CRF/CRF.Context.Facade.h"
 #include "EPR/Drug/EPR.Drug.DataModule.h"
 #include "EPR/Drug/EPR.Drug.DrugFinder.h"
+#include "EPR/Drug/EPR.Drug.Narrator.h"
 #include "EPR/Drug/EPR.Drug.Pause.h"
 #include "EPR/Drug/EPR.Drug.Prescription.List.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "VMR/VMR.Container.h"
+
+void TDrugNarratorFree::operator()(TEPRDrugNarrator* ANarrator) const
+{
+    delete ANarrator;
+}
 
 void CreateDrugBusinessObjects(TCRFSimpleContext* AContext, ILog* ALog, const TDrugBusinessObjects& AObjects)
 {
@@ -20,6 +26,8 @@ void CreateDrugBusinessObjects(TCRFSimpleContext* AContext, ILog* ALog, const TD
     activeCase->AddObserver(AObjects.PauseList.get());
     AObjects.TreatmentList = MakeOwned<TDrugTreatmentList>(QStringLiteral("DrugOrdinations"), sql, ALog);
     activeCase->AddObserver(AObjects.TreatmentList.get());
+    AObjects.DrugNarrator.reset(new TEPRDrugNarrator(AObjects.TreatmentList.get(), ALog));
+    AContext->RegisterObject(QStringLiteral("DrugList"), AObjects.DrugNarrator.get());
     activeCase->Vmr()->RegisterList(AObjects.TreatmentList->EntryList());
     AObjects.StopList = MakeOwned<TDrugStopList>(AObjects.TreatmentList.get());
     activeCase->AddObserver(AObjects.StopList.get());
@@ -57,4 +65,5 @@ void DestroyDrugBusinessObjects(TCRFSimpleContext* AContext, const TDrugBusiness
     AObjects.PauseList.reset();
     AObjects.DrugModule.reset();
     AObjects.DrugFinder.reset();
+    AObjects.DrugNarrator.reset();
 }

@@ -2,9 +2,10 @@
 // ./run.sh: every demo form opens with the status, fill grade and narrated
 // text it was stored with (nothing changes when it is shown); the
 // chronology shows each form's title once and the values of every form, and
-// the drug treatments, pauses and stops; the overview narrates the last
-// annual check on every build, after "Oppdater" and after a form was
-// signed, and shows the signed form as signed.
+// the drug treatments, pauses and stops; the overview lists the ongoing
+// treatments, narrates the last annual check on every build, after
+// "Oppdater" and after a form was signed, and shows the signed form as
+// signed.
 
 #include "CRF/CRF.ClinForm.Interfaces.h"
 #include "CRF/CRF.ClinForm.List.h"
@@ -42,17 +43,6 @@ const QString kDemoDatabase = QStringLiteral("quenlar_demowindow");
 // The demo persons with forms; Kari Nordmann first.
 const QStringList kNationalIds = {QStringLiteral("14035120085"), QStringLiteral("02116720119"),
                                   QStringLiteral("23078220082"), QStringLiteral("30054620027")};
-
-void CopyFolder(const QString& AFrom, const QString& ATo)
-{
-    QDirIterator it(AFrom, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = QDir(ATo).filePath(QDir(AFrom).relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).path());
-        QFile::copy(file, target);
-    }
-}
 
 // The overview's "Siste årskontroll": the summary section of the page.
 QString SummaryOf(TfrmHtmlView* AHome)
@@ -110,9 +100,10 @@ private Q_SLOTS:
         // shows a form's status as the form input computes it once shown).
         const TDemoCheck demo = LoadDemoDatabase(
             kDemoDatabase,
-            QStringLiteral("SELECT 'P|' || NationalId || '|' || PersonId FROM dbo.Person WHERE NationalId IN ('%1');\n"
-                           "SELECT 'F|' || ClinFormId || '|' || FormStatus || '|' || FormComplete || '|' || "
-                           "encode(convert_to(CachedText, 'UTF8'), 'hex') FROM dbo.ClinForm;")
+            QStringLiteral(
+                "SELECT 'P|' || NationalId || '|' || PersonId FROM dbo.Person WHERE NationalId IN ('%1');\n"
+                "SELECT 'F|' || ClinFormId || '|' || FormStatus || '|' || FormComplete || '|' || "
+                "encode(convert_to(CachedText, 'UTF8'), 'hex') FROM dbo.ClinForm;")
                 .arg(kNationalIds.join(QStringLiteral("', '"))));
         QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
         for (const QString& line : demo.Output.split(QLatin1Char('\n'))) {
@@ -143,7 +134,8 @@ private Q_SLOTS:
         QCOMPARE(FForm->StartupSequence()->CurrentStage(), TApplicationStage::asRunningSmoothly);
         QVERIFY(FForm->CrfInput());
         QVERIFY(FForm->HomeFrame());
-        QVERIFY2(QFileInfo(FForm->HomeFrame()->HomePage()).isFile(), qPrintable(FForm->HomeFrame()->HomePage()));
+        QVERIFY2(QFileInfo(FForm->HomeFrame()->HomePage()).isFile(),
+                 qPrintable(FForm->HomeFrame()->HomePage()));
     }
 
     void cleanupTestCase()
@@ -161,9 +153,8 @@ private Q_SLOTS:
     void storedFormsAreWhatTheProgramComputes()
     {
         TfrmCrfInput* frame = FForm->CrfInput();
-        auto narrator =
-            MakeOwned<TCRFFormNarrator>(std::make_shared<TCRFNarratorSettings>(TNarratorTextFormat::nfSimpleHtml),
-                                        &FLog);
+        auto narrator = MakeOwned<TCRFFormNarrator>(
+            std::make_shared<TCRFNarratorSettings>(TNarratorTextFormat::nfSimpleHtml), &FLog);
         int forms = 0;
         QSet<QString> statuses;
         for (const QString& id : kNationalIds) {
@@ -171,8 +162,8 @@ private Q_SLOTS:
             TClinFormList* list = FForm->ClinForms();
             for (int i = 0; i < list->Count(); ++i) {
                 TClinForm* stored = list->Get_Item(i);
-                const QString what =
-                    QStringLiteral("%1 %2 %3").arg(id, stored->FormTitle(), DateTimeToStr(stored->EventTime()));
+                const QString what = QStringLiteral("%1 %2 %3")
+                                         .arg(id, stored->FormTitle(), DateTimeToStr(stored->EventTime()));
                 QVERIFY(FStored.contains(stored->ClinFormId()));
                 const QString status = FStored.value(stored->ClinFormId()).Status;
                 const int complete = FStored.value(stored->ClinFormId()).Complete;
@@ -183,10 +174,11 @@ private Q_SLOTS:
                 QVERIFY2(FormStatusToStr(input->FormStatus()) == status,
                          qPrintable(what + QStringLiteral(": ") + FormStatusToStr(input->FormStatus()) +
                                     QStringLiteral(" stored as ") + status));
-                QVERIFY2(input->FormComplete() == complete,
-                         qPrintable(what + QStringLiteral(": %1 % stored as %2 %")
-                                               .arg(input->FormComplete())
-                                               .arg(complete)));
+                QVERIFY2(
+                    input->FormComplete() == complete,
+                    qPrintable(
+                        what +
+                        QStringLiteral(": %1 % stored as %2 %").arg(input->FormComplete()).arg(complete)));
                 narrator->ClearSkiplist();
                 const QString text = narrator->GetFormBody(input);
                 QVERIFY2(text == cached, qPrintable(what + QStringLiteral(":\n") + text +
@@ -209,8 +201,10 @@ private Q_SLOTS:
         Open(kNationalIds.first());
         const QString page =
             FForm->HtmlChronologyProducer()->ContentFromString(QStringLiteral("<#VmrViewer .FilteredVmr>"));
-        for (const QString& title : {QStringLiteral("Årskontroll diabetes"), QStringLiteral("Blodtrykksmåling")}) {
-            const qsizetype cells = page.count(QStringLiteral("class=\"formtitle\">") + title + QLatin1Char('<'));
+        for (const QString& title :
+             {QStringLiteral("Årskontroll diabetes"), QStringLiteral("Blodtrykksmåling")}) {
+            const qsizetype cells =
+                page.count(QStringLiteral("class=\"formtitle\">") + title + QLatin1Char('<'));
             QVERIFY2(cells > 0, qPrintable(title + QStringLiteral("\n") + page));
             QCOMPARE(page.count(title), cells);
         }
@@ -232,6 +226,25 @@ private Q_SLOTS:
                                         QStringLiteral("TDrugStopEntry")})
             QVERIFY2(page.contains(QStringLiteral("<td class=\"%1\">").arg(rowClass)), qPrintable(rowClass));
         QVERIFY(page.contains(QStringLiteral(" seponert.  <b>Begrunnelse:</b> ")));
+    }
+
+    // "Oversikt" lists Kari Nordmann's ongoing treatments through the drug
+    // list narrator, one a line with the name in bold; an ended cure and a
+    // replaced dosing are not listed.
+    void overviewListsTheOngoingDrugs()
+    {
+        Open(kNationalIds.first());
+        const QString page = FForm->HomeFrame()->Lines().join(QLatin1Char('\n'));
+        const qsizetype start = page.indexOf(QStringLiteral("<h2>Legemidler i bruk</h2>"));
+        QVERIFY2(start >= 0, qPrintable(page));
+        const QString drugs = page.mid(start, page.indexOf(QStringLiteral("</div>"), start) - start);
+        QVERIFY2(drugs.contains(QStringLiteral(
+                     "<b>Glukovar tablett 500 mg</b>, Dosering: 2 tablett x 2. Tas til måltid, "
+                     "Indikasjon: Diabetes mellitus type 2<br>")),
+                 qPrintable(drugs));
+        QVERIFY2(!drugs.contains(QStringLiteral("Penivar")) &&
+                     !drugs.contains(QStringLiteral("1 tablett x 2,")),
+                 qPrintable(drugs));
     }
 
     // With prescriptions on, Kari Nordmann's print queue holds her white and
@@ -286,7 +299,8 @@ private Q_SLOTS:
         frame->actLockForm->trigger();
         QVERIFY(FForm->InputForm()->IsSigned());
         const QString row = OverviewRowWith(home, date);
-        QVERIFY2(row.contains(QStringLiteral("Signert")) && !row.contains(QStringLiteral("Utfylt")), qPrintable(row));
+        QVERIFY2(row.contains(QStringLiteral("Signert")) && !row.contains(QStringLiteral("Utfylt")),
+                 qPrintable(row));
         QCOMPARE(SummaryOf(home), summary);
     }
 };

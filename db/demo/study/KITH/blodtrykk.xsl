@@ -11,6 +11,15 @@
         <p>Til: <xsl:value-of select="//m:Receiver//*[local-name()='Inst']/*[local-name()='Name']"/></p>
         <p>Pasient: <xsl:value-of select="//m:Patient/m:Name"/></p>
         <p>Blodtrykk: <xsl:value-of select="//m:Systolic"/>/<xsl:value-of select="//m:Diastolic"/> mmHg</p>
+        <xsl:if test="//m:Medications/*[local-name()='InfItem']">
+          <p>Legemidler i bruk:</p>
+          <ul>
+            <xsl:for-each select="//m:Medications/*[local-name()='InfItem']">
+              <li><xsl:value-of select=".//*[local-name()='DrugId']/@DN"/>
+                <xsl:text> </xsl:text><xsl:value-of select=".//*[local-name()='DosageText']"/></li>
+            </xsl:for-each>
+          </ul>
+        </xsl:if>
         <p>Status: <xsl:value-of select="//m:Status/@V"/>, utstedt <xsl:value-of select="//m:IssueDate"/></p>
       </body>
     </html>

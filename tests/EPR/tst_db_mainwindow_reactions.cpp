@@ -1,0 +1,138 @@
+// The demo study in the main window under a profile with adverse drug
+// reactions ("Tirel" on the demo study "Skorm"): the scales are read at
+// login, opening a patient fills the reaction list from the database and
+// "Kronologi" shows each reaction as a row; the drug list macros reach the
+// narrator through the main window's macro mediator.
+
+#include "CRF/CRF.Context.ActiveCase.h"
+#include "CRF/CRF.Context.Facade.h"
+#include "EPR/ADR/EPR.ADR.Item.h"
+#include "EPR/ADR/EPR.ADR.List.h"
+#include "EPR/ADR/EPR.ADR.Severity.h"
+#include "EPR/MainQuenlar.h"
+#include "EPR/Quenlar.Config.h"
+#include "EPR/Quenlar.Startup.h"
+#include "LIB/Service/Ovrane.Classes.MacroHandler.h"
+#include "LIB/Service/Ovrane.Html.PageProducer.h"
+#include "LIB/Service/Ovrane.Settings.Interfaces.h"
+#include "common/ProgramFolder.h"
+#include "common/RecordingLog.h"
+#include "common/TestDatabase.h"
+#include "common/TestSupport.h"
+
+#include <QtTest>
+
+namespace {
+const QString kDemoDatabase = QStringLiteral("quenlar_adrwindow");
+const QString kKari = QStringLiteral("14035120085");
+const QString kOla = QStringLiteral("02116720119");
+} // namespace
+
+class TestMainWindowReactions : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TProgramFolder> FFolder;
+    TRecordingLog FLog;
+    std::unique_ptr<TfrmMainQuenlar> FForm;
+    QHash<QString, int> FPersons; // by national id
+
+    void Open(const QString& ANationalId)
+    {
+        const int person = FPersons.value(ANationalId);
+        QVERIFY(person > 0);
+        QVERIFY(FForm->Context()->ActiveCase()->Select(person));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDemoDatabase));
+        const TDemoCheck demo = LoadDemoDatabase(
+            kDemoDatabase,
+            QStringLiteral("SELECT NationalId || '|' || PersonId FROM dbo.Person WHERE NationalId "
+                           "IN ('%1', '%2');")
+                .arg(kKari, kOla));
+        QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
+        for (const QString& line : demo.Output.split(QLatin1Char('\n')))
+            FPersons.insert(line.section(QLatin1Char('|'), 0, 0),
+                            line.section(QLatin1Char('|'), 1, 1).toInt());
+        QCOMPARE(FPersons.size(), 2);
+        FFolder = std::make_unique<TProgramFolder>();
+        const TTestDatabaseParams params = TestDatabaseParams();
+        WriteUdl(FFolder->UdlFile(),
+                 TestConnectionString().replace(QStringLiteral("Initial Catalog=") + params.Database,
+                                                QStringLiteral("Initial Catalog=") + kDemoDatabase));
+        CopyFolder(SourceDir() + QStringLiteral("/db/demo/study"), FFolder->Dir.path());
+        auto env = FFolder->Environment();
+        env.Settings->WriteString(TSettingsScope::ssInstall, QStringLiteral("Application"),
+                                  QStringLiteral("ConfigName"), QStringLiteral("Tirel"));
+        env.AutoLogin = QStringLiteral("Skorm");
+        env.Dir = FFolder->Dir.path();
+        env.Log = &FLog;
+        FForm.reset(TfrmMainQuenlar::Create(env));
+        ShowAndWait(FForm.get());
+        QCOMPARE(FForm->StartupSequence()->CurrentStage(), TApplicationStage::asRunningSmoothly);
+        QVERIFY(FForm->Config()->IncludeDrugReactions());
+        QVERIFY(FForm->DrugReactionList());
+    }
+
+    void cleanupTestCase()
+    {
+        if (FForm)
+            FForm->close();
+        FForm.reset();
+        FFolder.reset();
+        TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDemoDatabase));
+    }
+
+    // The login read the three scales; each patient's reactions fill the
+    // list and reach "Kronologi" as rows, with the names of their scales.
+    void reactionsInTheChronology_data()
+    {
+        QTest::addColumn<QString>("nationalId");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("Kari Nordmann")
+            << kKari << 4
+            << "<b>Penivar</b>: Kløende utslett på armer og bryst tredje dag av kuren "
+               "(Moderat bivirkning, Sannsynlig sammenheng); <b>Status</b>: Helt "
+               "restituert";
+        QTest::newRow("Ola Skogvik") << kOla << 4
+                                     << "<b>Amoksivel</b>: Løs mage under kuren ( bivirkning,  sammenheng); "
+                                        "<b>Status</b>: ";
+    }
+
+    void reactionsInTheChronology()
+    {
+        QFETCH(QString, nationalId);
+        QFETCH(int, count);
+        QFETCH(QString, row);
+        TAdverseDrugReactionList* reactions = FForm->DrugReactionList();
+        QCOMPARE(reactions->SeverityList()->Count(), 5);
+        QCOMPARE(reactions->RelatednessList()->Count(), 5);
+        QCOMPARE(reactions->ResolutionList()->Count(), 5);
+        Open(nationalId);
+        QCOMPARE(reactions->Count(), count);
+        const QString page =
+            FForm->HtmlChronologyProducer()->ContentFromString(QStringLiteral("<#VmrViewer .FilteredVmr>"));
+        QCOMPARE(int(page.count(QStringLiteral("<td class=\"TADREntry\">"))), count);
+        QVERIFY2(page.contains(row), qPrintable(page));
+    }
+
+    // A note's request for the drug list reaches the narrator.
+    void drugListMacro()
+    {
+        Open(kKari);
+        QString value;
+        QVERIFY(FForm->MacroMediator()->TryGetString(QStringLiteral("DrugList.Current Output=RTF LineBreak"),
+                                                     value));
+        QVERIFY2(value.startsWith(QLatin1Char('{')) &&
+                     value.contains(QStringLiteral("{\\b Glukovar tablett 500 mg\\b0}")) &&
+                     value.contains(QStringLiteral("{\\par}")),
+                 qPrintable(value));
+    }
+};
+
+QTEST_MAIN(TestMainWindowReactions)
+#include "tst_db_mainwindow_reactions.moc"
