@@ -44,9 +44,26 @@ if [ -x build/release/quenlar-labservice-demo ]; then
   fi
   build/release/quenlar-labservice-demo >/dev/null 2>&1 &
 fi
+# The stand-in of the metadata web server on 127.0.0.1 serves the demo
+# forms' documents (db/demo/metadata), so that "Oppdater skjema" has a
+# server; it is stopped with the program.
+if [ -x build/release/quenlar-metadata-demo ]; then
+  metadata_url_file="$(mktemp)"
+  build/release/quenlar-metadata-demo db/demo/metadata > "$metadata_url_file" &
+  metadata_pid=$!
+  trap 'kill "$metadata_pid" 2>/dev/null; rm -f "$metadata_url_file"' EXIT
+  for _ in $(seq 50); do [ -s "$metadata_url_file" ] && break; sleep 0.1; done
+  metadata_url="$(head -n1 "$metadata_url_file")"
+  sed -i '/^MetadataBaseUrl=/d' "$ini"
+  if grep -qs '^\[Study\]' "$ini"; then
+    sed -i "/^\[Study\]/a MetadataBaseUrl=$metadata_url" "$ini"
+  else
+    printf '[Study]\nMetadataBaseUrl=%s\n' "$metadata_url" >> "$ini"
+  fi
+fi
 # As root the program turns the embedded browser's sandbox off by itself.
 if [ -x build/release/quenlar ]; then
-  exec build/release/quenlar "$@"
+  build/release/quenlar "$@"
 else
   echo "run.sh: everything is built; the program entry does not exist yet."
 fi

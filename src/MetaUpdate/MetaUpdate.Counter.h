@@ -13,6 +13,8 @@ public:
     void AddSkippedRow() { ++FRowsSkipped; }
     void AddIgnoredRow() { ++FRowsIgnored; }
     void AddSingleError() { ++FSingleErrors; }
+    // A batch of ABatchSize rows failed.
+    void AddBatchError(int ABatchSize) { FBatchErrors += ABatchSize; }
     // Processed row elements / row elements of the document x 100; 0 for
     // a document without rows.
     double PercentDone() const;
@@ -23,6 +25,7 @@ public:
     int RowsSkipped() const { return FRowsSkipped; }
     int RowsInserted() const { return FRowsInserted; }
     int SingleErrors() const { return FSingleErrors; }
+    int BatchErrors() const { return FBatchErrors; }
     int XmlTagCount() const { return FXmlTagCount; }
     int ProcessedTagCount() const { return FProcessedTagCount; }
 
@@ -33,6 +36,7 @@ private:
     int FRowsSkipped = 0;
     int FRowsInserted = 0;
     int FSingleErrors = 0;
+    int FBatchErrors = 0;
     int FXmlTagCount = 0;
     int FProcessedTagCount = 0;
 };

@@ -8,6 +8,7 @@
 #include "MetaUpdate/MetaUpdate.Interfaces.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 #include <QTimeZone>
 #include <cmath>
 
@@ -53,24 +54,36 @@ QString AttributeLines(const TAttrList& AAttributes)
 }
 } // namespace
 
-const QList<TMetadataTableKey>& FormMetadataTables()
+const QList<TMetadataTableKey>& UpdatableTables()
 {
     static const QList<TMetadataTableKey> tables = {
-        {QStringLiteral("MetaForm"), QStringLiteral("FormId")},
-        {QStringLiteral("MetaItem"), QStringLiteral("ItemId")},
-        {QStringLiteral("MetaItemAnswer"), QStringLiteral("AnswerId")},
-        {QStringLiteral("MetaFormPage"), QStringLiteral("PageId")},
-        {QStringLiteral("MetaFormItem"), QStringLiteral("FormItemId")},
-        {QStringLiteral("MetaFormAction"), QStringLiteral("OrderNumber")},
+        {QStringLiteral("MetaForm"), QStringLiteral("FormId"), QStringLiteral("dbo.MetaForm")},
+        {QStringLiteral("MetaItem"), QStringLiteral("ItemId"), QStringLiteral("dbo.MetaItem")},
+        {QStringLiteral("MetaItemAnswer"), QStringLiteral("AnswerId"), QStringLiteral("dbo.MetaItemAnswer")},
+        {QStringLiteral("MetaFormPage"), QStringLiteral("PageId"), QStringLiteral("dbo.MetaFormPage")},
+        {QStringLiteral("MetaFormItem"), QStringLiteral("FormItemId"), QStringLiteral("dbo.MetaFormItem")},
+        {QStringLiteral("MetaFormAction"), QStringLiteral("OrderNumber"), QStringLiteral("dbo.MetaFormAction")},
+        {QStringLiteral("FEST.Vilkar"), QStringLiteral("Id"), QStringLiteral("fest.Vilkar")},
+        {QStringLiteral("FEST.Refusjonsgruppe"), QStringLiteral("Id"), QStringLiteral("fest.Refusjonsgruppe")},
+        {QStringLiteral("FEST.Refusjonskode"), QStringLiteral("Id"), QStringLiteral("fest.Refusjonskode")},
     };
+    return tables;
+}
+
+const QList<TMetadataTableKey>& FormMetadataTables()
+{
+    static const QList<TMetadataTableKey> tables = UpdatableTables().mid(0, 6);
     return tables;
 }
 
 const TMetadataTableKey* FindMetadataTable(const QString& ATableName)
 {
-    for (const TMetadataTableKey& table : FormMetadataTables())
-        if (table.TableName.compare(ATableName, Qt::CaseInsensitive) == 0)
+    for (const TMetadataTableKey& table : UpdatableTables()) {
+        const QString bare = table.SqlName.section(QLatin1Char('.'), 1);
+        if (table.SqlName.compare(ATableName, Qt::CaseInsensitive) == 0 ||
+            bare.compare(ATableName, Qt::CaseInsensitive) == 0)
             return &table;
+    }
     return nullptr;
 }
 
@@ -85,12 +98,55 @@ void TTableUpdateParameters::Prepare(const QString& ATableName, const QString& A
         throw EMetaUpdateFailed(Format(QStringLiteral("The key of table %s is %s, not \"%s\""),
                                        {table->TableName, table->KeyName, APriKey}));
     FTableName = table->TableName;
+    FSqlName = table->SqlName;
     FPriKey = table->KeyName;
+    FPriKeyColumn = table->KeyName;
+    FLastUpdateColumn.clear();
+    FHasLastUpdateField = false;
+    FContentField.clear();
+    FBatchSize = 50;
 }
 
-QString TTableUpdateParameters::SqlTableName() const
+void TTableUpdateParameters::SetContentField(const QString& AValue)
 {
-    return QStringLiteral("dbo.") + FTableName;
+    FContentField = AValue;
+    FBatchSize = AValue.isEmpty() ? 50 : 1;
+}
+
+void TTableUpdateParameters::SetDiscoveredColumns(const QString& APriKeyColumn, const QString& ALastUpdateColumn)
+{
+    FPriKeyColumn = APriKeyColumn;
+    FLastUpdateColumn = ALastUpdateColumn;
+    FHasLastUpdateField = !ALastUpdateColumn.isEmpty();
+}
+
+QString TTableUpdateParameters::SelectPrimaryKeys() const
+{
+    QString columns = TTableUpdater::QuotedIdentifier(FPriKeyColumn);
+    if (FHasLastUpdateField)
+        columns += QLatin1Char(',') + TTableUpdater::QuotedIdentifier(FLastUpdateColumn);
+    return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + FSqlName;
+}
+
+QString TTableUpdateParameters::DeleteCommand() const
+{
+    return QStringLiteral("DELETE FROM ") + FSqlName + QStringLiteral(" WHERE ") +
+           TTableUpdater::QuotedIdentifier(FPriKeyColumn) + QStringLiteral(" = :PriKey");
+}
+
+QString TTableUpdateParameters::GrantSelectCommand() const
+{
+    return QStringLiteral("GRANT SELECT ON %1 TO [public]").arg(FSqlName);
+}
+
+QString TTableUpdateParameters::GrantCommand() const
+{
+    return QStringLiteral("GRANT UPDATE,INSERT,DELETE ON %1 TO [superuser] AS [dbo]").arg(FSqlName);
+}
+
+QString TTableUpdateParameters::RevokeCommand() const
+{
+    return QStringLiteral("REVOKE UPDATE,INSERT,DELETE ON %1 TO [superuser] AS [dbo]").arg(FSqlName);
 }
 
 // TTableUpdater
@@ -130,16 +186,18 @@ TDateTime TTableUpdater::XmlTimeToDateTime(const QString& AText, bool AUtc)
     throw EConvertError(Format(QStringLiteral("\"%s\" is not a valid XML date and time"), {AText}));
 }
 
-void TTableUpdater::SelectTable(const TTableUpdateParameters* ATableParams)
+void TTableUpdater::SelectTable(TTableUpdateParameters* ATableParams)
 {
     TMethodTrace trace(FLog, kClassName, QStringLiteral("SelectTable"));
     FTableParams = ATableParams;
     FColumns.clear();
     FColumnByFoldedName.clear();
+    FPending.clear();
     FKeyColumn = -1;
     FLastUpdateColumn = -1;
     FLastUpdate = EncodeDate(2000, 1, 1);
     const QString table = FTableParams->SqlTableName();
+    FSQL->ExecuteCommand(FTableParams->GrantSelectCommand());
     {
         TDataSet* data =
             FSQL->FastQuery(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" LIMIT 0"));
@@ -155,13 +213,10 @@ void TTableUpdater::SelectTable(const TTableUpdateParameters* ATableParams)
     if (FKeyColumn < 0)
         throw EMetaUpdateFailed(Format(QStringLiteral("Table \"%s\" has no column %s"),
                                        {FTableParams->TableName(), FTableParams->PriKey()}));
-    QStringList dates, floats;
-    for (const TColumn& column : std::as_const(FColumns)) {
-        if (IsDateColumn(column.Type) || column.Type == TFieldType::ftTime)
-            dates << column.Name;
-        else if (IsFloatColumn(column.Type))
-            floats << column.Name;
-    }
+    FTableParams->SetDiscoveredColumns(FColumns[FKeyColumn].Name,
+                                       FLastUpdateColumn >= 0 ? FColumns[FLastUpdateColumn].Name : QString());
+    const QStringList dates = DateFields();
+    const QStringList floats = FloatFields();
     FLog->AddFmt(QStringLiteral("FieldNames: %s"), {FieldNames().join(QLatin1Char(','))}, TLogLevel::ltInfo);
     if (!dates.isEmpty())
         FLog->AddFmt(QStringLiteral("DateFields: %s"), {dates.join(QLatin1Char(','))}, TLogLevel::ltInfo);
@@ -185,6 +240,24 @@ QStringList TTableUpdater::FieldNames() const
     return names;
 }
 
+QStringList TTableUpdater::DateFields() const
+{
+    QStringList names;
+    for (const TColumn& column : FColumns)
+        if (IsDateColumn(column.Type) || column.Type == TFieldType::ftTime)
+            names << column.Name;
+    return names;
+}
+
+QStringList TTableUpdater::FloatFields() const
+{
+    QStringList names;
+    for (const TColumn& column : FColumns)
+        if (IsFloatColumn(column.Type))
+            names << column.Name;
+    return names;
+}
+
 int TTableUpdater::ColumnOf(const QString& AName) const
 {
     return FColumnByFoldedName.value(AName.toCaseFolded(), -1);
@@ -192,16 +265,12 @@ int TTableUpdater::ColumnOf(const QString& AName) const
 
 QString TTableUpdater::SelectPrimaryKeys() const
 {
-    QString columns = QuotedIdentifier(FColumns.at(FKeyColumn).Name);
-    if (FLastUpdateColumn >= 0)
-        columns += QLatin1Char(',') + QuotedIdentifier(FColumns.at(FLastUpdateColumn).Name);
-    return QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + FTableParams->SqlTableName();
+    return FTableParams->SelectPrimaryKeys();
 }
 
 QString TTableUpdater::DeleteCommand() const
 {
-    return QStringLiteral("DELETE FROM ") + FTableParams->SqlTableName() + QStringLiteral(" WHERE ") +
-           QuotedIdentifier(FColumns.at(FKeyColumn).Name) + QStringLiteral(" = :PriKey");
+    return FTableParams->DeleteCommand();
 }
 
 QString TTableUpdater::KeyText(const QString& AValue) const
@@ -236,33 +305,100 @@ QVariant TTableUpdater::ParameterValue(const TColumn& AColumn, const QString& AV
     return AValue;
 }
 
+void TTableUpdater::SendInserts(const QList<TPendingRow>& ARows, int AFrom, int ATo)
+{
+    QString sql = QStringLiteral("INSERT INTO ") + FTableParams->SqlTableName() + QStringLiteral(" (") +
+                  ARows[AFrom].Columns + QStringLiteral(") VALUES ");
+    QVariantList values;
+    for (int r = AFrom; r < ATo; ++r) {
+        if (r > AFrom)
+            sql += QLatin1Char(',');
+        sql += QLatin1Char('(');
+        for (int v = 0; v < ARows[r].Values.size(); ++v) {
+            if (v > 0)
+                sql += QLatin1Char(',');
+            sql += QStringLiteral(":V") + QString::number(values.size() + 1);
+            values << ARows[r].Values[v];
+        }
+        sql += QLatin1Char(')');
+    }
+    FSQL->ExecuteCommand(sql, values);
+}
+
 void TTableUpdater::InsertTableRow(const TAttrList& AXmlAttributes)
 {
-    QStringList columns, markers;
-    QVariantList values;
-    QString sql;
+    TPendingRow row;
+    QStringList columns;
+    QVarLengthArray<bool, 32> used(FColumns.size(), false);
     try {
+        const int studyColumn = ColumnOf(QStringLiteral("StudyId"));
         for (int i = 0; i < AXmlAttributes.Count(); ++i) {
-            const int column = ColumnOf(AXmlAttributes.Name(i));
-            if (column < 0)
+            const QString name = AXmlAttributes.Name(i);
+            int column = ColumnOf(name);
+            QVariant value;
+            if (name.compare(QLatin1String("StudyName"), Qt::CaseInsensitive) == 0) {
+                const auto study = FStudyNameToId.constFind(AXmlAttributes.Value(i).toUpper());
+                if (study == FStudyNameToId.constEnd()) {
+                    fRowCounter->AddIgnoredRow();
+                    FLog->AddFmt(QStringLiteral("%s.%s: Skipping %s"),
+                                 {kClassName, QStringLiteral("InsertTableRow"), AttributeLines(AXmlAttributes)},
+                                 TLogLevel::ltDebug);
+                    return;
+                }
+                column = studyColumn;
+                value = study.value();
+            } else if (column >= 0) {
+                value = column == FKeyColumn ? QVariant(KeyText(AXmlAttributes.Value(i)))
+                                             : ParameterValue(FColumns[column], AXmlAttributes.Value(i));
+            }
+            if (column < 0 || used[column])
                 continue;
+            used[column] = true;
             columns << QuotedIdentifier(FColumns[column].Name);
-            markers << QStringLiteral(":V%1").arg(values.size() + 1);
-            values << (column == FKeyColumn ? QVariant(KeyText(AXmlAttributes.Value(i)))
-                                            : ParameterValue(FColumns[column], AXmlAttributes.Value(i)));
+            row.Values << value;
         }
-        sql = QStringLiteral("INSERT INTO ") + FTableParams->SqlTableName() + QStringLiteral(" (") +
-              columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") + markers.join(QLatin1Char(',')) +
-              QLatin1Char(')');
-        FSQL->ExecuteCommand(sql, values);
-        fRowCounter->AddInsertedRow();
+        row.Columns = columns.join(QLatin1Char(','));
+        if (FTableParams->BatchSize() <= 1)
+            SendInserts({row}, 0, 1);
     } catch (const std::exception& E) {
         fRowCounter->AddSingleError();
         const QString message = ExceptionMessage(E);
         FLog->SilentWarningFmt(QStringLiteral("%s.%s: %s"),
                                {kClassName, QStringLiteral("InsertTableRow"), message});
-        FLog->AddStrings(QStringLiteral("InsertTableRow"), {sql, AttributeLines(AXmlAttributes)});
+        FLog->AddStrings(QStringLiteral("InsertTableRow"),
+                         {QStringLiteral("INSERT INTO ") + FTableParams->SqlTableName() + QStringLiteral(" (") +
+                              row.Columns + QLatin1Char(')'),
+                          AttributeLines(AXmlAttributes)});
         throw EMetaInsertRowFailed(message);
+    }
+    fRowCounter->AddInsertedRow();
+    if (FTableParams->BatchSize() <= 1)
+        return;
+    FPending << row;
+    if (FPending.size() % FTableParams->BatchSize() == 0)
+        WriteBatch();
+}
+
+void TTableUpdater::WriteBatch()
+{
+    if (FPending.isEmpty())
+        return;
+    const QList<TPendingRow> rows = std::move(FPending);
+    FPending.clear();
+    try {
+        // One statement per run of rows with the same columns, in document
+        // order.
+        int from = 0;
+        for (int i = 1; i <= rows.size(); ++i)
+            if (i == rows.size() || rows[i].Columns != rows[from].Columns) {
+                SendInserts(rows, from, i);
+                from = i;
+            }
+    } catch (const std::exception& E) {
+        fRowCounter->AddBatchError(int(rows.size()));
+        FLog->SilentWarningFmt(QStringLiteral("%s.%s: %s"),
+                               {kClassName, QStringLiteral("WriteBatch"), ExceptionMessage(E)});
+        throw;
     }
 }
 
@@ -297,12 +433,44 @@ void TTableUpdater::UpdateTableRow(const TAttrList& AXmlAttributes)
     }
 }
 
+void TTableUpdater::UpdateContentField(const QString& AContent)
+{
+    if (!FTableParams || FTableParams->ContentField().isEmpty())
+        return;
+    try {
+        const int column = ColumnOf(FTableParams->ContentField());
+        if (column < 0 || column == FKeyColumn)
+            throw EMetaUpdateFailed(Format(QStringLiteral("Table \"%s\" has no content column %s"),
+                                           {FTableParams->TableName(), FTableParams->ContentField()}));
+        FSQL->ExecuteCommand(QStringLiteral("UPDATE ") + FTableParams->SqlTableName() + QStringLiteral(" SET ") +
+                                 QuotedIdentifier(FColumns[column].Name) + QStringLiteral("=:Content WHERE ") +
+                                 QuotedIdentifier(FColumns[FKeyColumn].Name) + QStringLiteral("=:KeyValue"),
+                             {AContent, KeyText(FPriKeyValue)});
+    } catch (const std::exception&) {
+        FLog->SilentErrorFmt(QStringLiteral("%s.UpdateContent(%s): Content=\"%s\""),
+                             {kClassName, FPriKeyValue, AContent});
+        throw;
+    }
+}
+
+void TTableUpdater::LoadStudyMap()
+{
+    FStudyNameToId.clear();
+    TDataSet* data = FSQL->FastQuery(QStringLiteral("SELECT StudyName,StudyId FROM dbo.Study"));
+    TCloseOnExit closer(data);
+    while (!data->Eof()) {
+        FStudyNameToId.insert(data->Fields(0).AsString().toUpper(), data->Fields(1).AsInteger());
+        data->Next();
+    }
+}
+
 void TTableUpdater::Reset()
 {
     fRowCounter->Reset();
+    FPending.clear();
 }
 
 int TTableUpdater::ErrorCount() const
 {
-    return fRowCounter->SingleErrors();
+    return fRowCounter->BatchErrors() + fRowCounter->SingleErrors();
 }

@@ -2,7 +2,9 @@
 // document rows are inserted, updated or skipped, how attributes become
 // columns and typed parameters (hostile names match nothing), the tables
 // and keys it accepts, the first failing row stopping the table, missing
-// tables, refused documents, addresses, and documents retrieved ahead.
+// tables, refused documents, addresses, documents retrieved ahead, batches
+// of inserts, content columns, the study map, the row counter, the status,
+// the error report and the refusal of unregistered tables.
 
 #include "MetaUpdate/MetaUpdate.Downloader.h"
 
@@ -65,7 +67,8 @@ const TColumns ItemColumns = {{"itemid", TFieldType::ftInteger},
                               {"varname", TFieldType::ftString},
                               {"minnormal", TFieldType::ftFloat},
                               {"maxnormal", TFieldType::ftBCD},
-                              {"lastupdate", TFieldType::ftDateTime}};
+                              {"lastupdate", TFieldType::ftDateTime},
+                              {"studyid", TFieldType::ftInteger}};
 
 QString Raised(const std::function<void()>& ACall)
 {
@@ -133,6 +136,9 @@ private Q_SLOTS:
                 Rows(AData, ItemColumns, {});
             else if (ASQL == QLatin1String("SELECT MAX(\"lastupdate\") FROM dbo.MetaItem"))
                 Rows(AData, {{"max", TFieldType::ftDateTime}}, {{Utc(10, 0, 0).ToQDateTime()}});
+            else if (ASQL == QLatin1String("SELECT StudyName,StudyId FROM dbo.Study"))
+                Rows(AData, {{"studyname", TFieldType::ftString}, {"studyid", TFieldType::ftInteger}},
+                     {{QStringLiteral("Skorm"), 3}, {QStringLiteral("Annen studie"), 4}});
             else if (ASQL == QLatin1String("SELECT COUNT(*) FROM dbo.MetaItem"))
                 Rows(AData, {{"count", TFieldType::ftLargeint}}, {{FStored.size()}});
             else if (ASQL == QLatin1String("SELECT \"itemid\",\"lastupdate\" FROM dbo.MetaItem")) {
@@ -209,6 +215,18 @@ private Q_SLOTS:
         QTest::newRow("schema in the name") << "crf.MetaForm"
                                             << "FormId"
                                             << "";
+        QTest::newRow("own schema") << "dbo.metaitem"
+                                    << "itemid"
+                                    << "dbo.MetaItem";
+        QTest::newRow("drug register table") << "FEST.Vilkar"
+                                             << "Id"
+                                             << "fest.Vilkar";
+        QTest::newRow("drug register table without schema") << "refusjonskode"
+                                                            << "ID"
+                                                            << "fest.Refusjonskode";
+        QTest::newRow("another register table") << "fest.Legemiddel"
+                                                << "Id"
+                                                << "";
     }
     void tablesAndKeysComeFromTheList()
     {
@@ -230,6 +248,12 @@ private Q_SLOTS:
                         updater->UpdateTable(kTemplate, table, "Row", key, false,
                                              TExistingDataHandling::xdhUpdateExistingRows, true);
                     }).startsWith(QStringLiteral("EMetaUpdateFailed")));
+            QVERIFY(FSql.Statements.isEmpty());
+            if (FindMetadataTable(table))
+                return; // a registered table with another key
+            QVERIFY_THROWS_EXCEPTION(EMetaUpdateFailed, updater->RepopulateTable(table));
+            QVERIFY_THROWS_EXCEPTION(EMetaUpdateFailed, updater->ResetTable(table));
+            QVERIFY_THROWS_EXCEPTION(EMetaUpdateFailed, updater->RetrieveTable(kTemplate, table));
             QVERIFY(FSql.Statements.isEmpty());
         }
     }
@@ -259,10 +283,11 @@ private Q_SLOTS:
                     "UPDATE dbo.MetaItem SET \"varname\"=:V1,\"lastupdate\"=:V2 WHERE \"itemid\"=:PriKey "
                     "[B|%1|2]")
                     .arg(Stamp(Utc(10, 0, 1))),
+                QStringLiteral("UPDATE dbo.MetaItem SET \"varname\"=:V1 WHERE \"itemid\"=:PriKey [F|6]"),
+                // The inserts wait for the batch, one statement per column list.
                 QStringLiteral("INSERT INTO dbo.MetaItem (\"itemid\",\"varname\",\"minnormal\",\"maxnormal\","
                                "\"lastupdate\") VALUES (:V1,:V2,:V3,:V4,:V5) [5|E|12.5|7.25|%1]")
                     .arg(Stamp(Utc(8, 0, 0, 0, 2))),
-                QStringLiteral("UPDATE dbo.MetaItem SET \"varname\"=:V1 WHERE \"itemid\"=:PriKey [F|6]"),
                 QStringLiteral("INSERT INTO dbo.MetaItem (\"itemid\",\"varname\",\"minnormal\") VALUES "
                                "(:V1,:V2,:V3) [8|G's|-1e3]"),
             }));
@@ -317,6 +342,7 @@ private Q_SLOTS:
         row.SetValue(QStringLiteral("ItemId"), QStringLiteral("11"));
         row.SetValue(name, QStringLiteral("x"));
         writer.InsertTableRow(row);
+        writer.WriteBatch();
         writer.SetPriKeyValue(QStringLiteral("11"));
         row.SetValue(QStringLiteral("MinNormal"), QStringLiteral("1"));
         writer.UpdateTableRow(row);
@@ -335,7 +361,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("writes"); // statements sent
         QTest::newRow("refused insert")
             << QByteArray("<Row ItemId=\"20\" VarName=\"X\"/><Row ItemId=\"21\" VarName=\"Y\"/>") << "INSERT"
-            << "TTableUpdater.InsertTableRow: refused" << 1;
+            << "TTableUpdater.WriteBatch: refused" << 1;
         QTest::newRow("refused update")
             << QByteArray("<Row ItemId=\"6\" VarName=\"X\"/><Row ItemId=\"21\" VarName=\"Y\"/>") << "UPDATE"
             << "TTableUpdater.UpdateTableRow(ItemId): refused" << 1;
@@ -372,7 +398,7 @@ private Q_SLOTS:
         QCOMPARE(Raised([&] { UpdateItems(updater.get()); }).section(QLatin1Char(':'), 0, 0),
                  QStringLiteral("EMetaUpdateFailed"));
         QVERIFY2(FLog.Contains(logged), qPrintable(FLog.Lines().join('\n')));
-        QCOMPARE(Writes().size(), writes); // row 21 was never written
+        QCOMPARE(Writes().size(), writes); // nothing after the failing row or batch was sent
         QVERIFY(updater->Failed());
         // A failed updater writes no further table.
         FSql.Statements.clear();
@@ -442,6 +468,240 @@ private Q_SLOTS:
         QFETCH(QString, urlTemplate);
         QFETCH(QString, url);
         QCOMPARE(TMetadataDownloader::MetadataUrl(urlTemplate, QStringLiteral("MetaItem")), url);
+    }
+
+    void insertsGoInBatchesOfFifty()
+    {
+        // 120 new rows; existing rows 6 and 7 are updated between them.
+        QByteArray rows;
+        for (int id = 100; id < 220; ++id) {
+            rows += "<Row ItemId=\"" + QByteArray::number(id) + "\" VarName=\"V" + QByteArray::number(id) + "\"/>";
+            if (id == 159)
+                rows += "<Row ItemId=\"6\" VarName=\"seks\"/>";
+            if (id == 209)
+                rows += "<Row ItemId=\"7\" VarName=\"sju\"/>";
+        }
+        FDownload.Documents[QStringLiteral("MetaItem")] = "<Rows>" + rows + "</Rows>";
+        auto updater = Updater();
+        UpdateItems(updater.get());
+        QStringList written;
+        for (const QString& statement : Writes())
+            written << (statement.startsWith(QLatin1String("INSERT"))
+                            ? QStringLiteral("INSERT %1").arg(statement.count(QStringLiteral("(:V")))
+                            : statement.section(QLatin1Char('|'), -1).chopped(1).prepend(QStringLiteral("UPDATE ")));
+        QCOMPARE(written, QStringList({"INSERT 50", "UPDATE 6", "INSERT 50", "UPDATE 7", "INSERT 20"}));
+        QCOMPARE(updater->RowCounter().RowsInserted(), 120);
+        QVERIFY(Writes().first().endsWith(QStringLiteral("[100|V100|101|V101|102|V102|103|V103|104|V104|105|V105|106|"
+                                                         "V106|107|V107|108|V108|109|V109|110|V110|111|V111|112|V112|"
+                                                         "113|V113|114|V114|115|V115|116|V116|117|V117|118|V118|119|"
+                                                         "V119|120|V120|121|V121|122|V122|123|V123|124|V124|125|V125|"
+                                                         "126|V126|127|V127|128|V128|129|V129|130|V130|131|V131|132|"
+                                                         "V132|133|V133|134|V134|135|V135|136|V136|137|V137|138|V138|"
+                                                         "139|V139|140|V140|141|V141|142|V142|143|V143|144|V144|145|"
+                                                         "V145|146|V146|147|V147|148|V148|149|V149]")));
+    }
+
+    void aContentColumnWritesEachRowAtOnce()
+    {
+        FDownload.Documents[QStringLiteral("MetaItem")] =
+            "<Rows><Row ItemId=\"40\" MinNormal=\"1\">Vekt</Row><Row ItemId=\"41\">Høyde</Row></Rows>";
+        auto updater = Updater();
+        updater->PrepareSingleTableForUpdate(kTemplate, QStringLiteral("MetaItem"), true,
+                                             TExistingDataHandling::xdhUpdateExistingRows, QStringLiteral("ItemId"),
+                                             QStringLiteral("Row"));
+        updater->UpdatePreparedTable(QStringLiteral("VarName"));
+        const QString content = QStringLiteral("UPDATE dbo.MetaItem SET \"varname\"=:Content WHERE \"itemid\"=:KeyValue ");
+        QCOMPARE(Writes(),
+                 QStringList({QStringLiteral("INSERT INTO dbo.MetaItem (\"itemid\",\"minnormal\") VALUES (:V1,:V2) [40|1]"),
+                              content + QStringLiteral("[Vekt|40]"),
+                              QStringLiteral("INSERT INTO dbo.MetaItem (\"itemid\") VALUES (:V1) [41]"),
+                              content + QStringLiteral("[Høyde|41]")}));
+        // The content column holds for that table only.
+        QCOMPARE(updater->RowUpdater()->PendingRows(), 0);
+    }
+
+    void studyNamesBecomeStudyIds_data()
+    {
+        QTest::addColumn<bool>("mapLoaded");
+        QTest::addColumn<QString>("attribute");
+        QTest::addColumn<QString>("study");
+        QTest::addColumn<QString>("written"); // "" when the row is ignored
+        QTest::newRow("known study") << true << "StudyName"
+                                     << "skorm"
+                                     << "INSERT INTO dbo.MetaItem (\"itemid\",\"studyid\") VALUES (:V1,:V2) [50|3]";
+        QTest::newRow("attribute in other case")
+            << true << "STUDYNAME"
+            << "Annen Studie"
+            << "INSERT INTO dbo.MetaItem (\"itemid\",\"studyid\") VALUES (:V1,:V2) [50|4]";
+        QTest::newRow("unknown study") << true << "StudyName"
+                                       << "Ukjent" << "";
+        QTest::newRow("map not loaded") << false << "StudyName"
+                                        << "Skorm" << "";
+    }
+    void studyNamesBecomeStudyIds()
+    {
+        QFETCH(bool, mapLoaded);
+        QFETCH(QString, attribute);
+        QFETCH(QString, study);
+        QFETCH(QString, written);
+        TRowCounter counter;
+        TTableUpdater writer(&counter, &FSql, &FLog);
+        TTableUpdateParameters params;
+        params.Prepare(QStringLiteral("MetaItem"), QStringLiteral("ItemId"));
+        writer.SelectTable(&params);
+        if (mapLoaded)
+            writer.LoadStudyMap();
+        FSql.Statements.clear();
+        TAttrList row;
+        row.SetValue(QStringLiteral("ItemId"), QStringLiteral("50"));
+        row.SetValue(attribute, study);
+        writer.InsertTableRow(row);
+        writer.WriteBatch();
+        QCOMPARE(FSql.Statements, written.isEmpty() ? QStringList() : QStringList{written});
+        QCOMPARE(counter.RowsIgnored(), written.isEmpty() ? 1 : 0);
+        QCOMPARE(counter.RowsInserted(), written.isEmpty() ? 0 : 1);
+        if (written.isEmpty())
+            QVERIFY(FLog.Contains(QStringLiteral("TTableUpdater.InsertTableRow: Skipping ItemId=50")));
+    }
+
+    void percentDone_data()
+    {
+        QTest::addColumn<int>("tags");
+        QTest::addColumn<int>("processed");
+        QTest::addColumn<double>("percent");
+        QTest::newRow("no row elements") << 0 << 0 << 0.0;
+        QTest::newRow("4 of 8") << 8 << 4 << 50.0;
+        QTest::newRow("1 of 3") << 3 << 1 << 100.0 / 3;
+        QTest::newRow("all") << 5 << 5 << 100.0;
+    }
+    void percentDone()
+    {
+        QFETCH(int, tags);
+        QFETCH(int, processed);
+        QFETCH(double, percent);
+        TRowCounter counter;
+        counter.SetTotalTags(tags);
+        for (int i = 0; i < processed; ++i)
+            counter.AddTagCount();
+        QCOMPARE(counter.PercentDone(), percent);
+        // Failed batches count their rows as errors.
+        counter.AddBatchError(50);
+        counter.AddSingleError();
+        QCOMPARE(counter.BatchErrors(), 50);
+    }
+
+    void statusSlots_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("canCommit");
+        QTest::addColumn<bool>("successful");
+        QTest::addColumn<bool>("warnings");
+        QTest::addColumn<bool>("compilerErrors");
+        QTest::newRow("new") << QStringList() << true << false << false << false;
+        QTest::newRow("committed") << QStringList{"commit"} << true << true << false << false;
+        QTest::newRow("a warning") << QStringList{"warning", "commit"} << true << true << true << false;
+        QTest::newRow("a compile error") << QStringList{"compile", "commit"} << true << true << false << true;
+        QTest::newRow("an exception") << QStringList{"exception", "commit"} << false << false << false << false;
+        QTest::newRow("a data error") << QStringList{"data", "commit"} << false << false << false << false;
+        QTest::newRow("failed") << QStringList{"failed", "commit"} << false << false << false << false;
+        QTest::newRow("reset after everything")
+            << QStringList{"exception", "warning", "compile", "data", "commit", "reset"} << true << false << false
+            << false;
+    }
+    void statusSlots()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, canCommit);
+        QFETCH(bool, successful);
+        QFETCH(bool, warnings);
+        QFETCH(bool, compilerErrors);
+        TMetaUpdateStatus status;
+        for (const QString& step : steps) {
+            if (step == "commit")
+                status.MarkAsCommitted();
+            else if (step == "warning")
+                status.AddWarning(QStringLiteral("advarsel"));
+            else if (step == "compile")
+                status.AddCompilerError();
+            else if (step == "exception")
+                status.AddException(QStringLiteral("unntak"));
+            else if (step == "data")
+                status.AddDataError(QStringLiteral("MetaItem"));
+            else if (step == "failed")
+                status.MarkAsFailed();
+            else if (step == "reset")
+                status.ResetStatus();
+        }
+        QCOMPARE(status.CanCommit(), canCommit);
+        QCOMPARE(status.Successful(), successful);
+        QCOMPARE(status.HasWarnings(), warnings);
+        QCOMPARE(status.HasCompilerErrors(), compilerErrors);
+        QCOMPARE(status.GetWarningMessage(), warnings ? QStringLiteral("advarsel") : QString());
+    }
+
+    void logErrorsTellsTheWorstThing_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("an exception") << "exception"
+                                      << "Add" << int(TLogLevel::ltError) << "Nedlasting feilet";
+        QTest::newRow("warnings: the last") << "warnings"
+                                            << "SilentWarning" << int(TLogLevel::ltWarning) << "andre advarsel";
+        QTest::newRow("row errors")
+            << "rows"
+            << "Add" << int(TLogLevel::ltWarning)
+            << "Det oppstod 1 eller flere feil under oppdateringen.  Den ble derfor avbrutt.  Prøv igjen senere!";
+    }
+    void logErrorsTellsTheWorstThing()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, kind);
+        QFETCH(int, level);
+        QFETCH(QString, text);
+        auto updater = Updater();
+        if (state == "exception") {
+            updater->MetaStatus().AddWarning(QStringLiteral("en advarsel"));
+            updater->MetaStatus().AddException(QStringLiteral("Nedlasting feilet"));
+        } else if (state == "warnings") {
+            updater->MetaStatus().AddWarning(QStringLiteral("første advarsel"));
+            updater->MetaStatus().AddWarning(QStringLiteral("andre advarsel"));
+        } else {
+            FDownload.Documents[QStringLiteral("MetaItem")] = "<Rows><Row ItemId=\"6\" Colour=\"red\"/></Rows>";
+            QVERIFY_THROWS_EXCEPTION(EMetaUpdateFailed, UpdateItems(updater.get()));
+            updater->MetaStatus().ResetStatus(); // the row error alone is left
+        }
+        FLog.Clear();
+        updater->LogErrors();
+        QCOMPARE(FLog.Entries.size(), 1);
+        QCOMPARE(FLog.Entries[0].Kind, kind);
+        QCOMPARE(int(FLog.Entries[0].Level), level);
+        QCOMPARE(FLog.Entries[0].Text, text);
+    }
+
+    void handleExceptionAborts()
+    {
+        auto updater = Updater();
+        QCOMPARE(Raised([&] { updater->HandleException(EDatabaseCommandFailed(QStringLiteral("borte"))); }),
+                 QStringLiteral("EAbort: borte"));
+        QVERIFY(updater->Failed());
+        QVERIFY(FLog.Contains(QStringLiteral("TMetadataDownloader.HandleException: borte, aborting"),
+                              QStringLiteral("SilentError")));
+        // A whole-table rebuild that fails goes the same way.
+        updater->Reset();
+        updater->SetMetadataBaseUrl(QStringLiteral("https://meta.example.org/tabeller/"));
+        QVERIFY(Raised([&] { updater->RepopulateTable(QStringLiteral("MetaItem")); })
+                    .startsWith(QStringLiteral("EAbort: The key of table MetaItem is ItemId")));
+        QVERIFY(FSql.Statements.isEmpty());
+    }
+
+    void recompilingNeedsDatabaseInformation()
+    {
+        auto updater = Updater();
+        QVERIFY(Raised([&] { updater->StepRecompileProcedures(QStringLiteral("SELECT * FROM dbo.Procs")); })
+                    .contains(QStringLiteral("DbInfo must be assigned to recompile procedures")));
+        QVERIFY(FSql.Statements.isEmpty());
     }
 
     void aRetrievedDocumentServesOneUpdate()

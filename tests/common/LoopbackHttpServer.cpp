@@ -93,7 +93,7 @@ void TLoopbackServer::Read(QTcpSocket* ASocket, QByteArray& ABuffer)
     answer.Headers = ResponseHeaders;
     answer.ContentLength = ContentLength;
     answer.Silent = Silent;
-    answer = Respond ? Respond() : Answers.value(Path, answer);
+    answer = Respond ? Respond() : Answers.value(IgnoreQuery ? Path.left(Path.indexOf('?')) : Path, answer);
     if (answer.Silent)
         return;
     const qint64 sent = answer.ContentLength == -1 ? answer.Body.size() : answer.ContentLength;

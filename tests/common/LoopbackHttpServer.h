@@ -43,6 +43,9 @@ public:
     // When set, gives the answer to every request (Method, Path, Headers
     // and Body already hold the request).
     std::function<TAnswer()> Respond;
+    // Answers are found by the path without its query ("/a.asp" answers
+    // "/a.asp?x=1").
+    bool IgnoreQuery = false;
 
     QByteArray Method, Path, Body;
     QMap<QByteArray, QByteArray> Headers; // names in lower case

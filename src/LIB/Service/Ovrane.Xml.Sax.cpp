@@ -54,7 +54,8 @@ void TSaxParser::Walk(const TXMLNodePtr& ANode)
             Walk(child);
         if (FOnEndTag)
             FOnEndTag(this, name);
-    } else if (ANode->Xml().compare(QStringLiteral("<%1></%1>").arg(name), Qt::CaseInsensitive) == 0) {
+    } else if (ANode->AttributeNodes().isEmpty() && // with attributes it is never "<x></x>"
+               ANode->Xml().compare(QStringLiteral("<%1></%1>").arg(name), Qt::CaseInsensitive) == 0) {
         if (FOnStartTag)
             FOnStartTag(this, name, &FAttribs);
         if (FOnEndTag)
