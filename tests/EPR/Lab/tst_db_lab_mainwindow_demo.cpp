@@ -96,7 +96,9 @@ private Q_SLOTS:
         QVERIFY2(own >= 0 && forms > own, qPrintable(log.Lines().join('\n')));
         TLabModule* lab = form->LabModule();
         QVERIFY(lab && lab->fLabMatrix);
-        QCOMPARE(lab->fLabMatrix->ReaderCount(), 2);
+        // The three import readers (hospital, GP, regional service), then
+        // the own database's and the forms'.
+        QCOMPARE(lab->fLabMatrix->ReaderCount(), 5);
 
         QVERIFY(form->Context()->ActiveCase()->Select(person.value(1).toInt()));
         // The matrix: the demo's groups, each visible with the patient's

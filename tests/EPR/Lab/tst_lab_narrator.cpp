@@ -232,14 +232,19 @@ private Q_SLOTS:
         matrix->AfterPersonOpen(&patient);
         chronology->AfterPersonOpen(&patient);
         QCOMPARE(chronology->Count(), 2);
-        QVERIFY(qobject_cast<TLabResultSet*>(chronology->Get_Item(0))->AsHtmlRow().contains(QStringLiteral("71")));
+        QVERIFY(qobject_cast<TLabResultSet*>(chronology->Get_Item(0))
+                    ->AsHtmlRow()
+                    .contains(QStringLiteral("<span class=\"val\">71</span>")));
         matrix->Reload();
         // Rebuilt from the new entries; the old ones are gone and no row
         // reads them (AddressSanitizer would stop here otherwise).
         QCOMPARE(chronology->Count(), 2);
         for (int i = 0; i < chronology->Count(); ++i) {
             const QString html = qobject_cast<TLabResultSet*>(chronology->Get_Item(i))->AsHtmlRow();
-            QVERIFY2(html.contains(QStringLiteral("72")) && !html.contains(QStringLiteral("71")), qPrintable(html));
+            // The row's id is a fresh GUID, which may hold any digits.
+            QVERIFY2(html.contains(QStringLiteral("<span class=\"val\">72</span>")) &&
+                         !html.contains(QStringLiteral("<span class=\"val\">71</span>")),
+                     qPrintable(html));
         }
         matrix->RemoveReloadObserver(chronology.get());
     }

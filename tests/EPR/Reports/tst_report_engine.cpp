@@ -24,6 +24,7 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 class TLookup : public IVariantDictionary
@@ -467,7 +468,9 @@ private Q_SLOTS:
                 statements << THtmlTableProducer::ParamValue(AParams, QStringLiteral("SQL"));
                 return QStringLiteral("<tr><td>rad</td></tr>");
             };
-            report.OnGetValue = [](const QString&, QVariant& AValue) {
+            QStringList values;
+            report.OnGetValue = [&](const QString& AName, QVariant& AValue) {
+                values << AName;
                 AValue = QStringLiteral("<verdi & mer>");
                 return true;
             };
@@ -479,9 +482,14 @@ private Q_SLOTS:
             }
             QVERIFY2(!report.HeaderHtml().isEmpty(), qPrintable(file));
             // The form template is filled by the form printer, not by
-            // queries.
+            // queries; a report of narrated text by an object's macro
+            // (not only the header's patient and user).
             const bool filledByPrinter = QFileInfo(file).completeBaseName() == QLatin1String("FormTemplate");
-            QVERIFY2(filledByPrinter || !statements.isEmpty(), qPrintable(file));
+            const bool narrated = std::any_of(values.cbegin(), values.cend(), [](const QString& AName) {
+                return !AName.startsWith(QLatin1String("Patient.")) && !AName.startsWith(QLatin1String("User.")) &&
+                       AName.contains(QLatin1Char('.'));
+            });
+            QVERIFY2(filledByPrinter || narrated || !statements.isEmpty(), qPrintable(file));
             for (const QString& sql : std::as_const(statements)) {
                 QVERIFY2(THtmlTableProducer::IsAllowedStatement(sql), qPrintable(sql));
                 // Shipped reports take only the study, the open patient,

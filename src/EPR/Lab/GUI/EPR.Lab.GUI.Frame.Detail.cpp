@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -187,6 +188,8 @@ void TfrmLabDetail::ShowEntry(int ALabCodeId, QObject* ALabEntry)
     }
     if (labDetailList->rowCount() > 0)
         labDetailList->setCurrentCell(0, 1);
+    // Selecting the value may scroll the list sideways; the keys stay in view.
+    labDetailList->horizontalScrollBar()->setValue(0);
 }
 
 void TfrmLabDetail::FitDetailList()

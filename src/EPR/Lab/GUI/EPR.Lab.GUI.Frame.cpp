@@ -28,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QRadioButton>
@@ -400,6 +401,10 @@ void TfrmLab::BuildControls()
     grdLab->SetCheckImages(TLabGrid::DefaultCheckImages());
     splGridChart->addWidget(grdLab);
     FChart = new QChart;
+    // Axis numbers in the program's Norwegian form (decimal comma), whatever
+    // the process locale.
+    FChart->setLocale(QLocale(QLocale::NorwegianBokmal, QLocale::Norway));
+    FChart->setLocalizeNumbers(true);
     FChart->legend()->setVisible(false);
     FChart->legend()->setAlignment(Qt::AlignRight);
     FChart->setTitleBrush(QBrush(Qt::black));
@@ -1514,6 +1519,7 @@ void TfrmLab::UpdateChartAxes()
     }
     if (!axisY) {
         axisY = new QValueAxis;
+        axisY->setLabelFormat(QStringLiteral("%.6g")); // localized formats need a precision
         FChart->addAxis(axisY, Qt::AlignLeft);
     }
     for (QAbstractSeries* series : FChart->series())
