@@ -414,9 +414,11 @@ private Q_SLOTS:
                  QString());
         QCOMPARE(StatementRefusal(FOutsider.get(), QStringLiteral("EXEC CRF.GetItemToLabMapping"), {}),
                  QString());
-        for (const QString& table :
-             {QStringLiteral("dbo.LabData"), QStringLiteral("dbo.LabImportBatch"),
-              QStringLiteral("dbo.LabImportContext"), QStringLiteral("dbo.LabItemMap")})
+        // The results themselves are read by plain SELECT only row by row,
+        // for patients the caller may open (see the quality grid's server
+        // test); the import bookkeeping not at all.
+        for (const QString& table : {QStringLiteral("dbo.LabImportBatch"), QStringLiteral("dbo.LabImportContext"),
+                                     QStringLiteral("dbo.LabItemMap")})
             QVERIFY2(StatementRefusal(FDoctor.get(), QStringLiteral("SELECT * FROM ") + table, {})
                          .contains(QStringLiteral("permission denied")),
                      qPrintable(table));
