@@ -490,7 +490,8 @@ private Q_SLOTS:
 
     // The demo's lab data, loaded twice: the Skorm classes and form items,
     // one merged name, ten years of results with deviations, text results,
-    // a "<" and a comment, and codes whose variable names are their classes'.
+    // a "<" and a comment, recent results, every study person with results,
+    // and codes whose variable names are their classes'.
     void demoData()
     {
         const QString checks = QStringLiteral(R"SQL(
@@ -498,8 +499,11 @@ SELECT string_agg(LabClassId || '=' || VarName, ',' ORDER BY LabClassId) FROM db
 SELECT string_agg("ItemId" || '>' || "LabClassId", ',') FROM crf.GetItemToLabMapping();
 SELECT s.LabName FROM dbo.LabCode c JOIN dbo.LabCode s ON s.LabCodeId = c.SynonymOf;
 SELECT count(*) FROM dbo.LabCode c JOIN dbo.LabClass k USING (LabClassId) WHERE c.VarName <> k.VarName;
-SELECT min(extract(year FROM LabDate)) || '-' || max(extract(year FROM LabDate)) FROM dbo.LabData;
-SELECT (SELECT count(DISTINCT PersonId) FROM dbo.LabData)
+SELECT min(extract(year FROM LabDate)) || '-' || max(extract(year FROM LabDate)) FROM dbo.LabData
+ WHERE LabDate < localtimestamp - interval '200 days';
+SELECT count(*) > 0 FROM dbo.LabData WHERE LabDate > localtimestamp - interval '200 days';
+SELECT (SELECT count(DISTINCT d.PersonId) FROM dbo.LabData d JOIN dbo.StudCase sc USING (PersonId)
+          JOIN dbo.Study s USING (StudyId) WHERE s.StudName = 'Skorm')
        = (SELECT count(*) FROM dbo.StudCase sc JOIN dbo.Study s USING (StudyId) WHERE s.StudName = 'Skorm');
 SELECT bool_or(DevResult = 1) AND bool_or(DevResult = 2) AND bool_or(DevResult = 3)
        AND bool_or(NumResult IS NULL AND TxtResult = 'neg') AND bool_or(ArithmeticComp = 'LT')
@@ -514,6 +518,7 @@ SELECT bool_or(DevResult = 1) AND bool_or(DevResult = 2) AND bool_or(DevResult =
                                 "B-HbA1c\n"
                                 "0\n"
                                 "2016-2025\n"
+                                "t\n"
                                 "t\n"
                                 "t"));
     }
