@@ -120,7 +120,8 @@ private Q_SLOTS:
                  qPrintable(rows));
         QVERIFY2(!rows.contains(QStringLiteral("Hb A1c (DCCT)")), qPrintable(rows));
         QVERIFY(lab->fLabChronology->Count() > 0);
-        QVERIFY(log.Contains(QStringLiteral("TEprLabMatrix.Reload: Collector #0 TQuenlarLabCollector done in "),
+        // The own database's reader runs fourth, after the three import readers.
+        QVERIFY(log.Contains(QStringLiteral("TEprLabMatrix.Reload: Collector #3 TQuenlarLabCollector done in "),
                              QStringLiteral("SilentSuccess")));
         TfrmHtmlView* home = form->HomeFrame();
         QVERIFY(home);
