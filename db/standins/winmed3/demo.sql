@@ -1,7 +1,8 @@
 -- Demo rows of the GP stand-in (invented), safe to run again: Kari
 -- Nordmann of the demo study "Skorm" with three analyses (a "neg", a "<5"
 -- and a number marked pathological), and one GP patient who is not in the
--- study; both had a contact today.
+-- study; both had a contact today. The analyses are dated back from today
+-- at a fixed hour, so another start the same day imports nothing twice.
 DELETE FROM Analyses WHERE patientId IN ('WM-1001', 'WM-1002');
 DELETE FROM Contacts WHERE patientId IN ('WM-1001', 'WM-1002');
 INSERT INTO Patients (patientId, birthDate, personalId, gender, lastname, firstname)
@@ -16,7 +17,7 @@ VALUES ('WM-1001', localtimestamp(0) - interval '2 hours'),
        ('WM-1002', localtimestamp(0) - interval '1 hour');
 
 INSERT INTO Analyses (patientId, date, analysisName, result, resultUnit, pathological, refValue)
-SELECT 'WM-1001', date_trunc('hour', localtimestamp) - v.DaysBack * interval '1 day' + interval '10 hours',
+SELECT 'WM-1001', date_trunc('day', localtimestamp) - v.DaysBack * interval '1 day' + interval '10 hours',
        v.Name, v.Result, v.Unit, v.Pathological, v.RefValue
   FROM (VALUES
     (5, 'U-Stix protein', 'neg', '', false, ''),

@@ -2,7 +2,8 @@
 -- persons of the demo study "Skorm". Kari Nordmann is held under her
 -- national id; the second person under the hospital's temporary number
 -- (third digit increased by 4: 02116720119 is held as 02516720119).
--- Times are counted back from now, so a first import finds them all.
+-- Times are counted back from today at fixed hours, so a first import finds
+-- them all and another start the same day imports nothing twice.
 DELETE FROM LabResultStore WHERE PersonId IN (70001, 70002);
 INSERT INTO DlPersonData (PersonId, FoedselsNr)
 VALUES (70001, '14035120085'), (70002, '02516720119')
@@ -10,7 +11,7 @@ ON CONFLICT (PersonId) DO UPDATE SET FoedselsNr = EXCLUDED.FoedselsNr;
 
 INSERT INTO LabResultStore (PersonId, TestTime, TestName, NumResult, ArithmeticComp, TextResult, AlertLevelId,
                             ReferenceArea, sykehusid)
-SELECT v.PersonId, date_trunc('hour', localtimestamp) - v.DaysBack * interval '1 day' + interval '8 hours',
+SELECT v.PersonId, date_trunc('day', localtimestamp) - v.DaysBack * interval '1 day' + interval '8 hours',
        v.TestName, v.NumResult, v.Comp, v.TextResult, v.Alert, v.RefArea, 'SYK1'
   FROM (VALUES
     -- Kari Nordmann: a creatinine, a CRP below the limit (999 with its
