@@ -58,6 +58,25 @@ public:
     virtual void FocusHere() = 0;
 };
 
+// A patient frame that a wide-view manager can show over the whole page.
+class IEprPanoramaClientFrame
+{
+public:
+    virtual ~IEprPanoramaClientFrame() = default;
+    // Which wide view the frame offers; the manager acts only on kind 2.
+    virtual quint8 GetPanoramaKind() = 0;
+    virtual QString GetShowAllCaption() = 0;
+    virtual QString GetHeaderCaption() = 0;
+};
+
+// Shows a client frame's content in the wide view.
+class IEprPanoramaManager
+{
+public:
+    virtual ~IEprPanoramaManager() = default;
+    virtual void ShowPanorama(IEprPanoramaClientFrame* AClient, bool AShowAll) = 0;
+};
+
 // The case list as the title bar sees it.
 class IEprPatientList : public IEprPatientFrame
 {
