@@ -450,6 +450,37 @@ private Q_SLOTS:
         QCOMPARE(w.Sql.Statements.last(), QStringLiteral("ROLLBACK"));
     }
 
+    // A set collector's statement: the names as the log shows them (quotes
+    // doubled) and as bound; without a name it cannot be made.
+    void setCollectorStatements()
+    {
+        TWorld w;
+        TLabSetCollector lipids(QStringLiteral("Lipider"), QStringLiteral(" CHOL, O'LDL ,"), &w.Factory, &w.Sql, &w.Log);
+        QVERIFY(lipids.SQL().endsWith(QStringLiteral("WHERE ( ld.PersonId IN {IdList} ) AND lc.VarName IN ('CHOL','O''LDL')")));
+        QVERIFY(lipids.BoundSQL().endsWith(QStringLiteral("WHERE ( ld.PersonId = ANY(:IdList) ) AND lc.VarName = ANY(:VarNames)")));
+        QVERIFY(w.Log.Contains(QStringLiteral("TLabSetCollector: SELECT ld.PersonId"), "Add"));
+        QCOMPARE(lipids.MaxBatchSize(), 50);
+        QCOMPARE(lipids.VarPrefix(), QStringLiteral("LAB."));
+        QVERIFY_THROWS_EXCEPTION(EArgumentException,
+                                 TLabSetCollector(QStringLiteral("Tom"), QStringLiteral(" , "), &w.Factory, &w.Sql, &w.Log));
+
+        // The bound values: the batch's ids, then the names.
+        TPersonGridRow anne(1, &w.Log), berit(2, &w.Log);
+        lipids.AddRow(&anne);
+        lipids.AddRow(&berit);
+        QVERIFY_THROWS_EXCEPTION(EArgumentException, lipids.AddRow(&anne));
+        QCOMPARE(lipids.BatchSize(), 2);
+        QVERIFY(!lipids.BatchFull());
+        QVariantList bound;
+        w.Sql.OnQuery = [&bound](const QString&, const QVariantList& AParams, TMemoryDataSet&) { bound = AParams; };
+        lipids.RunBatch(4);
+        QCOMPARE(bound, (QVariantList{QVariant(QVariantList{1, 2}), QVariant(QStringList{"CHOL", "O'LDL"})}));
+        QCOMPARE(lipids.BatchSize(), 0);
+        QVERIFY(w.Log.Contains(QStringLiteral("IN (1,2) ) AND lc.VarName IN ('CHOL','O''LDL')"), "SilentSuccess"));
+        QVERIFY(w.Log.Contains(QStringLiteral("RunBatch(4)"), "Enter"));
+        QVERIFY(w.Log.Contains(QStringLiteral("Rows processed: 0")));
+    }
+
     // Clear: the grid keeps one empty data row and column; nothing points
     // at the freed rows.
     void clear()
