@@ -275,13 +275,17 @@ private Q_SLOTS:
     }
 
     // The progress follows the batches; the grid gets a column per variable
-    // read, in name order, titled by caption or by name.
+    // read with a number, in name order, titled by caption or by name.
     void columnsAndProgress()
     {
         TWorld w;
         for (int i = 1; i <= 120; ++i)
             w.Persons.append(Person(i, QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'))));
-        w.Values = {Value(1, "LDL", 2.5, QDate(2024, 3, 1), 10), Value(1, "CHOL", 5.0, QDate(2024, 3, 1), 11)};
+        // HDL given as text only: no number, no value, no column.
+        QVariantList textOnly = Value(2, "HDL", 0, QDate(2024, 3, 1), 12);
+        textOnly[2] = QVariant();
+        w.Values = {Value(1, "LDL", 2.5, QDate(2024, 3, 1), 10), Value(1, "CHOL", 5.0, QDate(2024, 3, 1), 11),
+                    textOnly};
         w.Data->AddDefaultCaptions();
         w.Fill(QStringLiteral("LDL,CHOL,HDL"));
         QCOMPARE(w.Progress.Values, (QList<double>{50.0 / 120 * 100, 100.0 / 120 * 100, 100}));
