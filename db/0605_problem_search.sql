@@ -1,0 +1,139 @@
+-- Searching the diagnosis code lists, the user's most used codes, the
+-- chapter headers, and the user's current code list.
+--
+-- The code lists are reference data that every user reads; none of these
+-- functions returns a patient's data. The counts of dbo.GetMyFavoriteProblems
+-- and dbo.GetPopularListItems are taken over the stored problems, which the
+-- callers cannot read themselves, so those two run with the owner's rights
+-- and return codes and counts only.
+
+-- Prefix search on the codes and "contains" search on the names.
+CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA public;
+CREATE INDEX IF NOT EXISTS metanomitem_code_prefix_idx
+  ON dbo.MetaNomItem (ListId, (upper(ItemCode)) text_pattern_ops);
+CREATE INDEX IF NOT EXISTS metanomitem_name_trgm_idx
+  ON dbo.MetaNomItem USING gin (lower(ItemName) public.gin_trgm_ops);
+
+-- Codes of the list that start with the text, or whose name contains it.
+-- The text is a code without its dot ("E119"), words of a name, or a LIKE
+-- pattern in which "%" stands for any text; "_" and "\" are taken as they
+-- stand. Codes compare without regard to case (they are stored in upper
+-- case), names likewise.
+CREATE FUNCTION dbo.GetNomMatch(p_match text, p_list_id int)
+RETURNS TABLE ("ItemCode" text, "ItemName" text)
+LANGUAGE plpgsql STABLE SECURITY DEFINER
+SET search_path = pg_catalog, public, pg_temp
+SET plan_cache_mode = force_generic_plan
+AS $$
+DECLARE
+  v_text text := trim(coalesce(p_match, ''));
+  v_pattern text;
+BEGIN
+  IF v_text = '' OR p_list_id IS NULL THEN
+    RETURN;
+  END IF;
+  -- "%" stays a wildcard; the other LIKE characters are literal.
+  v_pattern := replace(replace(v_text, '\', '\\'), '_', '\_');
+  RETURN QUERY
+  SELECT i.ItemCode, i.ItemName
+    FROM dbo.MetaNomItem i
+   WHERE i.ListId = p_list_id
+     AND (upper(i.ItemCode) LIKE upper(v_pattern) || '%'
+          OR lower(i.ItemName) LIKE '%' || lower(v_pattern) || '%')
+   ORDER BY i.ItemCode;
+END $$;
+
+-- The codes of the list most often chosen by anybody, most used first.
+CREATE FUNCTION dbo.GetPopularListItems(p_list_id int)
+RETURNS TABLE ("ItemCode" text, "ItemName" text, "n" int)
+LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = pg_catalog, public, pg_temp
+AS $$
+  SELECT i.ItemCode, i.ItemName, CAST(count(*) AS int)
+    FROM dbo.ClinProblem p
+    JOIN dbo.MetaNomItem i ON i.ListId = p.ListId AND i.ItemCode = p.ProbCode
+   WHERE p.ListId = p_list_id
+   GROUP BY i.ItemCode, i.ItemName
+   ORDER BY count(*) DESC, i.ItemCode
+   LIMIT 50;
+$$;
+
+-- The caller's own choices of codes of the list during the last year, most
+-- used first, with the number of choices in "n".
+CREATE FUNCTION dbo.GetMyFavoriteProblems(p_list_id int)
+RETURNS TABLE ("ItemCode" text, "ItemName" text, "n" int)
+LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = pg_catalog, public, pg_temp
+AS $$
+  SELECT i.ItemCode, i.ItemName, CAST(count(*) AS int)
+    FROM dbo.ClinProblem p
+    JOIN dbo.MetaNomItem i ON i.ListId = p.ListId AND i.ItemCode = p.ProbCode
+   WHERE p.ListId = p_list_id
+     AND p.CreatedBy = compat.user_id()
+     AND p.CreatedAt >= localtimestamp(3) - interval '1 year'
+   GROUP BY i.ItemCode, i.ItemName
+   ORDER BY count(*) DESC, i.ItemCode
+   LIMIT 50;
+$$;
+
+-- The chapter headers of the list.
+CREATE FUNCTION dbo.GetProblemGroups(p_list_id int)
+RETURNS TABLE ("GroupCode" text, "GroupName" text)
+LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = pg_catalog, public, pg_temp
+AS $$
+  SELECT g.GroupCode, g.GroupName FROM dbo.MetaNomGroup g WHERE g.ListId = p_list_id ORDER BY g.GroupCode;
+$$;
+
+-- The caller's current code list (list 4 when none is chosen).
+CREATE FUNCTION dbo.GetMyProblemList()
+RETURNS TABLE ("ListId" int, "ListName" text)
+LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = pg_catalog, public, pg_temp
+AS $$
+  SELECT l.ListId, l.ListName
+    FROM dbo.MetaNomList l
+   WHERE l.ListId = coalesce((SELECT u.ProbListId FROM dbo.UserList u WHERE u.UserId = compat.user_id()), 4);
+$$;
+
+-- The code lists to choose from (a pick list: the id first).
+CREATE FUNCTION dbo.GetProblemLists()
+RETURNS TABLE ("ListId" int, "ListName" text)
+LANGUAGE sql STABLE SECURITY DEFINER
+SET search_path = pg_catalog, public, pg_temp
+AS $$
+  SELECT l.ListId, l.ListName FROM dbo.MetaNomList l ORDER BY l.ListId;
+$$;
+
+-- Makes the list the caller's current code list; refuses a list that does
+-- not exist.
+CREATE FUNCTION dbo.UpdateMyProblemList(p_list_id int)
+RETURNS TABLE ("ListName" text, "ListId" int)
+LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = pg_catalog, public, pg_temp
+AS $$
+DECLARE
+  v_name text;
+  v_user int := compat.user_id();
+BEGIN
+  SELECT l.ListName INTO v_name FROM dbo.MetaNomList l WHERE l.ListId = p_list_id;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION 'Kodeverket % finnes ikke.', coalesce(CAST(p_list_id AS text), '(tomt)')
+      USING ERRCODE = 'P0002';
+  END IF;
+  IF v_user IS NULL THEN
+    RAISE EXCEPTION 'permission denied: % er ikke en bruker av databasen', session_user
+      USING ERRCODE = '42501';
+  END IF;
+  UPDATE dbo.UserList SET ProbListId = p_list_id WHERE UserId = v_user;
+  RETURN QUERY SELECT v_name, p_list_id;
+END $$;
+
+REVOKE ALL ON FUNCTION dbo.GetPopularListItems(int), dbo.GetMyFavoriteProblems(int),
+  dbo.UpdateMyProblemList(int) FROM PUBLIC;
+DO $$
+BEGIN
+  EXECUTE format('GRANT EXECUTE ON FUNCTION dbo.GetNomMatch(text, int), dbo.GetPopularListItems(int), '
+                 'dbo.GetMyFavoriteProblems(int), dbo.GetProblemGroups(int), dbo.GetMyProblemList(), '
+                 'dbo.GetProblemLists(), dbo.UpdateMyProblemList(int) TO %I', current_database() || '_public');
+END $$;
