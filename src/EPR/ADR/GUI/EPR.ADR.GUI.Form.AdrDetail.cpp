@@ -389,8 +389,8 @@ TfrmAddAdverseDrugReaction::TfrmAddAdverseDrugReaction(QWidget* AOwner,
     connect(lbCertainty, &QListWidget::itemSelectionChanged, this, validate);
     fDrugSearchFrame->OnValid = [this] {
         const TDrugTreatmentTemplate* chosen = fDrugSearchFrame->DrugOrderTemplate();
-        lblATC->setText(chosen->ATC());
-        lblDrugName->setText(chosen->DrugName());
+        lblATC->setText(fDrugSearchFrame->Valid() ? chosen->ATC() : QString());
+        lblDrugName->setText(fDrugSearchFrame->Valid() ? chosen->DrugName() : kNoDrug);
         Guarded(QStringLiteral("ValidateCurrentPage"), [this] { ValidateCurrentPage(); });
     };
     fDrugSearchFrame->OnNext = [this] {
