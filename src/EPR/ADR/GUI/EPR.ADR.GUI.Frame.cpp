@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -40,12 +41,32 @@ QAction* Action(QWidget* AOwner, const char* AName, const QString& ACaption, con
     return action;
 }
 
-QToolButton* Button(QToolBar* ABar, const char* AName, QAction* AAction)
+// A small picture of one glyph for a tool button.
+QIcon GlyphIcon(const QString& AGlyph, const QColor& AColor)
 {
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = painter.font();
+    font.setPixelSize(17);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(AColor);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, AGlyph);
+    return QIcon(pixmap);
+}
+
+// The side panel is narrow: only adding shows its caption, the other
+// buttons show their picture and name their action in the tip.
+QToolButton* Button(QToolBar* ABar, const char* AName, QAction* AAction, const QString& AGlyph,
+                    const QColor& AColor, bool AWithCaption)
+{
+    AAction->setIcon(GlyphIcon(AGlyph, AColor));
     auto* button = new QToolButton(ABar);
     button->setObjectName(QLatin1String(AName));
     button->setDefaultAction(AAction);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setToolButtonStyle(AWithCaption ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
     ABar->addWidget(button);
     return button;
 }
@@ -87,10 +108,14 @@ TfrmAdverseDrugReactionList::TfrmAdverseDrugReactionList(QWidget* AOwner,
 
     tbrCAVE = new QToolBar(this);
     tbrCAVE->setObjectName(QStringLiteral("tbrCAVE"));
-    btnAddAdverseDrugReaction = Button(tbrCAVE, "btnAddAdverseDrugReaction", actAddObject);
-    btnHistory = Button(tbrCAVE, "btnHistory", actHistory);
-    btnEditAdverseDrugReaction = Button(tbrCAVE, "btnEditAdverseDrugReaction", actEditObject);
-    btnDeleteAdverseDrugReaction = Button(tbrCAVE, "btnDeleteAdverseDrugReaction", actDeleteObject);
+    btnAddAdverseDrugReaction =
+        Button(tbrCAVE, "btnAddAdverseDrugReaction", actAddObject, QStringLiteral("+"), QColor(0x20, 0x90, 0x20), true);
+    btnEditAdverseDrugReaction = Button(tbrCAVE, "btnEditAdverseDrugReaction", actEditObject,
+                                        QStringLiteral("\u270E"), QColor(0x30, 0x30, 0x80), false);
+    btnDeleteAdverseDrugReaction = Button(tbrCAVE, "btnDeleteAdverseDrugReaction", actDeleteObject,
+                                          QStringLiteral("\u2716"), QColor(0xC0, 0x20, 0x20), false);
+    // Never enabled: last, so that a narrow panel hides it first.
+    btnHistory = Button(tbrCAVE, "btnHistory", actHistory, QStringLiteral("\u21BA"), QColor(0x40, 0x40, 0x40), false);
     layout->addWidget(tbrCAVE);
 
     panChecks = new QWidget(this);
