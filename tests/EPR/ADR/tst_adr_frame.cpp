@@ -47,7 +47,8 @@ struct TScale
 
 const QStringList kSeverityNames{"Ingen", "Lett/Mild", "Moderat", "Alvorlig/Sykehus", "Livstruende", "Død"};
 const QStringList kCertaintyNames{"Uklassifisert", "Ingen", "Usannsynlig", "Mulig", "Sannsynlig", "Sikker"};
-const QStringList kOutcomeNames{"Ukjent", "Helt restituert", "I bedring", "Varig skade", "Ikke bedret", "Død"};
+const QStringList kOutcomeNames{"Ukjent",      "Helt restituert", "I bedring",
+                                "Varig skade", "Ikke bedret",     "Død"};
 
 QString NameOf(const QStringList& ANames, int AId)
 {
@@ -135,8 +136,8 @@ struct TWorld
 
     void Answer(const QString& ASQL, const QVariantList& AParams, TMemoryDataSet& AData)
     {
-        auto scale = [&](const QList<int>& AIds, const QStringList& ANames, const char* AId, const char* AName,
-                         const char* AText) {
+        auto scale = [&](const QList<int>& AIds, const QStringList& ANames, const char* AId,
+                         const char* AName, const char* AText) {
             if (FailScales)
                 throw Exception(QStringLiteral("relation \"dbo.metaseverity\" does not exist"));
             QList<QVariantList> rows;
@@ -246,7 +247,10 @@ class TestAdrFrame : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { SetClock([] { return kNow; }); }
+    void init()
+    {
+        SetClock([] { return kNow; });
+    }
     void cleanup() { ResetClock(); }
 
     // Each scale as the login read it: ids in the items, rows below 1 and
@@ -268,10 +272,9 @@ private Q_SLOTS:
         QTest::newRow("scales starting at id 0")
             << QList<int>{0, 1, 2} << QList<int>{0, 1, 2} << QStringList{"1\tLett/Mild", "2\tModerat"}
             << QStringList{"Helt restituert", "I bedring"};
-        QTest::newRow("ids beyond the scale") << QList<int>{1, 6} << QList<int>{1, 2, 3, 4, 5, 6}
-                                              << QStringList{"1\tLett/Mild"}
-                                              << QStringList{"Helt restituert", "I bedring", "Varig skade",
-                                                             "Ikke bedret", "Død"};
+        QTest::newRow("ids beyond the scale")
+            << QList<int>{1, 6} << QList<int>{1, 2, 3, 4, 5, 6} << QStringList{"1\tLett/Mild"}
+            << QStringList{"Helt restituert", "I bedring", "Varig skade", "Ikke bedret", "Død"};
     }
 
     void scalesAtLogin()
@@ -303,7 +306,8 @@ private Q_SLOTS:
         TWorld world;
         world.FailScales = true;
         world.Wizard->AfterLogin(nullptr);
-        QCOMPARE(world.Log.CountOf(QStringLiteral("Kunne ikke lese inn bivirkningsdata!\\nrelation"), "Add"), 1);
+        QCOMPARE(world.Log.CountOf(QStringLiteral("Kunne ikke lese inn bivirkningsdata!\\nrelation"), "Add"),
+                 1);
         QCOMPARE(world.Wizard->lbSeverity->count(), 5);
         QCOMPARE(world.Wizard->cbOutcome->count(), 5);
         QVERIFY(world.Log.Contains(QStringLiteral("AfterLogin"), "Leave"));
@@ -453,8 +457,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("treatId");
         QTest::addColumn<QString>("atc");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no treatment id") << 0 << "J01CE02" << "Sender.TreatId must be postive";
-        QTest::newRow("no ATC code") << 5 << "" << "Sender.ATC must have a value";
+        QTest::newRow("no treatment id") << 0 << "J01CE02"
+                                         << "Sender.TreatId must be postive";
+        QTest::newRow("no ATC code") << 5 << ""
+                                     << "Sender.ATC must have a value";
     }
 
     void refusedWaysIn()
@@ -535,7 +541,8 @@ private Q_SLOTS:
             QTest::mouseClick(w->btnNext, Qt::LeftButton);
             QTest::mouseClick(w->btnNext, Qt::LeftButton);
             QVERIFY(w->isVisible());
-            QVERIFY(world.Log.Contains(QStringLiteral("Kunne ikke lagre denne bivirkningen:\\nReaksjonen er låst")));
+            QVERIFY(world.Log.Contains(
+                QStringLiteral("Kunne ikke lagre denne bivirkningen:\\nReaksjonen er låst")));
             checked = true;
         });
         w->EditExisting(world.List->Get_Item(0));
@@ -553,9 +560,10 @@ private Q_SLOTS:
         world.Frame->lbADRs->setCurrentRow(0);
         world.Log.Answers = {mrNo};
         world.Frame->actDeleteObjectExecute();
-        QCOMPARE(world.Log.Questions,
-                 QStringList{"Denne operasjonen kan ikke angres.\\nVil du likevel slette Sannsynlig bivirkning "
-                             "for Penivar?"});
+        QCOMPARE(
+            world.Log.Questions,
+            QStringList{"Denne operasjonen kan ikke angres.\\nVil du likevel slette Sannsynlig bivirkning "
+                        "for Penivar?"});
         QCOMPARE(world.List->Count(), 1);
         QVERIFY(world.DeleteParams.isEmpty());
         world.Log.Answers = {mrYes};
@@ -582,8 +590,9 @@ private Q_SLOTS:
         QVariant value;
         QVERIFY(f->TryGetValue(QStringLiteral("text"), value));
         // Unlikely and above: both.
-        QCOMPARE(value.toString(), QStringLiteral("Glukovar: Kvalme (Lett/Mild,Usannsynlig); Penivar: Utslett "
-                                                  "(Alvorlig/Sykehus,Sannsynlig); "));
+        QCOMPARE(value.toString(),
+                 QStringLiteral("Glukovar: Kvalme (Lett/Mild,Usannsynlig); Penivar: Utslett "
+                                "(Alvorlig/Sykehus,Sannsynlig); "));
         QVERIFY(f->TryGetValue(QStringLiteral("HTML"), value));
         QVERIFY(value.toString().startsWith(QStringLiteral("<b>Glukovar</b>")));
         QVERIFY(!f->TryGetValue(QStringLiteral("Count"), value));
@@ -600,7 +609,8 @@ private Q_SLOTS:
         QWidget* viewport = world.Frame->lbADRs->viewport();
         QMimeData data;
         data.setText(QStringLiteral("Penivar"));
-        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &enter);
         QVERIFY(!enter.isAccepted());
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -344,14 +344,15 @@ TfrmAddAdverseDrugReaction::TfrmAddAdverseDrugReaction(QWidget* AOwner,
         fListBoxController->Attach(AListBox, true, true);
         return page;
     };
-    tbsSeverity = scalePage("tbsSeverity", "lblSeverity", QStringLiteral("Alvorlighetsgrad"), "lblSeverityInfo",
-                            QStringLiteral("Hvor alvorlig vurderer du at denne bivirkningen var for pasienten? "),
-                            "lbSeverity", lblSeverity, lblSeverityInfo, lbSeverity);
+    tbsSeverity =
+        scalePage("tbsSeverity", "lblSeverity", QStringLiteral("Alvorlighetsgrad"), "lblSeverityInfo",
+                  QStringLiteral("Hvor alvorlig vurderer du at denne bivirkningen var for pasienten? "),
+                  "lbSeverity", lblSeverity, lblSeverityInfo, lbSeverity);
     pgADR->addTab(tbsSeverity, QStringLiteral("Alvorlighetsgrad"));
     tbsRelation = scalePage(
         "tbsRelation", "lblRelation", QStringLiteral("Relasjon til medikamentet"), "lblRelationInfo",
-        QStringLiteral("Hvor sannsynlig er det at bivirkningen skyldes akkurat dette medikamentet?"), "lbCertainty",
-        lblRelation, lblRelationInfo, lbCertainty);
+        QStringLiteral("Hvor sannsynlig er det at bivirkningen skyldes akkurat dette medikamentet?"),
+        "lbCertainty", lblRelation, lblRelationInfo, lbCertainty);
     pgADR->addTab(tbsRelation, QStringLiteral("Sannsynliget"));
 
     // The buttons.
@@ -371,14 +372,14 @@ TfrmAddAdverseDrugReaction::TfrmAddAdverseDrugReaction(QWidget* AOwner,
     buttons->addWidget(btnCancel);
     layout->addWidget(bottom);
 
-    connect(btnNext, &QPushButton::clicked, this, [this] { Guarded(QStringLiteral("btnNextClick"), [this] {
-                btnNextClick();
-            }); });
-    connect(btnPrev, &QPushButton::clicked, this, [this] { Guarded(QStringLiteral("btnPrevClick"), [this] {
-                btnPrevClick();
-            }); });
+    connect(btnNext, &QPushButton::clicked, this,
+            [this] { Guarded(QStringLiteral("btnNextClick"), [this] { btnNextClick(); }); });
+    connect(btnPrev, &QPushButton::clicked, this,
+            [this] { Guarded(QStringLiteral("btnPrevClick"), [this] { btnPrevClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto validate = [this] { Guarded(QStringLiteral("ValidateCurrentPage"), [this] { ValidateCurrentPage(); }); };
+    auto validate = [this] {
+        Guarded(QStringLiteral("ValidateCurrentPage"), [this] { ValidateCurrentPage(); });
+    };
     connect(pgADR, &QTabWidget::currentChanged, this, validate);
     connect(memDescription, &QPlainTextEdit::textChanged, this, [this, validate] {
         LimitDescription();
@@ -453,7 +454,8 @@ void TfrmAddAdverseDrugReaction::AfterLogin(IDatabaseConnection*)
         // the lists as they were.
         QList<TScaleRow> outcomes;
         {
-            TDataSet* data = fSQL->FastQuery(QStringLiteral("SELECT ResId, ResDesc FROM dbo.MetaResolution ORDER BY ResId"));
+            TDataSet* data = fSQL->FastQuery(
+                QStringLiteral("SELECT ResId, ResDesc FROM dbo.MetaResolution ORDER BY ResId"));
             TCloseOnExit closer(data);
             int expected = kLowestId;
             for (; !data->Eof() && expected <= kHighestId; data->Next()) {
@@ -467,16 +469,17 @@ void TfrmAddAdverseDrugReaction::AfterLogin(IDatabaseConnection*)
                 ++expected;
             }
         }
-        const QList<TScaleRow> relatedness =
-            ReadScale(fSQL, QStringLiteral("SELECT RelId, RelName, RelText FROM dbo.MetaRelatedness ORDER BY RelId"),
-                      QStringLiteral("RelId"), QStringLiteral("RelName"), QStringLiteral("RelText"));
-        const QList<TScaleRow> severity =
-            ReadScale(fSQL, QStringLiteral("SELECT SevId, SevName, SevText FROM dbo.MetaSeverity ORDER BY SevId"),
-                      QStringLiteral("SevId"), QStringLiteral("SevName"), QStringLiteral("SevText"));
+        const QList<TScaleRow> relatedness = ReadScale(
+            fSQL, QStringLiteral("SELECT RelId, RelName, RelText FROM dbo.MetaRelatedness ORDER BY RelId"),
+            QStringLiteral("RelId"), QStringLiteral("RelName"), QStringLiteral("RelText"));
+        const QList<TScaleRow> severity = ReadScale(
+            fSQL, QStringLiteral("SELECT SevId, SevName, SevText FROM dbo.MetaSeverity ORDER BY SevId"),
+            QStringLiteral("SevId"), QStringLiteral("SevName"), QStringLiteral("SevText"));
         int maxLength = 1024;
         {
-            TDataSet* data = fSQL->FastQuery(QStringLiteral("EXEC dbo.DbGetTextFieldSize :Table, :Field"),
-                                             {QStringLiteral("DrugReaction"), QStringLiteral("DescriptiveText")});
+            TDataSet* data =
+                fSQL->FastQuery(QStringLiteral("EXEC dbo.DbGetTextFieldSize :Table, :Field"),
+                                {QStringLiteral("DrugReaction"), QStringLiteral("DescriptiveText")});
             TCloseOnExit closer(data);
             if (!data->Eof() && data->Fields(0).AsInteger() > 0)
                 maxLength = data->Fields(0).AsInteger();

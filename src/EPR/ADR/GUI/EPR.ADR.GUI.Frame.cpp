@@ -108,14 +108,15 @@ TfrmAdverseDrugReactionList::TfrmAdverseDrugReactionList(QWidget* AOwner,
 
     tbrCAVE = new QToolBar(this);
     tbrCAVE->setObjectName(QStringLiteral("tbrCAVE"));
-    btnAddAdverseDrugReaction =
-        Button(tbrCAVE, "btnAddAdverseDrugReaction", actAddObject, QStringLiteral("+"), QColor(0x20, 0x90, 0x20), true);
+    btnAddAdverseDrugReaction = Button(tbrCAVE, "btnAddAdverseDrugReaction", actAddObject,
+                                       QStringLiteral("+"), QColor(0x20, 0x90, 0x20), true);
     btnEditAdverseDrugReaction = Button(tbrCAVE, "btnEditAdverseDrugReaction", actEditObject,
                                         QStringLiteral("\u270E"), QColor(0x30, 0x30, 0x80), false);
     btnDeleteAdverseDrugReaction = Button(tbrCAVE, "btnDeleteAdverseDrugReaction", actDeleteObject,
                                           QStringLiteral("\u2716"), QColor(0xC0, 0x20, 0x20), false);
     // Never enabled: last, so that a narrow panel hides it first.
-    btnHistory = Button(tbrCAVE, "btnHistory", actHistory, QStringLiteral("\u21BA"), QColor(0x40, 0x40, 0x40), false);
+    btnHistory =
+        Button(tbrCAVE, "btnHistory", actHistory, QStringLiteral("\u21BA"), QColor(0x40, 0x40, 0x40), false);
     layout->addWidget(tbrCAVE);
 
     panChecks = new QWidget(this);
@@ -238,8 +239,9 @@ void TfrmAdverseDrugReactionList::AfterUpdate(QObject* ASender)
             fLog->SilentErrorFmt(QStringLiteral("%s.%s: %s"),
                                  {ClassName(this), QStringLiteral("AfterUpdate"), ExceptionMessage(e)});
         }
-        fLog->SilentSuccessFmt(QStringLiteral("%s.%s(%s): Added %d of %d items to listbox"),
-                               {ClassName(this), QStringLiteral("AfterUpdate"), ClassName(ASender), count, added});
+        fLog->SilentSuccessFmt(
+            QStringLiteral("%s.%s(%s): Added %d of %d items to listbox"),
+            {ClassName(this), QStringLiteral("AfterUpdate"), ClassName(ASender), count, added});
     } catch (const std::exception& e) {
         fLog->SilentErrorFmt(QStringLiteral("%s.%s: %s"),
                              {ClassName(this), QStringLiteral("AfterUpdate"), ExceptionMessage(e)});
@@ -314,10 +316,11 @@ void TfrmAdverseDrugReactionList::actDeleteObjectExecute()
         if (!AnythingSelected())
             return;
         TADREntry* reaction = SelectedReaction();
-        if (!fLog->AskYesNo(Format(QStringLiteral("Denne operasjonen kan ikke angres.\\nVil du likevel slette %s "
-                                                  "bivirkning for %s?"),
-                                   {reaction->CertaintyName(), reaction->DrugName()}),
-                            TLogLevel::ltWarning))
+        if (!fLog->AskYesNo(
+                Format(QStringLiteral("Denne operasjonen kan ikke angres.\\nVil du likevel slette %s "
+                                      "bivirkning for %s?"),
+                       {reaction->CertaintyName(), reaction->DrugName()}),
+                TLogLevel::ltWarning))
             return;
         // The list tells this frame, which builds its rows again.
         fAdverseDrugReactions->Remove(reaction);
