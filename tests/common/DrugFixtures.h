@@ -59,6 +59,22 @@ struct TPauseRow
 
 void PauseRows(TMemoryDataSet& AData, const QList<TPauseRow>& ARows);
 
+// One row of "EXEC dbo.GetDrugReactions": every column the client reads;
+// the scale names are those of the lookup tables (ids 1-5, else empty).
+struct TReactionRow
+{
+    int DRId = 1;
+    QString DrugName = QStringLiteral("Penivar");
+    int SevId = 2;
+    int RelId = 3;
+    int Resolved = 1;
+    QString Text = QStringLiteral("Utslett");
+    TDateTime DrDate = EncodeDateTime(2024, 5, 2, 11, 0, 0);
+    int DRFuzzy = 0;
+};
+
+void ReactionRows(TMemoryDataSet& AData, const QList<TReactionRow>& ARows);
+
 // The open patient as the lists see it.
 class TDrugPatient : public IPersonId
 {

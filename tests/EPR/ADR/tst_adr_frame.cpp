@@ -55,17 +55,6 @@ QString NameOf(const QStringList& ANames, int AId)
     return AId >= 0 && AId < ANames.size() ? ANames.at(AId) : QStringLiteral("Trinn %1").arg(AId);
 }
 
-struct TReaction
-{
-    int DRId;
-    QString DrugName;
-    int SevId;
-    int RelId;
-    int Resolved;
-    QString Text;
-    int Fuzzy = 0;
-};
-
 // A fake treatment of the drug list.
 class TFakeTreatment : public IDrugTreatment
 {
@@ -91,7 +80,7 @@ struct TWorld
     TScriptedLog Log;
     TDrugPatient Patient{42};
     TScale Scale;
-    QList<TReaction> Reactions;
+    QList<TReactionRow> Reactions;
     QVariant AnsweredId = 10;
     bool FailScales = false;
     bool FailUpdate = false;
@@ -100,7 +89,7 @@ struct TWorld
     std::unique_ptr<TfrmAddAdverseDrugReaction> Wizard;
     std::unique_ptr<TfrmAdverseDrugReactionList> Frame;
 
-    explicit TWorld(const QList<TReaction>& AReactions = {}) : Reactions(AReactions)
+    explicit TWorld(const QList<TReactionRow>& AReactions = {}) : Reactions(AReactions)
     {
         Sql.OnQuery = [this](const QString& ASQL, const QVariantList& AParams, TMemoryDataSet& AData) {
             Answer(ASQL, AParams, AData);
@@ -172,40 +161,9 @@ struct TWorld
                   {"StartReason", TFieldType::ftString}},
                  {{5, "Glukovar tablett 500 mg", "A10BA02", "Glukovar", "tablett", 500.0, "mg", "1+0+1", ""},
                   {6, "Penivar tablett 660 mg", "J01CE02", "Penivar", "tablett", 660.0, "mg", "1+1+1", ""}});
-        else if (ASQL.contains(QLatin1String("GetDrugReactions"))) {
-            QList<QVariantList> rows;
-            for (const TReaction& r : Reactions)
-                rows << QVariantList{r.DRId,
-                                     QStringLiteral("J01CE02"),
-                                     r.DrugName,
-                                     QStringLiteral("tablett"),
-                                     EncodeDateTime(2024, 5, 2, 0, 0, 0).ToQDateTime(),
-                                     r.Fuzzy,
-                                     r.RelId,
-                                     r.SevId,
-                                     NameOf(kSeverityNames, r.SevId),
-                                     r.Resolved,
-                                     NameOf(kOutcomeNames, r.Resolved),
-                                     0,
-                                     NameOf(kCertaintyNames, r.RelId),
-                                     r.Text};
-            Rows(AData,
-                 {{"DRId", TFieldType::ftInteger},
-                  {"ATC", TFieldType::ftString},
-                  {"DrugName", TFieldType::ftString},
-                  {"DrugForm", TFieldType::ftString},
-                  {"DrDate", TFieldType::ftDateTime},
-                  {"DRFuzzy", TFieldType::ftInteger},
-                  {"RelId", TFieldType::ftInteger},
-                  {"SevId", TFieldType::ftInteger},
-                  {"SevName", TFieldType::ftString},
-                  {"Resolved", TFieldType::ftInteger},
-                  {"ResDesc", TFieldType::ftString},
-                  {"RiskScore", TFieldType::ftInteger},
-                  {"RelName", TFieldType::ftString},
-                  {"DescriptiveText", TFieldType::ftString}},
-                 rows);
-        } else if (ASQL.contains(QLatin1String("AddDrugReaction"))) {
+        else if (ASQL.contains(QLatin1String("GetDrugReactions")))
+            ReactionRows(AData, Reactions);
+        else if (ASQL.contains(QLatin1String("AddDrugReaction"))) {
             AddParams << AParams;
             Rows(AData, {{"DRId", TFieldType::ftInteger}}, {{AnsweredId}});
         }
@@ -490,7 +448,8 @@ private Q_SLOTS:
     // uncertainty and stores the changes; the frame selects it again.
     void editingFromTheFrame()
     {
-        TWorld world({{3, "Penivar", 3, 4, 2, "Utslett", 2}, {4, "Glukovar", 1, 2, 1, "Kvalme", 0}});
+        TWorld world({{3, "Penivar", 3, 4, 2, "Utslett", EncodeDate(2024, 5, 2), 2},
+                      {4, "Glukovar", 1, 2, 1, "Kvalme"}});
         TfrmAddAdverseDrugReaction* w = world.Wizard.get();
         // Mildest first.
         QCOMPARE(world.Frame->lbADRs->count(), 2);

@@ -3,6 +3,7 @@
 #include "EPR/ADR/EPR.ADR.Item.h"
 #include "EPR/ADR/EPR.ADR.List.h"
 #include "EPR/Drug/EPR.Drug.Treatment.Template.h"
+#include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 #include "LIB/GUI/Ovrane.VclUtil.Listbox.h"
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.DateTime.h"
@@ -241,18 +242,9 @@ TfrmAddAdverseDrugReaction::TfrmAddAdverseDrugReaction(QWidget* AOwner,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    panHeader = new QWidget(this);
-    panHeader->setObjectName(QStringLiteral("panHeader"));
-    panHeader->setAutoFillBackground(true);
-    QPalette white = panHeader->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    panHeader->setPalette(white);
+    panHeader = CreateTopPanel(this, QStringLiteral("panHeader"));
     auto* headerLayout = new QHBoxLayout(panHeader);
-    lblHeader = Label(panHeader, "lblHeader", QStringLiteral("Bivirkning"));
-    QFont headerFont = lblHeader->font();
-    headerFont.setBold(true);
-    headerFont.setPointSize(headerFont.pointSize() + 4);
-    lblHeader->setFont(headerFont);
+    lblHeader = CreateHeaderLabel(panHeader, QStringLiteral("Bivirkning"), QStringLiteral("lblHeader"));
     imgPill = Label(panHeader, "imgPill");
     imgPill->setPixmap(PillPicture());
     headerLayout->addWidget(lblHeader, 1);
