@@ -55,24 +55,6 @@ QString NameOf(const QStringList& ANames, int AId)
     return AId >= 0 && AId < ANames.size() ? ANames.at(AId) : QStringLiteral("Trinn %1").arg(AId);
 }
 
-// A fake treatment of the drug list.
-class TFakeTreatment : public IDrugTreatment
-{
-public:
-    int Id = 77;
-    QString Atc = QStringLiteral("J01CE02");
-    QString GetATC() const override { return Atc; }
-    QString GetDoseCode() const override { return QString(); }
-    QString GetDrugForm() const override { return QStringLiteral("tablett"); }
-    QString GetDrugName() const override { return QStringLiteral("Penivar"); }
-    double GetStrength() const override { return 660; }
-    int GetTreatId() const override { return Id; }
-    QString GetRxText() const override { return QString(); }
-    QString AsListbox(bool) override { return QString(); }
-    QString DrugEntity() const override { return QStringLiteral("Penivar tablett 660 mg"); }
-    bool IsSigned() const override { return true; }
-};
-
 // The reaction list, the wizard and the frame over a canned server.
 struct TWorld
 {
@@ -277,7 +259,7 @@ private Q_SLOTS:
     void fromTheDrugList()
     {
         TWorld world;
-        TFakeTreatment treatment;
+        TStubDrugTreatment treatment;
         TfrmAddAdverseDrugReaction* w = world.Wizard.get();
         bool checked = false;
         WhenModalShown([&](QWidget* AModal) {
@@ -341,7 +323,7 @@ private Q_SLOTS:
     {
         TWorld world;
         world.AnsweredId = -5;
-        TFakeTreatment treatment;
+        TStubDrugTreatment treatment;
         TfrmAddAdverseDrugReaction* w = world.Wizard.get();
         bool checked = false;
         WhenModalShown([&](QWidget*) {
@@ -427,7 +409,7 @@ private Q_SLOTS:
         QFETCH(QString, atc);
         QFETCH(QString, message);
         TWorld world;
-        TFakeTreatment treatment;
+        TStubDrugTreatment treatment;
         treatment.Id = treatId;
         treatment.Atc = atc;
         world.Wizard->AddForDrugTreatment(&treatment);
