@@ -31,6 +31,8 @@
 #include "EPR/Lab/GUI/EPR.Lab.GUI.Frame.h"
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
 #include "EPR/Cave/EPR.CAVE.Classes.h"
+#include "EPR/ADR/GUI/EPR.ADR.GUI.Form.AdrDetail.h"
+#include "EPR/ADR/GUI/EPR.ADR.GUI.Frame.h"
 #include "EPR/Drug/EPR.Drug.DataModule.h"
 #include "EPR/ADR/EPR.ADR.List.h"
 #include "EPR/ADR/EPR.ADR.Wiring.h"
@@ -606,6 +608,18 @@ void TfrmMainQuenlar::CreateGuiModules()
         if (fWinmed3Pasienter)
             frmFindPerson->AttachProvider(fWinmed3Pasienter.get());
     }
+    if (fDrugReactionList) {
+        // The reactions on the drug page's "Bivirkning", and the one wizard
+        // that registers and changes them (its scales are read at login).
+        ISQL* sql = static_cast<ISQL*>(fCrfContext.get());
+        frmAdverseDrugReactionList =
+            fGuiElements->Add(new TfrmAdverseDrugReactionList(this, fDrugReactionList.get(), sql, fLog));
+        PrepareGuiModule(frmAdverseDrugReactionList, TEprViewerClass::cvAllergy);
+        frmAddAdverseDrugReaction =
+            fGuiElements->Add(new TfrmAddAdverseDrugReaction(this, fDrugReactionList.get(), sql, fLog));
+        PrepareGuiModule(frmAddAdverseDrugReaction, TEprViewerClass::cvNone);
+        frmAdverseDrugReactionList->SetAdrWizard(frmAddAdverseDrugReaction);
+    }
     if (fLabModule && fLabModule->fLabMatrix) {
         // The lab page over the lab matrix; it hears of an opened person
         // after the matrix, which was registered with the business objects.
@@ -960,6 +974,12 @@ void TfrmMainQuenlar::DestroyGuiModules()
         frmEvents = nullptr;
         frmAlertBrowser = nullptr;
         frmLab = nullptr;
+        // The reaction frame lets go of the reaction list when the container
+        // frees it, before the business objects go.
+        if (frmAddAdverseDrugReaction && fCrfContext)
+            fCrfContext->Database()->RemoveLoginObserver(frmAddAdverseDrugReaction);
+        frmAddAdverseDrugReaction = nullptr;
+        frmAdverseDrugReactionList = nullptr;
         if (fAlertModule)
             fAlertModule->List->SetDateSelector(nullptr);
         frmFastReports = nullptr;

@@ -75,6 +75,8 @@ class TEPRDrugNarrator;
 class TAdverseDrugReactionList;
 class TfrmAlertBrowser;
 class TfrmLab;
+class TfrmAddAdverseDrugReaction;
+class TfrmAdverseDrugReactionList;
 struct TAlertModule;
 struct TProblemModule;
 struct TLabModule;
@@ -206,6 +208,10 @@ public:
     TProblemModule* ProblemModule() const { return fProblemModule.get(); }
     TfrmAlertBrowser* AlertBrowser() const { return frmAlertBrowser; }
     TfrmLab* LabFrame() const { return frmLab; }
+    // The reaction list frame and the reaction wizard; null without
+    // adverse drug reactions.
+    TfrmAdverseDrugReactionList* DrugReactionFrame() const { return frmAdverseDrugReactionList; }
+    TfrmAddAdverseDrugReaction* DrugReactionWizard() const { return frmAddAdverseDrugReaction; }
     // The lab module's objects; null without the module.
     TLabModule* LabModule() const { return fLabModule.get(); }
     TLabRecordReaders* LabRecordReaders() const { return fLabRecordReaders.get(); }
@@ -390,6 +396,8 @@ private:
     TfrmVMR* frmChronology = nullptr;              // owned by fGuiElements; placed as cvChronology
     TfrmAlertBrowser* frmAlertBrowser = nullptr;   // owned by fGuiElements; placed as cvAlert
     TfrmLab* frmLab = nullptr;                     // owned by fGuiElements; placed as cvLab
+    TfrmAdverseDrugReactionList* frmAdverseDrugReactionList = nullptr; // fGuiElements; cvAllergy
+    TfrmAddAdverseDrugReaction* frmAddAdverseDrugReaction = nullptr;   // fGuiElements; login observer
     TfrmNews* frmNews = nullptr;                   // owned by fGuiElements; placed as cvNews
     TfrmFastReport* frmFastReports = nullptr;      // owned by fGuiElements; coPrintReports
     TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports

@@ -24,56 +24,11 @@ using Out = TADROutcomeClassification;
 
 const TDateTime kNow = EncodeDateTime(2024, 6, 15, 12, 0, 0);
 
-struct TReactionRow
-{
-    int DRId = 1;
-    QString DrugName = QStringLiteral("Penivar");
-    int SevId = 2;
-    int RelId = 3;
-    int Resolved = 1;
-    QString Text = QStringLiteral("Utslett");
-    TDateTime DrDate = EncodeDateTime(2024, 5, 2, 11, 0, 0);
-};
-
 const QMap<int, QString> kSeverityNames{
     {1, "Lett/Mild"}, {2, "Moderat"}, {3, "Alvorlig/Sykehus"}, {4, "Livstruende"}, {5, "Død"}};
 const QMap<int, QString> kCertaintyNames{
     {1, "Ingen"}, {2, "Usannsynlig"}, {3, "Mulig"}, {4, "Sannsynlig"}, {5, "Sikker"}};
 const QMap<int, QString> kOutcomeNames{{1, "Helt restituert"}, {2, "I bedring"}, {3, "Varig skade"}};
-
-void ReactionRows(TMemoryDataSet& AData, const QList<TReactionRow>& ARows)
-{
-    QList<QVariantList> rows;
-    for (const TReactionRow& r : ARows)
-        rows << QVariantList{r.DRId,
-                             QStringLiteral("J01CE02"),
-                             r.DrugName,
-                             QStringLiteral("tablett"),
-                             r.DrDate.ToQDateTime(),
-                             r.RelId,
-                             r.SevId,
-                             kSeverityNames.value(r.SevId),
-                             r.Resolved,
-                             kOutcomeNames.value(r.Resolved),
-                             r.SevId * r.RelId,
-                             kCertaintyNames.value(r.RelId),
-                             r.Text};
-    Rows(AData,
-         {{"DRId", TFieldType::ftInteger},
-          {"ATC", TFieldType::ftString},
-          {"DrugName", TFieldType::ftString},
-          {"DrugForm", TFieldType::ftString},
-          {"DrDate", TFieldType::ftDateTime},
-          {"RelId", TFieldType::ftInteger},
-          {"SevId", TFieldType::ftInteger},
-          {"SevName", TFieldType::ftString},
-          {"Resolved", TFieldType::ftInteger},
-          {"ResDesc", TFieldType::ftString},
-          {"RiskScore", TFieldType::ftInteger},
-          {"RelName", TFieldType::ftString},
-          {"DescriptiveText", TFieldType::ftString}},
-         rows);
-}
 
 // The three scales as the lookup tables answer them; ASeverityIds chooses
 // the severity rows (a repeated id shows a duplicate).

@@ -4,6 +4,7 @@
 
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.Person.Interfaces.h"
+#include "VMR/VMR.Drug.Interfaces.h"
 #include "common/CannedSql.h"
 #include "common/RecordingLog.h"
 
@@ -58,6 +59,41 @@ struct TPauseRow
 };
 
 void PauseRows(TMemoryDataSet& AData, const QList<TPauseRow>& ARows);
+
+// One row of "EXEC dbo.GetDrugReactions": every column the client reads;
+// the scale names are those of the lookup tables (ids 1-5, else empty).
+struct TReactionRow
+{
+    int DRId = 1;
+    QString DrugName = QStringLiteral("Penivar");
+    int SevId = 2;
+    int RelId = 3;
+    int Resolved = 1;
+    QString Text = QStringLiteral("Utslett");
+    TDateTime DrDate = EncodeDateTime(2024, 5, 2, 11, 0, 0);
+    int DRFuzzy = 0;
+};
+
+void ReactionRows(TMemoryDataSet& AData, const QList<TReactionRow>& ARows);
+
+// One treatment of the drug list as the drug frames hand it on.
+class TStubDrugTreatment : public IDrugTreatment
+{
+public:
+    int Id = 77;
+    QString Atc = QStringLiteral("J01CE02");
+    QString Name = QStringLiteral("Penivar");
+    QString GetATC() const override { return Atc; }
+    QString GetDoseCode() const override { return QString(); }
+    QString GetDrugForm() const override { return QStringLiteral("tablett"); }
+    QString GetDrugName() const override { return Name; }
+    double GetStrength() const override { return 660; }
+    int GetTreatId() const override { return Id; }
+    QString GetRxText() const override { return QString(); }
+    QString AsListbox(bool) override { return QString(); }
+    QString DrugEntity() const override { return Name; }
+    bool IsSigned() const override { return true; }
+};
 
 // The open patient as the lists see it.
 class TDrugPatient : public IPersonId

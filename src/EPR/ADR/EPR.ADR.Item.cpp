@@ -67,6 +67,7 @@ void TADREntry::Load(TDataSet* ADataset)
                TextColumn(ADataset, QStringLiteral("ResDesc")));
     FRiskScore = IntegerColumn(ADataset, QStringLiteral("RiskScore"));
     FText = TextColumn(ADataset, QStringLiteral("DescriptiveText"));
+    FTimeUncertainty = qMax(0, IntegerColumn(ADataset, QStringLiteral("DRFuzzy")));
 }
 
 QString TADREntry::AsText() const

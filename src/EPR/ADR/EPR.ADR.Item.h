@@ -35,6 +35,10 @@ public:
     TADROutcomeClassification Outcome() const { return FOutcome; }
     QString OutcomeName() const { return FOutcomeName; }
     int RiskScore() const { return FRiskScore; }
+    // The uncertainty of the date in days ("DRFuzzy"; 0 when missing), so
+    // that changing a reaction keeps it.
+    int TimeUncertainty() const { return FTimeUncertainty; }
+    void SetTimeUncertainty(int AValue) { FTimeUncertainty = AValue; }
     TADRSeverityClassification Severity() const { return FSeverity; }
     QString SeverityName() const { return FSeverityName; }
     // The severity name up to its first "/"; the whole name without one or
@@ -47,9 +51,9 @@ public:
 
     // The drug columns, the required "DrDate" (the time stamp; EDatabaseError
     // when missing), then "DRId", "RelId", "SevId", "SevName", "Resolved",
-    // "ResDesc", "RiskScore", "RelName" and "DescriptiveText" (-1 or ""
+    // "ResDesc", "RiskScore", "RelName", "DescriptiveText" (-1 or ""
     // when missing; a scale value outside its range reads as not
-    // classified).
+    // classified) and "DRFuzzy" (0 when missing).
     void Load(TDataSet* ADataset) override;
 
     // The description.
@@ -94,6 +98,7 @@ private:
     TADROutcomeClassification FOutcome = TADROutcomeClassification::outcomeUndefined;
     QString FOutcomeName;
     int FRiskScore = -1;
+    int FTimeUncertainty = 0;
     TADRSeverityClassification FSeverity = TADRSeverityClassification::sevUndefined;
     QString FSeverityName;
     QString FV;

@@ -77,6 +77,7 @@ bool TAdverseDrugReactionList::TryAdd(TADREntry* AItem, int ATreatId, int ATimeU
         if (id < 1)
             throw Exception(Format(QStringLiteral("Failed to save ADR: %d"), {id}));
         AItem->SetAdrId(id);
+        AItem->SetTimeUncertainty(ATimeUncertainty);
         AddEntry(AItem);
         result = true;
     } catch (const Exception& e) {
@@ -108,6 +109,7 @@ bool TAdverseDrugReactionList::TryUpdate(TADREntry* AItem, TDateTime ATimestamp,
         return false;
     }
     AItem->UpdateTimeStamp(ATimestamp);
+    AItem->SetTimeUncertainty(ATimeUncertainty);
     AItem->SetText(AText);
     AItem->SetSeverity(ASeverity, SeverityText(ASeverity));
     AItem->SetCertainty(ACertainty, CertaintyName(ACertainty));
