@@ -39,6 +39,8 @@
 #include "EPR/Drug/EPR.Drug.Prescription.List.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "EPR/Drug/EPR.Drug.Wiring.h"
+#include "EPR/Drug/GUI/EPR.Drug.GUI.Form.Prescription.h"
+#include "EPR/Drug/GUI/EPR.Drug.GUI.Frame.PrescriptionList.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 #include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
 #include "EPR/Comm/GUI/EPR.Comm.GUI.Form.SelectPartner.h"
@@ -601,6 +603,16 @@ void TfrmMainQuenlar::CreateGuiModules()
         if (fWinmed3Pasienter)
             frmFindPerson->AttachProvider(fWinmed3Pasienter.get());
     }
+    if (fDrugOrdinationList && fDrugPrescriptionList) {
+        // The prescription dialog and the open patient's prescription queue
+        // ("Resept"), to which the drug list hands its treatments.
+        frmRxDetails = fGuiElements->Add(new TfrmRxDetails(this, static_cast<ISQL*>(fCrfContext.get()), fLog));
+        GuiStyle()->RegisterClient(frmRxDetails);
+        frmPrescriptions = fGuiElements->Add(new TfrmPrescriptions(this, fCrfContext->ActiveCase(), frmRxDetails,
+                                                                   fDrugPrescriptionList.get(),
+                                                                   static_cast<ISQL*>(fCrfContext.get()), fLog));
+        PrepareGuiModule(frmPrescriptions, TEprViewerClass::cvPrescribe);
+    }
     if (fLabModule && fLabModule->fLabMatrix) {
         // The lab page over the lab matrix; it hears of an opened person
         // after the matrix, which was registered with the business objects.
@@ -954,6 +966,9 @@ void TfrmMainQuenlar::DestroyGuiModules()
         frmEvents = nullptr;
         frmAlertBrowser = nullptr;
         frmLab = nullptr;
+        // The queue frame leaves the prescription list when it goes.
+        frmPrescriptions = nullptr;
+        frmRxDetails = nullptr;
         if (fAlertModule)
             fAlertModule->List->SetDateSelector(nullptr);
         frmFastReports = nullptr;

@@ -73,6 +73,8 @@ class TDrugStopList;
 class TDrugTreatmentList;
 class TEPRDrugNarrator;
 class TAdverseDrugReactionList;
+class TfrmPrescriptions;
+class TfrmRxDetails;
 class TfrmAlertBrowser;
 class TfrmLab;
 struct TAlertModule;
@@ -204,6 +206,9 @@ public:
     TAlertModule* AlertModule() const { return fAlertModule.get(); }
     TfrmAlertBrowser* AlertBrowser() const { return frmAlertBrowser; }
     TfrmLab* LabFrame() const { return frmLab; }
+    // With prescriptions: the details dialog and the queue frame (cvPrescribe).
+    TfrmRxDetails* RxDetails() const { return frmRxDetails; }
+    TfrmPrescriptions* Prescriptions() const { return frmPrescriptions; }
     // The lab module's objects; null without the module.
     TLabModule* LabModule() const { return fLabModule.get(); }
     TLabRecordReaders* LabRecordReaders() const { return fLabRecordReaders.get(); }
@@ -387,6 +392,8 @@ private:
     TfrmVMR* frmChronology = nullptr;              // owned by fGuiElements; placed as cvChronology
     TfrmAlertBrowser* frmAlertBrowser = nullptr;   // owned by fGuiElements; placed as cvAlert
     TfrmLab* frmLab = nullptr;                     // owned by fGuiElements; placed as cvLab
+    TfrmRxDetails* frmRxDetails = nullptr;         // owned by fGuiElements; the prescription dialog
+    TfrmPrescriptions* frmPrescriptions = nullptr; // owned by fGuiElements; placed as cvPrescribe
     TfrmNews* frmNews = nullptr;                   // owned by fGuiElements; placed as cvNews
     TfrmFastReport* frmFastReports = nullptr;      // owned by fGuiElements; coPrintReports
     TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports
