@@ -10,6 +10,7 @@
 #include "EPR/Drug/GUI/EPR.Drug.GUI.Form.Prescription.h"
 #include "EPR/Drug/GUI/EPR.Drug.GUI.Frame.PrescriptionList.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
+#include "EPR/Reports/EPR.Reports.Document.h"
 #include "EPR/Reports/EPR.Reports.GUI.Form.FastReports.h"
 #include "LIB/Service/Ovrane.Classes.Auditing.h"
 #include "LIB/Service/Ovrane.Classes.Interfaces.h"
@@ -107,7 +108,7 @@ struct TQueueView
     TfrmPrescriptions* Frame = nullptr;
     std::unique_ptr<TfrmFastReport> Engine;
 
-    TQueueView(ISQL* ASql, int APersonId)
+    TQueueView(ISQL* ASql, int APersonId) : Case(ASql, &Log)
     {
         Lookup.Values = {{"Patient.PersonId", APersonId},
                          {"Patient.FullName", QStringLiteral("Anne Rxframe")},

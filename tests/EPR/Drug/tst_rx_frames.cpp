@@ -83,7 +83,7 @@ class TRxWorld
 public:
     TCannedSql Sql;
     TScriptedLog Log;
-    TFakeActiveCase Case;
+    TFakeActiveCase Case{&Sql, &Log};
     TOwned<TDrugPrescriptionList> List;
     QList<TQueued> Queue;
     QList<TPackRow> Packs{{30, QStringLiteral("stk"), QStringLiteral("blister")},
@@ -283,7 +283,9 @@ private Q_SLOTS:
         world.Open();
         auto treatment = Treatment(atc);
         bool shown = false;
-        QTimer::singleShot(0, [&] {
+        // Ends a dialog that would be shown; dropped unfired otherwise.
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 shown = true;
                 qobject_cast<QDialog*>(modal)->reject();
@@ -696,7 +698,7 @@ private Q_SLOTS:
         QCOMPARE(RxTypeNames[3], QStringLiteral("Narkotika"));
         QCOMPARE(RefillTexts[2], QStringLiteral("Kan utleveres 3 ganger"));
         QVERIFY(world.Dialog->MetadataLoaded());
-        QVERIFY(world.Log.Contains(QStringLiteral("AfterLogin: Enter")));
+        QVERIFY(world.Log.Contains(QStringLiteral("TfrmRxDetails.AfterLogin"), QStringLiteral("Enter")));
         world.Queue = Prescriptions(2);
         world.Open(42);
         world.Open(42);
