@@ -130,6 +130,19 @@ struct TQueueView
         Engine.reset();
         GlobalModuleCatalog().Clear();
     }
+    // Prints the previewed report to the file through the print button's
+    // path; its text as pdftotext reads it.
+    QString PrintToPdf(const QString& AFile)
+    {
+        Engine->OnSelectPrinter = [AFile](QPrinter* APrinter) {
+            APrinter->setOutputFormat(QPrinter::PdfFormat);
+            APrinter->setOutputFileName(AFile);
+            return true;
+        };
+        if (!Engine->PrintShown())
+            return QStringLiteral("not printed");
+        return PdfText(AFile);
+    }
     int RowOf(int APrescId) const
     {
         for (int row = 0; row < Frame->lbQueue->count(); ++row)
@@ -223,14 +236,7 @@ private Q_SLOTS:
         QCOMPARE(RxPrint(FWhite), QStringLiteral("1"));
 
         // Printed from the preview at last, to a PDF file.
-        const QString pdf = FTemp.filePath(QStringLiteral("white.pdf"));
-        view.Engine->OnSelectPrinter = [&](QPrinter* APrinter) {
-            APrinter->setOutputFormat(QPrinter::PdfFormat);
-            APrinter->setOutputFileName(pdf);
-            return true;
-        };
-        QVERIFY(view.Engine->PrintShown());
-        const QString text = PdfText(pdf);
+        const QString text = view.PrintToPdf(FTemp.filePath(QStringLiteral("white.pdf")));
         QVERIFY2(text.contains(QLatin1String("Fenorex tablett 10 mg")), qPrintable(text));
         QVERIFY2(text.contains(QLatin1String("2 x 98 stk boks")), qPrintable(text));
         QVERIFY2(text.contains(QLatin1String("1 tablett om kvelden")), qPrintable(text));
@@ -252,14 +258,7 @@ private Q_SLOTS:
         view.Frame->actPrintBlue->trigger();
         QVERIFY2(view.Engine->isVisible(), qPrintable(view.Log.Lines().join('\n')));
         QVERIFY(view.Engine->Shown()->FileName().endsWith(QLatin1String("/BlueRx.qrt")));
-        const QString pdf = FTemp.filePath(QStringLiteral("blue.pdf"));
-        view.Engine->OnSelectPrinter = [&](QPrinter* APrinter) {
-            APrinter->setOutputFormat(QPrinter::PdfFormat);
-            APrinter->setOutputFileName(pdf);
-            return true;
-        };
-        QVERIFY(view.Engine->PrintShown());
-        const QString text = PdfText(pdf);
+        const QString text = view.PrintToPdf(FTemp.filePath(QStringLiteral("blue.pdf")));
         QVERIFY2(text.contains(QLatin1String("Blarex tablett 10 mg")), qPrintable(text));
         QVERIFY2(text.contains(QLatin1String("Q90")), qPrintable(text));
         QVERIFY2(!text.contains(QLatin1String("Fenorex")), qPrintable(text));

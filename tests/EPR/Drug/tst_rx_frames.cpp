@@ -89,6 +89,7 @@ public:
     QList<TPackRow> Packs{{30, QStringLiteral("stk"), QStringLiteral("blister")},
                           {100, QStringLiteral("stk"), QStringLiteral("boks")}};
     bool CodesFail = false;
+    bool PacksFail = false;
     bool AddFails = false;
     QSet<int> RefusedIds; // print states refused for these
     int NextPrescId = 500;
@@ -191,6 +192,8 @@ private:
             }
             Rows(AData, columns, rows);
         } else if (ASql.startsWith(QLatin1String("EXEC dbo.GetRxPackOptions"))) {
+            if (PacksFail)
+                throw EDatabaseCommandFailed(QStringLiteral("Ingen forbindelse med databasen"));
             QList<QVariantList> rows;
             for (const TPackRow& p : std::as_const(Packs))
                 rows << QVariantList{p.Size, p.Unit, p.Name};
@@ -297,6 +300,19 @@ private Q_SLOTS:
         QVERIFY(world.StatementsLike(kAddRx).isEmpty());
         QCOMPARE(world.List->Count(), 0);
         QCOMPARE(world.Dialog->Edit(treatment.get()), mrCancel);
+    }
+
+    // Packs that cannot be read: the message, no dialog, nothing queued.
+    void packsUnreadable()
+    {
+        TRxWorld world;
+        world.PacksFail = true;
+        world.Open();
+        auto treatment = Treatment();
+        world.Frame->AddPrescription(treatment.get());
+        QVERIFY(world.Log.Contains(QStringLiteral("Ingen forbindelse med databasen"), QStringLiteral("Add")));
+        QVERIFY(world.StatementsLike(kAddRx).isEmpty());
+        QCOMPARE(world.List->Count(), 0);
     }
 
     // OK only for a valid entry; the first problem in the error panel; the

@@ -411,9 +411,10 @@ void TfrmPrescriptions::lbQueueClick()
 void TfrmPrescriptions::AddPrescription(IDrugTreatment* ADrugTreatment)
 {
     OVRANE_ASSERT(ADrugTreatment, QStringLiteral("DrugTreatment must be assigned"));
-    if (FRxEditor->Edit(ADrugTreatment) != mrOk)
-        return;
+    // A list the dialog cannot read, or a save the server refuses, is shown.
     try {
+        if (FRxEditor->Edit(ADrugTreatment) != mrOk)
+            return;
         auto prescription =
             std::make_unique<TDrugPrescription>(dynamic_cast<TDrugTreatment*>(ADrugTreatment), FSQL, FLog);
         if (!prescription->DrugTreatment() || prescription->DrugTreatment()->TreatId() != ADrugTreatment->GetTreatId())
@@ -507,9 +508,19 @@ void TfrmPrescriptions::actPrintExecute(TRxType ARxType)
                   TLogLevel::ltWarning);
         return;
     }
+    try {
+        ShowPrintReport(engine, ARxType);
+    } catch (const std::exception& e) {
+        FPrintJob.clear();
+        FLog->Add(ExceptionMessage(e), TLogLevel::ltWarning);
+    }
+}
+
+void TfrmPrescriptions::ShowPrintReport(IReportEngine* AEngine, TRxType ARxType)
+{
     FPrintRxType = ARxType;
     if (ARxType == TRxType::rxtBlue)
-        FPrintReport = engine->ReportExists(QStringLiteral("BlueRxFEST")) ? QStringLiteral("BlueRxFEST")
+        FPrintReport = AEngine->ReportExists(QStringLiteral("BlueRxFEST")) ? QStringLiteral("BlueRxFEST")
                                                                            : QStringLiteral("BlueRx");
     else
         FPrintReport = QStringLiteral("WhiteRx");
@@ -519,8 +530,8 @@ void TfrmPrescriptions::actPrintExecute(TRxType ARxType)
         if (TDrugPrescription* prescription = PrescriptionAt(row);
             prescription && IsChecked(row) && prescription->GetRxType() == ARxType)
             FPrintJob.insert(prescription->PrescId());
-    engine->SetAfterPrint([this](QObject* Sender) { AfterPrint(Sender); });
-    if (!engine->ShowReport(FPrintReport))
+    AEngine->SetAfterPrint([this](QObject* Sender) { AfterPrint(Sender); });
+    if (!AEngine->ShowReport(FPrintReport))
         FPrintJob.clear();
 }
 

@@ -125,6 +125,9 @@ private:
     // Saves the prescription and queues it ticked; frees it when the save
     // failed (the failure goes on).
     void Queue(std::unique_ptr<TDrugPrescription> APrescription);
+    // Remembers what the report lists and shows it; the after-print event
+    // comes back to this frame.
+    void ShowPrintReport(IReportEngine* AEngine, TRxType ARxType);
     int RowOf(const TDrugPrescription* APrescription) const;
     QListWidgetItem* AppendRow(TDrugPrescription* APrescription, bool ASimple);
     void SetChecked(QListWidgetItem* AItem, bool AChecked);
