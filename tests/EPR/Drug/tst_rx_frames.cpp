@@ -420,6 +420,7 @@ private Q_SLOTS:
             QVERIFY(!dialog->btnOk->isEnabled());
             dialog->lbPayerData->setCurrentRow(0);
             QVERIFY(dialog->btnOk->isEnabled());
+            GrabToPng(dialog, QStringLiteral("rx_details"));
             dialog->btnOk->click();
         });
         world.Frame->AddPrescription(treatment.get());

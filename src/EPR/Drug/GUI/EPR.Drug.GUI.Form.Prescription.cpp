@@ -185,8 +185,12 @@ TfrmRxDetails::TfrmRxDetails(QWidget* AOwner, ISQL* ADatabase, ILog* ALog)
     errorPalette.setColor(QPalette::WindowText, ColorToQColor(clMaroon));
     lblError->setPalette(errorPalette);
     errorLayout->addWidget(lblError, 1);
-    bottomLayout->addWidget(panError, 1);
+    bottomLayout->addWidget(panError, 4);
+    // The buttons keep their width at the right, error panel shown or not.
+    bottomLayout->addStretch(1);
     AddOkCancelButtons(panBottom, bottomLayout, btnOk, btnCancel, false);
+    for (QPushButton* button : {btnOk, btnCancel})
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setEnabled(false);
     layout->addWidget(panBottom);

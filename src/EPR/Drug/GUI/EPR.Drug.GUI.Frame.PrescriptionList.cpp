@@ -119,8 +119,12 @@ TfrmPrescriptions::TfrmPrescriptions(QWidget* AOwner, IActiveStudyCase* AStudyCa
                                                         {actDelete, "btnDelete"}};
     for (const auto& [action, name] : buttons) {
         tbrQueue->addAction(action);
-        if (QWidget* button = tbrQueue->widgetForAction(action))
+        if (auto* button = qobject_cast<QToolButton*>(tbrQueue->widgetForAction(action))) {
             button->setObjectName(QString::fromLatin1(name));
+            // The frame is a narrow side panel: the printers show as their
+            // cards alone (white and blue), the other buttons as words.
+            button->setToolButtonStyle(action->icon().isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
+        }
     }
     layout->addWidget(tbrQueue);
 
