@@ -256,6 +256,33 @@ QList<TQueued> Prescriptions(int ACount, int APrinted = 0)
     return result;
 }
 
+// A pick list that answers with one row (or none) and keeps what it was
+// asked.
+class TFakePickList : public IDatabasePickList
+{
+public:
+    QString Row; // empty: nothing chosen
+    QStringList Asked;
+    QString GetValue() const override { return Row; }
+    int SelectInteger(const QString&, const QVariantList&, const QString&, const QString&, const QString&, bool,
+                      TLogLevel) override
+    {
+        return -1;
+    }
+    int SelectInteger(const QString&, const QVariantList&, const QString&, const QString&) override { return -1; }
+    QString SelectString(const QString& AQuery, const QVariantList& AParams, const QString& AHeader,
+                         const QString& AText, const QString& AEmptyMsg, bool, TLogLevel ALevel) override
+    {
+        Asked << AQuery + QStringLiteral(" [") + AParams.value(0).toString() + QStringLiteral("]") << AHeader
+              << AText << AEmptyMsg << QString::number(int(ALevel));
+        return Row.section(QLatin1Char('\t'), 0, 0);
+    }
+    bool TrySelectObject(const QString&, const QString&, const QList<QObject*>&, QObject*&) override
+    {
+        return false;
+    }
+};
+
 } // namespace
 
 class TestRxFrames : public QObject
@@ -398,6 +425,35 @@ private Q_SLOTS:
         auto withText = Treatment(QStringLiteral("N02BE01"), QStringLiteral("ved smerter"));
         world.Dialog->Fill(withText.get());
         QCOMPARE(world.Dialog->memInstructions->toPlainText(), QStringLiteral("ved smerter"));
+    }
+
+    // A click on "Vis forslag..." offers the texts used before; the chosen
+    // row's text becomes the usage, no choice keeps it.
+    void textSuggestions_data()
+    {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("usage");
+        QTest::newRow("chosen") << "12\tTas til måltid" << "Tas til måltid";
+        QTest::newRow("none chosen") << "" << "1+0+1+0";
+    }
+    void textSuggestions()
+    {
+        QFETCH(QString, row);
+        QFETCH(QString, usage);
+        TRxWorld world;
+        TFakePickList pickList;
+        pickList.Row = row;
+        SetGlobalPickList(&pickList);
+        auto treatment = Treatment();
+        world.Dialog->Fill(treatment.get());
+        QTest::mouseClick(world.Dialog->lbTexSuggest, Qt::LeftButton);
+        SetGlobalPickList(nullptr);
+        QCOMPARE(world.Dialog->memInstructions->toPlainText(), usage);
+        QCOMPARE(pickList.Asked,
+                 (QStringList{"EXEC dbo.GetRxTextSuggestions :TreatId [7]", "Tekstforslag", "Velg en tekst fra listen",
+                              "Det er foreløpig ingen tekstforslag for denne resepter.\\nTeksten du skriver nå vil "
+                              "komme på listen neste gang.",
+                              QString::number(int(TLogLevel::ltMessage))}));
     }
 
     // A blue prescription made in the dialog: saved with the dialog's values
