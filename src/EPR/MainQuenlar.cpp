@@ -41,6 +41,8 @@
 #include "EPR/Drug/EPR.Drug.Prescription.List.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "EPR/Drug/EPR.Drug.Wiring.h"
+#include "EPR/Drug/GUI/EPR.Drug.GUI.Form.Prescription.h"
+#include "EPR/Drug/GUI/EPR.Drug.GUI.Frame.PrescriptionList.h"
 #include "EPR/Problem/EPR.Problem.Wiring.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 #include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
@@ -608,6 +610,16 @@ void TfrmMainQuenlar::CreateGuiModules()
         if (fWinmed3Pasienter)
             frmFindPerson->AttachProvider(fWinmed3Pasienter.get());
     }
+    if (fDrugOrdinationList && fDrugPrescriptionList) {
+        // The prescription dialog and the open patient's prescription queue
+        // ("Resept"), to which the drug list hands its treatments.
+        frmRxDetails = fGuiElements->Add(new TfrmRxDetails(this, static_cast<ISQL*>(fCrfContext.get()), fLog));
+        GuiStyle()->RegisterClient(frmRxDetails);
+        frmPrescriptions = fGuiElements->Add(new TfrmPrescriptions(this, fCrfContext->ActiveCase(), frmRxDetails,
+                                                                   fDrugPrescriptionList.get(),
+                                                                   static_cast<ISQL*>(fCrfContext.get()), fLog));
+        PrepareGuiModule(frmPrescriptions, TEprViewerClass::cvPrescribe);
+    }
     if (fDrugReactionList) {
         // The reactions on the drug page's "Bivirkning", and the one wizard
         // that registers and changes them (its scales are read at login).
@@ -974,6 +986,9 @@ void TfrmMainQuenlar::DestroyGuiModules()
         frmEvents = nullptr;
         frmAlertBrowser = nullptr;
         frmLab = nullptr;
+        // The queue frame leaves the prescription list when it goes.
+        frmPrescriptions = nullptr;
+        frmRxDetails = nullptr;
         // The reaction frame lets go of the reaction list when the container
         // frees it, before the business objects go.
         if (frmAddAdverseDrugReaction && fCrfContext)

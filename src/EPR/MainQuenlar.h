@@ -73,6 +73,8 @@ class TDrugStopList;
 class TDrugTreatmentList;
 class TEPRDrugNarrator;
 class TAdverseDrugReactionList;
+class TfrmPrescriptions;
+class TfrmRxDetails;
 class TfrmAlertBrowser;
 class TfrmLab;
 class TfrmAddAdverseDrugReaction;
@@ -208,6 +210,9 @@ public:
     TProblemModule* ProblemModule() const { return fProblemModule.get(); }
     TfrmAlertBrowser* AlertBrowser() const { return frmAlertBrowser; }
     TfrmLab* LabFrame() const { return frmLab; }
+    // With prescriptions: the details dialog and the queue frame (cvPrescribe).
+    TfrmRxDetails* RxDetails() const { return frmRxDetails; }
+    TfrmPrescriptions* Prescriptions() const { return frmPrescriptions; }
     // The reaction list frame and the reaction wizard; null without
     // adverse drug reactions.
     TfrmAdverseDrugReactionList* DrugReactionFrame() const { return frmAdverseDrugReactionList; }
@@ -396,6 +401,8 @@ private:
     TfrmVMR* frmChronology = nullptr;              // owned by fGuiElements; placed as cvChronology
     TfrmAlertBrowser* frmAlertBrowser = nullptr;   // owned by fGuiElements; placed as cvAlert
     TfrmLab* frmLab = nullptr;                     // owned by fGuiElements; placed as cvLab
+    TfrmRxDetails* frmRxDetails = nullptr;         // owned by fGuiElements; the prescription dialog
+    TfrmPrescriptions* frmPrescriptions = nullptr; // owned by fGuiElements; placed as cvPrescribe
     TfrmAdverseDrugReactionList* frmAdverseDrugReactionList = nullptr; // fGuiElements; cvAllergy
     TfrmAddAdverseDrugReaction* frmAddAdverseDrugReaction = nullptr;   // fGuiElements; login observer
     TfrmNews* frmNews = nullptr;                   // owned by fGuiElements; placed as cvNews

@@ -55,6 +55,13 @@ public:
     const QString& Text() const { return FText; }
     void SetText(const QString& AValue) { FText = AValue; }
     TRxPrintStatus PrintStatus() const { return FPrintStatus; }
+    // The status of an unsaved prescription (a copy of a printed one is
+    // queued as not printed); a saved one changes only through the marks.
+    void SetPrintStatus(TRxPrintStatus AValue)
+    {
+        if (!IsSaved())
+            FPrintStatus = AValue;
+    }
     TDrugPack* PackInfo() const { return FPackInfo.get(); }
     // Copies the pack's data.
     void SetPackInfo(const TDrugPack* AValue);
