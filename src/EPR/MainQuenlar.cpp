@@ -39,6 +39,7 @@
 #include "EPR/Drug/EPR.Drug.Prescription.List.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "EPR/Drug/EPR.Drug.Wiring.h"
+#include "EPR/Drug/GUI/EPR.Drug.GUI.Form.DrugStart.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 #include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
 #include "EPR/Comm/GUI/EPR.Comm.GUI.Form.SelectPartner.h"
@@ -601,6 +602,14 @@ void TfrmMainQuenlar::CreateGuiModules()
         if (fWinmed3Pasienter)
             frmFindPerson->AttachProvider(fWinmed3Pasienter.get());
     }
+    if (fDrugOrdinationList) {
+        // The drug start wizard, one for the whole run; it reloads its type
+        // lists and favourites at each login.
+        frmNewDrug = fGuiElements->Add(
+            new TfrmNewDrug(this, static_cast<ISQL*>(fCrfContext.get()), fDrugModule.get(), fLog));
+        GuiStyle()->RegisterClient(frmNewDrug);
+        fCrfContext->Database()->AddLoginObserver(frmNewDrug);
+    }
     if (fLabModule && fLabModule->fLabMatrix) {
         // The lab page over the lab matrix; it hears of an opened person
         // after the matrix, which was registered with the business objects.
@@ -954,6 +963,9 @@ void TfrmMainQuenlar::DestroyGuiModules()
         frmEvents = nullptr;
         frmAlertBrowser = nullptr;
         frmLab = nullptr;
+        if (frmNewDrug && fCrfContext)
+            fCrfContext->Database()->RemoveLoginObserver(frmNewDrug);
+        frmNewDrug = nullptr;
         if (fAlertModule)
             fAlertModule->List->SetDateSelector(nullptr);
         frmFastReports = nullptr;

@@ -75,6 +75,7 @@ class TEPRDrugNarrator;
 class TAdverseDrugReactionList;
 class TfrmAlertBrowser;
 class TfrmLab;
+class TfrmNewDrug;
 struct TAlertModule;
 struct TLabModule;
 struct TLabRecordReaders;
@@ -204,6 +205,7 @@ public:
     TAlertModule* AlertModule() const { return fAlertModule.get(); }
     TfrmAlertBrowser* AlertBrowser() const { return frmAlertBrowser; }
     TfrmLab* LabFrame() const { return frmLab; }
+    TfrmNewDrug* NewDrugWizard() const { return frmNewDrug; }
     // The lab module's objects; null without the module.
     TLabModule* LabModule() const { return fLabModule.get(); }
     TLabRecordReaders* LabRecordReaders() const { return fLabRecordReaders.get(); }
@@ -387,6 +389,7 @@ private:
     TfrmVMR* frmChronology = nullptr;              // owned by fGuiElements; placed as cvChronology
     TfrmAlertBrowser* frmAlertBrowser = nullptr;   // owned by fGuiElements; placed as cvAlert
     TfrmLab* frmLab = nullptr;                     // owned by fGuiElements; placed as cvLab
+    TfrmNewDrug* frmNewDrug = nullptr;             // owned by fGuiElements; the drug start wizard
     TfrmNews* frmNews = nullptr;                   // owned by fGuiElements; placed as cvNews
     TfrmFastReport* frmFastReports = nullptr;      // owned by fGuiElements; coPrintReports
     TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports
