@@ -19,6 +19,7 @@
 #include "VMR/VMR.Drug.Entity.h"
 #include "common/CannedSql.h"
 #include "common/DrugFixtures.h"
+#include "common/GuiTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -382,6 +383,7 @@ void TestDrugWizard::searchShowsStandardList()
     QVERIFY(w.Wizard->pgNewDrug->isTabVisible(0));
     QVERIFY(!w.Wizard->pgNewDrug->isTabVisible(1));
     QCOMPARE(w.Wizard->windowTitle(), QStringLiteral("Ny ordinasjon"));
+    GrabToPng(w.Wizard.get(), QStringLiteral("drug_wizard_search"));
 }
 
 void TestDrugWizard::searchTexts_data()
@@ -544,6 +546,7 @@ void TestDrugWizard::suggestedDoses()
     QVERIFY(w.Wizard->btnNext->isEnabled());
     QCOMPARE(w.Wizard->lblDrugName->text(), QStringLiteral("Paracet tablett 500 mg"));
     QCOMPARE(w.Wizard->lblDrugDetail->text(), QStringLiteral("N02BE01 Paracetamol"));
+    GrabToPng(w.Wizard.get(), QStringLiteral("drug_wizard_detail_") + QString::number(boxes.size()));
 }
 
 void TestDrugWizard::duplicates_data()
@@ -796,6 +799,8 @@ void TestDrugWizard::weeklyTexts()
     QCOMPARE(w.Wizard->WeeklyDosingText(), text);
     w.Wizard->ValidateDetailPage();
     QCOMPARE(w.Wizard->memInstructions->toPlainText(), text);
+    if (QTest::currentDataTag() == QLatin1String("three alike and one other"))
+        GrabToPng(w.Wizard.get(), QStringLiteral("drug_wizard_weekly"));
 }
 
 void TestDrugWizard::weekWithoutHourStaysEmpty()
@@ -882,6 +887,8 @@ void TestDrugWizard::errorOrder()
     w.Wizard->ValidateDetailPage();
     QCOMPARE(w.Wizard->lblError->text(), error);
     QVERIFY(w.Wizard->panError->isVisibleTo(w.Wizard.get()));
+    if (QTest::currentDataTag() == QLatin1String("as needed in a dosette"))
+        GrabToPng(w.Wizard.get(), QStringLiteral("drug_wizard_invalid"));
     QVERIFY(!w.Wizard->btnNext->isEnabled());
 }
 
