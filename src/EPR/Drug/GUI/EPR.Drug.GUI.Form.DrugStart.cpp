@@ -42,8 +42,8 @@ const QString kNotSaved =
 
 // The pale green of a start kept from the stored treatment.
 const QColor kPaleGreen(0x98, 0xFB, 0x98);
-const int kBoxWidth = 38;
-const int kBoxGap = 6;
+const int kBoxWidth = 46;
+const int kBoxGap = 4;
 const int kBoxTop = 20;
 
 const char* const kWeekColumns[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
@@ -124,6 +124,7 @@ TfrmNewDrug::TfrmNewDrug(QWidget* AOwner, ISQL* ADatabase, IDrugModule* ADrugMod
     resize(520, 560);
     setModal(true);
     BuildControls();
+    LayoutDetails();
 
     FOrigDrugTreatment = std::make_unique<TDrugTreatment>(Now());
     FFinder = std::make_unique<TDrugFinder>(ADatabase, ALog);
@@ -443,6 +444,15 @@ void TfrmNewDrug::UpdateStyle(IGuiStyle* AStyle)
     QFont detail(AStyle->GetFontName());
     detail.setPointSize(std::max(1, name.pointSize() - 1));
     lblDrugDetail->setFont(detail);
+    QFont date(AStyle->GetFontName());
+    date.setPointSize(AStyle->GetFontSize());
+    lblDate->setFont(date);
+    LayoutDetails();
+}
+
+void TfrmNewDrug::LayoutDetails()
+{
+    // Each day caption sits on its box, one point smaller.
     for (int i = 0; i < 7; ++i) {
         QLineEdit* box = edtDose[size_t(i)];
         QLabel* day = lblDay[size_t(i)];
@@ -453,9 +463,6 @@ void TfrmNewDrug::UpdateStyle(IGuiStyle* AStyle)
         day->setGeometry(box->x() - 1, box->y() - height, box->width() + 2, height);
     }
     lblCureDays->setFont(lblDay[0]->font());
-    QFont date(AStyle->GetFontName());
-    date.setPointSize(AStyle->GetFontSize());
-    lblDate->setFont(date);
     lblDate->setMinimumWidth(lblDate->fontMetrics().horizontalAdvance(QStringLiteral("28.12.2065")) + 2);
     lblDate->setFixedHeight(edtDose[0]->height());
     const int panels = cbFast->sizeHint().height() + 2;

@@ -243,6 +243,8 @@ protected:
 private:
     void BuildControls();
     void BuildDetailPage();
+    // The day captions on their boxes, the sizes of the info panels.
+    void LayoutDetails();
     void MoveToDetails();
     void SaveDrugTreatment();
     bool LoadDrugTreatment(int ATreatId);
