@@ -217,9 +217,9 @@ void TfrmNewDrug::BuildControls()
     buttons->addWidget(btnNext);
     layout->addWidget(panButtons);
 
-    connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
-    connect(btnPrev, &QPushButton::clicked, this, [this] { btnPrevClick(); });
-    connect(pgNewDrug, &QTabWidget::currentChanged, this, [this] { ValidateCurrentPage(); });
+    connect(btnNext, &QPushButton::clicked, this, Guarded([this] { btnNextClick(); }));
+    connect(btnPrev, &QPushButton::clicked, this, Guarded([this] { btnPrevClick(); }));
+    connect(pgNewDrug, &QTabWidget::currentChanged, this, Guarded([this] { ValidateCurrentPage(); }));
 }
 
 void TfrmNewDrug::BuildDetailPage()
@@ -384,18 +384,18 @@ void TfrmNewDrug::BuildDetailPage()
 
     // Wiring: user changes of the boxes run their handlers; programmatic
     // selections run them where the wizard asks for it.
-    connect(dtpStartedAt, &QDateTimeEdit::dateTimeChanged, this, [this] { dtpStartedAtChange(); });
-    connect(cbStartFuzzy, &QComboBox::activated, this, [this] { cbStartFuzzyChange(); });
-    connect(cbFast, &QComboBox::activated, this, [this] { cbFastChange(); });
-    connect(cbPacking, &QComboBox::activated, this, [this] { cbPackingChange(); });
-    connect(spnCureDays, &QSpinBox::valueChanged, this, [this] { spnCureDaysChange(); });
-    connect(cbMoreText, &QCheckBox::toggled, this, [this] { cbMoreTextClick(); });
+    connect(dtpStartedAt, &QDateTimeEdit::dateTimeChanged, this, Guarded([this] { dtpStartedAtChange(); }));
+    connect(cbStartFuzzy, &QComboBox::activated, this, Guarded([this] { cbStartFuzzyChange(); }));
+    connect(cbFast, &QComboBox::activated, this, Guarded([this] { cbFastChange(); }));
+    connect(cbPacking, &QComboBox::activated, this, Guarded([this] { cbPackingChange(); }));
+    connect(spnCureDays, &QSpinBox::valueChanged, this, Guarded([this] { spnCureDaysChange(); }));
+    connect(cbMoreText, &QCheckBox::toggled, this, Guarded([this] { cbMoreTextClick(); }));
     for (QLineEdit* box : edtDose)
-        connect(box, &QLineEdit::textChanged, this, [this] { ValidateDetailPage(); });
-    connect(cbStartReason, &QComboBox::editTextChanged, this, [this] { ValidateDetailPage(); });
-    connect(cbStartReason, &QComboBox::activated, this, [this] { ValidateDetailPage(); });
-    connect(cbTimes, &QComboBox::currentIndexChanged, this, [this] { ValidateDetailPage(); });
-    connect(memInstructions, &QPlainTextEdit::textChanged, this, [this] { ValidateDetailPage(); });
+        connect(box, &QLineEdit::textChanged, this, Guarded([this] { ValidateDetailPage(); }));
+    connect(cbStartReason, &QComboBox::editTextChanged, this, Guarded([this] { ValidateDetailPage(); }));
+    connect(cbStartReason, &QComboBox::activated, this, Guarded([this] { ValidateDetailPage(); }));
+    connect(cbTimes, &QComboBox::currentIndexChanged, this, Guarded([this] { ValidateDetailPage(); }));
+    connect(memInstructions, &QPlainTextEdit::textChanged, this, Guarded([this] { ValidateDetailPage(); }));
     // Leaving an input validates the page; Enter moves on.
     const QList<QWidget*> inputs{dtpStartedAt, cbStartFuzzy, cbStartReason, cbFast, cbPacking,
                                  spnCureDays,  cbTimes,      memInstructions};
@@ -405,6 +405,11 @@ void TfrmNewDrug::BuildDetailPage()
         box->installEventFilter(this);
     if (cbStartReason->lineEdit())
         cbStartReason->lineEdit()->installEventFilter(this);
+}
+
+void TfrmNewDrug::GuardFailed(const std::exception& AError)
+{
+    FLogger->Add(ExceptionMessage(AError), TLogLevel::ltWarning);
 }
 
 QString TfrmNewDrug::GetNamePath() const
@@ -1188,12 +1193,16 @@ bool TfrmNewDrug::KeyPressDetail(QWidget* AInput)
 bool TfrmNewDrug::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
     auto* input = qobject_cast<QWidget*>(AWatched);
-    if (input && AEvent->type() == QEvent::FocusOut && DetailPageActive())
-        ValidateDetailPage();
-    if (input && AEvent->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(AEvent)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && input != cbTimes && KeyPressDetail(input))
-            return true;
+    try {
+        if (input && AEvent->type() == QEvent::FocusOut && DetailPageActive())
+            ValidateDetailPage();
+        if (input && AEvent->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(AEvent)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && input != cbTimes && KeyPressDetail(input))
+                return true;
+        }
+    } catch (const std::exception& e) {
+        GuardFailed(e);
     }
     return QDialog::eventFilter(AWatched, AEvent);
 }

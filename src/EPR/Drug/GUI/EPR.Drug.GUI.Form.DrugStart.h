@@ -23,6 +23,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 #include <memory>
 
 class ILog;
@@ -241,6 +242,19 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+    // A handler for a signal: a failure is shown, never passed to the
+    // event loop.
+    template <typename F> std::function<void()> Guarded(F AHandler)
+    {
+        return [this, AHandler] {
+            try {
+                AHandler();
+            } catch (const std::exception& e) {
+                GuardFailed(e);
+            }
+        };
+    }
+    void GuardFailed(const std::exception& AError);
     void BuildControls();
     void BuildDetailPage();
     // The day captions on their boxes, the sizes of the info panels.

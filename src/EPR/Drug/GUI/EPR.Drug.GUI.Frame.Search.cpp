@@ -96,12 +96,12 @@ TfrmDrugSearch::TfrmDrugSearch(QWidget* AOwner, IDrugFinder* ADrugFinder, ISQL* 
     fLCID = 1044; // Norwegian (Bokmål), the only locale of the program
     fDrugSelectionList->Add(QStringLiteral("Favoritter"), QStringLiteral("EXEC dbo.GetDrugTemplates"));
 
-    connect(btnSearch, &QToolButton::clicked, this, [this] { Search(); });
-    connect(edtSearch, &QLineEdit::textChanged, this, [this] { edtSearchChange(); });
-    connect(edtSearch, &QLineEdit::returnPressed, this, [this] { edtSearchKeyPress(Qt::Key_Return); });
-    connect(lbHits, &QListWidget::currentRowChanged, this, [this] { lbHitsClick(); });
-    connect(lbHits, &QListWidget::itemClicked, this, [this] { lbHitsClick(); });
-    connect(lbHits, &QListWidget::itemDoubleClicked, this, [this] { lbHitsDblClick(); });
+    connect(btnSearch, &QToolButton::clicked, this, Guarded([this] { Search(); }));
+    connect(edtSearch, &QLineEdit::textChanged, this, Guarded([this] { edtSearchChange(); }));
+    connect(edtSearch, &QLineEdit::returnPressed, this, Guarded([this] { edtSearchKeyPress(Qt::Key_Return); }));
+    connect(lbHits, &QListWidget::currentRowChanged, this, Guarded([this] { lbHitsClick(); }));
+    connect(lbHits, &QListWidget::itemClicked, this, Guarded([this] { lbHitsClick(); }));
+    connect(lbHits, &QListWidget::itemDoubleClicked, this, Guarded([this] { lbHitsDblClick(); }));
     lbHits->installEventFilter(this);
 }
 
@@ -135,6 +135,11 @@ void TfrmDrugSearch::UpdateStyle(IGuiStyle* AStyle)
     if (!AStyle)
         return;
     AStyle->StyleFrame(this);
+}
+
+void TfrmDrugSearch::GuardFailed(const std::exception& AError)
+{
+    fLog->SilentWarning(ExceptionMessage(AError));
 }
 
 QString TfrmDrugSearch::GetNamePath() const
@@ -339,7 +344,11 @@ bool TfrmDrugSearch::eventFilter(QObject* AWatched, QEvent* AEvent)
     if (AWatched == lbHits && AEvent->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(AEvent)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            lbHitsKeyPress(key);
+            try {
+                lbHitsKeyPress(key);
+            } catch (const std::exception& e) {
+                GuardFailed(e);
+            }
             return true;
         }
     }

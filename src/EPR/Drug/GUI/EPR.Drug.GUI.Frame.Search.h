@@ -125,6 +125,19 @@ protected:
     bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
+    // A handler for a signal: a failure is shown, never passed to the
+    // event loop.
+    template <typename F> std::function<void()> Guarded(F AHandler)
+    {
+        return [this, AHandler] {
+            try {
+                AHandler();
+            } catch (const std::exception& e) {
+                GuardFailed(e);
+            }
+        };
+    }
+    void GuardFailed(const std::exception& AError);
     class THit;
     // Refills lbHits from the objects of AList.
     void ShowObjects(const std::vector<std::unique_ptr<THit>>& AList);
