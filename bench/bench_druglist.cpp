@@ -39,6 +39,7 @@
 #include "BenchBareStatements.h"
 #include "BenchCountingSql.h"
 #include "BenchDrugPatients.h"
+#include "BenchDrugRegister.h"
 #include "BenchLibpq.h"
 #include "EPR/Drug/EPR.Drug.DrugFinder.h"
 #include "EPR/Drug/EPR.Drug.Pause.h"
@@ -57,28 +58,6 @@ namespace {
 constexpr int kOpenRounds = 15;
 constexpr int kSearchRounds = 21;
 
-// The register: names of three syllables from the first two lists and an
-// ending, in five forms and two strengths; ATC codes made up from the
-// name. Two packs of each drug.
-const char* const kGenerateRegister[] = {
-    "INSERT INTO fest.Drug (ATC, DrugName, DrugForm, Strength, StrengthUnit, SubstanceName, "
-    "DrugNameFormStrength, DoseUnit) "
-    "SELECT substr('ABCDGHJLMNPRSV', 1 + n % 14, 1) || lpad(CAST(1 + (n / 14) % 20 AS text), 2, '0') "
-    "|| chr(65 + (n / 280) % 4) || chr(65 + n % 5) || lpad(CAST(1 + (n / 5) % 30 AS text), 2, '0'), name, "
-    "(ARRAY['tablett', 'kapsel', 'mikstur', 'depottablett', 'injeksjonsvæske'])[1 + r % 5], "
-    "(ARRAY[10, 20])[1 + r / 5], (ARRAY['mg', 'mg', 'mg/ml', 'mg', 'mg/ml'])[1 + r % 5], "
-    "initcap(substance), name || ' ' || (ARRAY['tab', 'kaps', 'mikst', 'depottab', 'inj'])[1 + r % 5] || ' ' "
-    "|| (ARRAY[10, 20])[1 + r / 5] || ' ' || (ARRAY['mg', 'mg', 'mg/ml', 'mg', 'mg/ml'])[1 + r % 5] "
-    "|| ' (bench)', (ARRAY['tablett', 'kapsel', 'ml', 'tablett', 'ml'])[1 + r % 5] "
-    "FROM (SELECT i AS n, i % 3888 AS k, i / 3888 AS r FROM generate_series(0, 24999) i) g, "
-    "LATERAL (SELECT initcap((ARRAY['al','bo','ce','da','el','fa','ge','hi','ka','lo','me','na','or','pe','ra',"
-    "'si','to','ve'])[1 + k % 18] || (ARRAY['al','bo','ce','da','el','fa','ge','hi','ka','lo','me','na','or',"
-    "'pe','ra','si','to','ve'])[1 + (k / 18) % 18] || (ARRAY['lina','ran','texo','vel','dolin','mar','pinex',"
-    "'zol','bit','sen','kum','tra'])[1 + k / 324]) AS name, "
-    "(ARRAY['al','bo','ce','da','el','fa','ge','hi','ka','lo','me','na','or','pe','ra','si','to','ve'])"
-    "[1 + k % 18] || 'substans' AS substance) x",
-};
-
 // 75,000 drugs more (150,000 packs) that none of the texts finds: names of
 // the letters q, u, w, x, y, z and o only, codes beginning with Z.
 const char* const kGrowRegister[] = {
@@ -92,28 +71,10 @@ const char* const kGrowRegister[] = {
     "|| (ARRAY['zyq','wux','oxy','quz','yow','xoz','uwy','qoz','wyz','zoq'])[1 + k / 100]) AS name) x",
 };
 
-const char* const kPacks =
-    "INSERT INTO fest.Pack (DrugId, ItemNumber, PackSize, PackSizeUnit) "
-    "SELECT d.DrugId, 'B' || d.DrugId || '-' || s, s, 'stk' FROM fest.Drug d, (VALUES (30), (100)) v(s) "
-    "WHERE d.DrugNameFormStrength LIKE '% (bench)' "
-    "AND NOT EXISTS (SELECT 1 FROM fest.Pack p WHERE p.DrugId = d.DrugId)";
-
 const char* const kVacuum[] = {
     "VACUUM ANALYZE dbo.DrugTreatment", "VACUUM ANALYZE dbo.DrugPause", "VACUUM ANALYZE dbo.Person",
     "VACUUM ANALYZE dbo.StudCase",      "VACUUM ANALYZE dbo.ClinRelation", "VACUUM ANALYZE fest.Drug",
     "VACUUM ANALYZE fest.Pack",
-};
-
-// The texts searched for, with the strength typed after them (0: none).
-struct TSearchText
-{
-    const char* Text;
-    double Strength;
-};
-const TSearchText kTexts[] = {
-    {"Alb", 0},     {"Cedal", 0},    {"Kalora", 0},   {"Mevetex", 0},   {"Bocepine", 0}, {"pera", 0},
-    {"N0", 0},      {"C05", 0},      {"a10ab", 0},    {"elin", 0},      {"orsi", 0},     {"Cedal", 20},
-    {"Fahikum", 10},
 };
 
 // The program's search: the finder's PopulateDrugList, as the search frame

@@ -41,6 +41,7 @@
 #include "EPR/Drug/EPR.Drug.Prescription.List.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "EPR/Drug/EPR.Drug.Wiring.h"
+#include "EPR/Drug/GUI/EPR.Drug.GUI.Form.DrugStart.h"
 #include "EPR/Drug/GUI/EPR.Drug.GUI.Form.Prescription.h"
 #include "EPR/Drug/GUI/EPR.Drug.GUI.Frame.PrescriptionList.h"
 #include "EPR/Problem/EPR.Problem.Wiring.h"
@@ -610,6 +611,13 @@ void TfrmMainQuenlar::CreateGuiModules()
         if (fWinmed3Pasienter)
             frmFindPerson->AttachProvider(fWinmed3Pasienter.get());
     }
+    if (fDrugOrdinationList) {
+        // The drug start wizard, one for the whole run; the drug list frame
+        // passes each login on to it.
+        frmNewDrug = fGuiElements->Add(
+            new TfrmNewDrug(this, static_cast<ISQL*>(fCrfContext.get()), fDrugModule.get(), fLog));
+        GuiStyle()->RegisterClient(frmNewDrug);
+    }
     if (fDrugOrdinationList && fDrugPrescriptionList) {
         // The prescription dialog and the open patient's prescription queue
         // ("Resept"), to which the drug list hands its treatments.
@@ -986,6 +994,7 @@ void TfrmMainQuenlar::DestroyGuiModules()
         frmEvents = nullptr;
         frmAlertBrowser = nullptr;
         frmLab = nullptr;
+        frmNewDrug = nullptr;
         // The queue frame leaves the prescription list when it goes.
         frmPrescriptions = nullptr;
         frmRxDetails = nullptr;

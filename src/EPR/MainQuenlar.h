@@ -77,6 +77,7 @@ class TfrmPrescriptions;
 class TfrmRxDetails;
 class TfrmAlertBrowser;
 class TfrmLab;
+class TfrmNewDrug;
 class TfrmAddAdverseDrugReaction;
 class TfrmAdverseDrugReactionList;
 struct TAlertModule;
@@ -210,6 +211,7 @@ public:
     TProblemModule* ProblemModule() const { return fProblemModule.get(); }
     TfrmAlertBrowser* AlertBrowser() const { return frmAlertBrowser; }
     TfrmLab* LabFrame() const { return frmLab; }
+    TfrmNewDrug* NewDrugWizard() const { return frmNewDrug; }
     // With prescriptions: the details dialog and the queue frame (cvPrescribe).
     TfrmRxDetails* RxDetails() const { return frmRxDetails; }
     TfrmPrescriptions* Prescriptions() const { return frmPrescriptions; }
@@ -401,6 +403,7 @@ private:
     TfrmVMR* frmChronology = nullptr;              // owned by fGuiElements; placed as cvChronology
     TfrmAlertBrowser* frmAlertBrowser = nullptr;   // owned by fGuiElements; placed as cvAlert
     TfrmLab* frmLab = nullptr;                     // owned by fGuiElements; placed as cvLab
+    TfrmNewDrug* frmNewDrug = nullptr;             // owned by fGuiElements; the drug start wizard
     TfrmRxDetails* frmRxDetails = nullptr;         // owned by fGuiElements; the prescription dialog
     TfrmPrescriptions* frmPrescriptions = nullptr; // owned by fGuiElements; placed as cvPrescribe
     TfrmAdverseDrugReactionList* frmAdverseDrugReactionList = nullptr; // fGuiElements; cvAllergy
