@@ -39,6 +39,9 @@
 #include "EPR/Drug/EPR.Drug.Prescription.List.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "EPR/Drug/EPR.Drug.Wiring.h"
+#include "EPR/Drug/GUI/EPR.Drug.GUI.Form.DrugStop.h"
+#include "EPR/Drug/GUI/EPR.Drug.GUI.Frame.OrdinationList.h"
+#include "EPR/Drug/GUI/EPR.Drug.GUI.Wiring.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 #include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
 #include "EPR/Comm/GUI/EPR.Comm.GUI.Form.SelectPartner.h"
@@ -601,6 +604,18 @@ void TfrmMainQuenlar::CreateGuiModules()
         if (fWinmed3Pasienter)
             frmFindPerson->AttachProvider(fWinmed3Pasienter.get());
     }
+    if (fDrugOrdinationList) {
+        // The drug page: the stop dialog, then the drug list. The start
+        // wizard, the prescription queue and the reaction wizard join it
+        // where they exist; without them their actions stay disabled.
+        frmStopDrug = fGuiElements->Add(new TfrmStopDrug(this));
+        GuiStyle()->RegisterClient(frmStopDrug);
+        frmDrug = fGuiElements->Add(CreateDrugFrame(
+            this, fCrfContext->User(), fCrfContext->ActiveCase(), fDrugModule.get(), fDrugFinder.get(),
+            fDrugOrdinationList.get(), nullptr, this, fDrugNarrator.get(), fNoteClipboard.get(),
+            static_cast<ISQL*>(fCrfContext.get()), fSettings.get(), fLog, nullptr, frmStopDrug));
+        PrepareGuiModule(frmDrug, TEprViewerClass::cvDrug);
+    }
     if (fLabModule && fLabModule->fLabMatrix) {
         // The lab page over the lab matrix; it hears of an opened person
         // after the matrix, which was registered with the business objects.
@@ -954,6 +969,10 @@ void TfrmMainQuenlar::DestroyGuiModules()
         frmEvents = nullptr;
         frmAlertBrowser = nullptr;
         frmLab = nullptr;
+        // The drug list lets go of the treatment list when the container
+        // frees it (its teardown hook), before the lists go.
+        frmDrug = nullptr;
+        frmStopDrug = nullptr;
         if (fAlertModule)
             fAlertModule->List->SetDateSelector(nullptr);
         frmFastReports = nullptr;

@@ -74,7 +74,9 @@ class TDrugTreatmentList;
 class TEPRDrugNarrator;
 class TAdverseDrugReactionList;
 class TfrmAlertBrowser;
+class TfrmDrug;
 class TfrmLab;
+class TfrmStopDrug;
 struct TAlertModule;
 struct TLabModule;
 struct TLabRecordReaders;
@@ -204,6 +206,7 @@ public:
     TAlertModule* AlertModule() const { return fAlertModule.get(); }
     TfrmAlertBrowser* AlertBrowser() const { return frmAlertBrowser; }
     TfrmLab* LabFrame() const { return frmLab; }
+    TfrmDrug* DrugFrame() const { return frmDrug; }
     // The lab module's objects; null without the module.
     TLabModule* LabModule() const { return fLabModule.get(); }
     TLabRecordReaders* LabRecordReaders() const { return fLabRecordReaders.get(); }
@@ -387,6 +390,8 @@ private:
     TfrmVMR* frmChronology = nullptr;              // owned by fGuiElements; placed as cvChronology
     TfrmAlertBrowser* frmAlertBrowser = nullptr;   // owned by fGuiElements; placed as cvAlert
     TfrmLab* frmLab = nullptr;                     // owned by fGuiElements; placed as cvLab
+    TfrmStopDrug* frmStopDrug = nullptr;           // owned by fGuiElements; the drug list's stop dialog
+    TfrmDrug* frmDrug = nullptr;                   // owned by fGuiElements; placed as cvDrug
     TfrmNews* frmNews = nullptr;                   // owned by fGuiElements; placed as cvNews
     TfrmFastReport* frmFastReports = nullptr;      // owned by fGuiElements; coPrintReports
     TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports
