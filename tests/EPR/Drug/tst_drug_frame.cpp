@@ -416,6 +416,7 @@ private Q_SLOTS:
     void infoButtonOpensAddress();
     void f5DoesNothing();
     void dropsRefused();
+    void narrowPaneKeepsCaptions();
     void loginReachesWizard();
     void stopTimes_data();
     void stopTimes();
@@ -580,7 +581,7 @@ void TestDrugFrame::filterPanelAndHeader()
     QVERIFY(f->panFilter->isVisible());
     QTRY_VERIFY(f->edtFilter->hasFocus());
     QCOMPARE(f->lblCount->text(), QStringLiteral("n = 3"));
-    QTest::keyClicks(f->edtFilter, QStringLiteral("para"));
+    QTest::keyClicks(f->edtFilter, QStringLiteral("PARAc"));
     QCOMPARE(f->lblCount->text(), QStringLiteral("n = 1 av 3"));
     QCOMPARE(f->panTitle->palette().color(QPalette::Window), QColor(0xFF, 0xA5, 0x00));
     QCOMPARE(f->hdrBlue->palette().color(QPalette::WindowText), QColor(Qt::black));
@@ -885,6 +886,26 @@ void TestDrugFrame::dropsRefused()
     QVERIFY(!world.Frame->acceptDrops());
     QVERIFY(!world.Frame->ListView()->acceptDrops());
     QVERIFY(!world.Frame->ListView()->viewport()->acceptDrops());
+}
+
+void TestDrugFrame::narrowPaneKeepsCaptions()
+{
+    // In a side pane the check boxes stand one above the other and the red
+    // panel's text wraps; nothing is cut.
+    TWorld world({Row(1, "Paracet", "N02BE01", 0)});
+    TfrmDrug* f = world.Frame.get();
+    for (int width : {600, 230}) {
+        f->resize(width, 500);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+        QCoreApplication::processEvents();
+        for (QWidget* caption : std::initializer_list<QWidget*>{f->cbShowAll, f->cbSimple})
+            QVERIFY2(caption->width() >= caption->sizeHint().width() &&
+                         caption->geometry().right() <= f->panChecks->width(),
+                     qPrintable(QStringLiteral("%1 at %2").arg(caption->objectName()).arg(width)));
+        QVERIFY(f->lblUnsigned->height() >= f->lblUnsigned->heightForWidth(f->lblUnsigned->width()));
+        QCOMPARE(f->cbShowAll->y() < f->cbSimple->y(), width < 300);
+    }
 }
 
 void TestDrugFrame::loginReachesWizard()

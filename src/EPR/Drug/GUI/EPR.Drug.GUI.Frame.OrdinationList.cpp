@@ -24,6 +24,7 @@
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -128,6 +129,8 @@ TfrmDrug::TfrmDrug(QWidget* AOwner, ICRFActiveUser* AUser, IActiveStudyCase* ASt
     setAcceptDrops(false);
     FListView->Prepare(FListView->parentWidget(), TAlign::alClient);
     FListView->SetList(FDrugList);
+    // The filter is matched in lower case, whatever the user types.
+    FListView->SetFilterCase(TFilterCase::fcLower);
     FListView->setAcceptDrops(false);
     FListView->viewport()->setAcceptDrops(false);
     FListView->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -303,6 +306,7 @@ void TfrmDrug::BuildComponents()
     QFont bold = lblUnsigned->font();
     bold.setBold(true);
     lblUnsigned->setFont(bold);
+    lblUnsigned->setWordWrap(true);
     unsignedRow->addWidget(lblUnsigned);
     SetWidgetBackground(panUnsignedDrugs, kUnsignedPanel);
     SetWidgetFontColor(lblUnsigned, kUnsignedText);
@@ -377,6 +381,29 @@ void TfrmDrug::UpdateStyle(IGuiStyle* AStyle)
     lblFilter->setFont(font());
     edtFilter->setFont(font());
     FListView->UpdateStyle(AStyle);
+    FCheckRowHeight = panChecks->maximumHeight();
+    ArrangeChecks();
+}
+
+void TfrmDrug::resizeEvent(QResizeEvent* AEvent)
+{
+    QWidget::resizeEvent(AEvent);
+    ArrangeChecks();
+}
+
+void TfrmDrug::ArrangeChecks()
+{
+    // In a narrow pane the two check boxes stand one above the other, so
+    // that neither caption is cut.
+    auto* box = qobject_cast<QBoxLayout*>(panChecks->layout());
+    const QMargins margins = box->contentsMargins();
+    const int needed = cbShowAll->sizeHint().width() + cbSimple->sizeHint().width() + box->spacing() +
+                       margins.left() + margins.right() + 12;
+    const bool stacked = width() < needed;
+    const int row = FCheckRowHeight > 0 ? FCheckRowHeight : panChecks->sizeHint().height();
+    box->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    cbSimple->setLayoutDirection(Qt::LeftToRight);
+    panChecks->setFixedHeight(stacked ? 2 * row - margins.top() : row);
 }
 
 void TfrmDrug::FocusHere()

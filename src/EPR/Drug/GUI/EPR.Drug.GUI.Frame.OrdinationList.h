@@ -190,8 +190,13 @@ public:
     QAction* actCopyDrugList = nullptr;
     QAction* actUpdate = nullptr;
 
+protected:
+    void resizeEvent(QResizeEvent* AEvent) override;
+
 private:
     void BuildActions();
+    // One row of check boxes, or two in a narrow pane.
+    void ArrangeChecks();
     void BuildComponents();
     // Runs ABody; a failure is shown with its message at warning level (a
     // cancel silently), so that nothing leaves the action.
@@ -229,6 +234,7 @@ private:
     bool FUsable = false;
     bool FTornDown = false;
     int FUnsignedTreatment = 0;
+    int FCheckRowHeight = 0;
     TObjectListView* FListView = nullptr;
     IGuiStyle* FColorScheme = nullptr;
     // The form's captions, shown again while nothing is selected.
