@@ -45,6 +45,9 @@
 #include "EPR/Drug/GUI/EPR.Drug.GUI.Form.Prescription.h"
 #include "EPR/Drug/GUI/EPR.Drug.GUI.Frame.PrescriptionList.h"
 #include "EPR/Problem/EPR.Problem.Wiring.h"
+#include "EPR/Drug/GUI/EPR.Drug.GUI.Form.DrugStop.h"
+#include "EPR/Drug/GUI/EPR.Drug.GUI.Frame.OrdinationList.h"
+#include "EPR/Drug/GUI/EPR.Drug.GUI.Wiring.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 #include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
 #include "EPR/Comm/GUI/EPR.Comm.GUI.Form.SelectPartner.h"
@@ -612,33 +615,47 @@ void TfrmMainQuenlar::CreateGuiModules()
             frmFindPerson->AttachProvider(fWinmed3Pasienter.get());
     }
     if (fDrugOrdinationList) {
-        // The drug start wizard, one for the whole run; the drug list frame
-        // passes each login on to it.
+        // The drug page: the start wizard and the stop dialog, one each for
+        // the whole run; the drug list frame passes each login on to the
+        // wizard.
         frmNewDrug = fGuiElements->Add(
             new TfrmNewDrug(this, static_cast<ISQL*>(fCrfContext.get()), fDrugModule.get(), fLog));
         GuiStyle()->RegisterClient(frmNewDrug);
-    }
-    if (fDrugOrdinationList && fDrugPrescriptionList) {
-        // The prescription dialog and the open patient's prescription queue
-        // ("Resept"), to which the drug list hands its treatments.
-        frmRxDetails = fGuiElements->Add(new TfrmRxDetails(this, static_cast<ISQL*>(fCrfContext.get()), fLog));
-        GuiStyle()->RegisterClient(frmRxDetails);
-        frmPrescriptions = fGuiElements->Add(new TfrmPrescriptions(this, fCrfContext->ActiveCase(), frmRxDetails,
-                                                                   fDrugPrescriptionList.get(),
-                                                                   static_cast<ISQL*>(fCrfContext.get()), fLog));
-        PrepareGuiModule(frmPrescriptions, TEprViewerClass::cvPrescribe);
-    }
-    if (fDrugReactionList) {
-        // The reactions on the drug page's "Bivirkning", and the one wizard
-        // that registers and changes them (its scales are read at login).
-        ISQL* sql = static_cast<ISQL*>(fCrfContext.get());
-        frmAdverseDrugReactionList =
-            fGuiElements->Add(new TfrmAdverseDrugReactionList(this, fDrugReactionList.get(), sql, fLog));
-        PrepareGuiModule(frmAdverseDrugReactionList, TEprViewerClass::cvAllergy);
-        frmAddAdverseDrugReaction =
-            fGuiElements->Add(new TfrmAddAdverseDrugReaction(this, fDrugReactionList.get(), sql, fLog));
-        PrepareGuiModule(frmAddAdverseDrugReaction, TEprViewerClass::cvNone);
-        frmAdverseDrugReactionList->SetAdrWizard(frmAddAdverseDrugReaction);
+        frmStopDrug = fGuiElements->Add(new TfrmStopDrug(this));
+        GuiStyle()->RegisterClient(frmStopDrug);
+        if (fDrugPrescriptionList) {
+            // The prescription dialog and the open patient's prescription
+            // queue ("Resept"), to which the drug list hands its treatments.
+            frmRxDetails =
+                fGuiElements->Add(new TfrmRxDetails(this, static_cast<ISQL*>(fCrfContext.get()), fLog));
+            GuiStyle()->RegisterClient(frmRxDetails);
+            frmPrescriptions = fGuiElements->Add(
+                new TfrmPrescriptions(this, fCrfContext->ActiveCase(), frmRxDetails, fDrugPrescriptionList.get(),
+                                      static_cast<ISQL*>(fCrfContext.get()), fLog));
+            PrepareGuiModule(frmPrescriptions, TEprViewerClass::cvPrescribe);
+        }
+        // The drug list ("I bruk").
+        frmDrug = fGuiElements->Add(CreateDrugFrame(
+            this, fCrfContext->User(), fCrfContext->ActiveCase(), fDrugModule.get(), fDrugFinder.get(),
+            fDrugOrdinationList.get(), frmPrescriptions, this, fDrugNarrator.get(), fNoteClipboard.get(),
+            static_cast<ISQL*>(fCrfContext.get()), fSettings.get(), fLog, frmNewDrug, frmStopDrug));
+        PrepareGuiModule(frmDrug, TEprViewerClass::cvDrug);
+        if (fDrugReactionList) {
+            // The reactions on "Bivirkning", and the one wizard that
+            // registers and changes them (its scales are read at login); the
+            // drug list registers a reaction for a treatment through it.
+            ISQL* sql = static_cast<ISQL*>(fCrfContext.get());
+            frmAdverseDrugReactionList =
+                fGuiElements->Add(new TfrmAdverseDrugReactionList(this, fDrugReactionList.get(), sql, fLog));
+            PrepareGuiModule(frmAdverseDrugReactionList, TEprViewerClass::cvAllergy);
+            frmAddAdverseDrugReaction =
+                fGuiElements->Add(new TfrmAddAdverseDrugReaction(this, fDrugReactionList.get(), sql, fLog));
+            PrepareGuiModule(frmAddAdverseDrugReaction, TEprViewerClass::cvNone);
+            frmAdverseDrugReactionList->SetAdrWizard(frmAddAdverseDrugReaction);
+            frmDrug->OnAddAdverseDrugReaction = [wizard = frmAddAdverseDrugReaction](IDrugTreatment* ATreatment) {
+                wizard->AddForDrugTreatment(ATreatment);
+            };
+        }
     }
     if (fLabModule && fLabModule->fLabMatrix) {
         // The lab page over the lab matrix; it hears of an opened person
@@ -994,6 +1011,10 @@ void TfrmMainQuenlar::DestroyGuiModules()
         frmEvents = nullptr;
         frmAlertBrowser = nullptr;
         frmLab = nullptr;
+        // The drug list lets go of the treatment list when the container
+        // frees it (its teardown hook), before the lists go.
+        frmDrug = nullptr;
+        frmStopDrug = nullptr;
         frmNewDrug = nullptr;
         // The queue frame leaves the prescription list when it goes.
         frmPrescriptions = nullptr;

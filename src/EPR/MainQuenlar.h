@@ -76,10 +76,12 @@ class TAdverseDrugReactionList;
 class TfrmPrescriptions;
 class TfrmRxDetails;
 class TfrmAlertBrowser;
+class TfrmDrug;
 class TfrmLab;
 class TfrmNewDrug;
 class TfrmAddAdverseDrugReaction;
 class TfrmAdverseDrugReactionList;
+class TfrmStopDrug;
 struct TAlertModule;
 struct TProblemModule;
 struct TLabModule;
@@ -219,6 +221,7 @@ public:
     // adverse drug reactions.
     TfrmAdverseDrugReactionList* DrugReactionFrame() const { return frmAdverseDrugReactionList; }
     TfrmAddAdverseDrugReaction* DrugReactionWizard() const { return frmAddAdverseDrugReaction; }
+    TfrmDrug* DrugFrame() const { return frmDrug; }
     // The lab module's objects; null without the module.
     TLabModule* LabModule() const { return fLabModule.get(); }
     TLabRecordReaders* LabRecordReaders() const { return fLabRecordReaders.get(); }
@@ -408,6 +411,8 @@ private:
     TfrmPrescriptions* frmPrescriptions = nullptr; // owned by fGuiElements; placed as cvPrescribe
     TfrmAdverseDrugReactionList* frmAdverseDrugReactionList = nullptr; // fGuiElements; cvAllergy
     TfrmAddAdverseDrugReaction* frmAddAdverseDrugReaction = nullptr;   // fGuiElements; login observer
+    TfrmStopDrug* frmStopDrug = nullptr;           // owned by fGuiElements; the drug list's stop dialog
+    TfrmDrug* frmDrug = nullptr;                   // owned by fGuiElements; placed as cvDrug
     TfrmNews* frmNews = nullptr;                   // owned by fGuiElements; placed as cvNews
     TfrmFastReport* frmFastReports = nullptr;      // owned by fGuiElements; coPrintReports
     TfrmReportTree* frmReportTree = nullptr;       // owned by fGuiElements; placed as cvReports

@@ -493,13 +493,14 @@ private Q_SLOTS:
             for (const QString& sql : std::as_const(statements)) {
                 QVERIFY2(THtmlTableProducer::IsAllowedStatement(sql), qPrintable(sql));
                 // Shipped reports take only the study, the open patient,
-                // the form shown in the form input frame and the lines the
-                // case list shows.
+                // the form shown in the form input frame, the lines the
+                // case list shows and the drug list narrator's rows.
                 for (const QString& marker : ReplaceParameterMarkers(sql).Names)
                     QVERIFY2(marker == QStringLiteral("Session.StudyId") ||
                                  marker == QStringLiteral("Patient.PersonId") ||
                                  marker == QStringLiteral("Form.ClinFormId") ||
-                                 marker == QStringLiteral("CaseList.Rows"),
+                                 marker == QStringLiteral("CaseList.Rows") ||
+                                 marker == QStringLiteral("DrugList.HtmlRowset"),
                              qPrintable(marker));
             }
         }
