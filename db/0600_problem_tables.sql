@@ -35,10 +35,10 @@ CREATE TABLE dbo.MetaNomItem (
   ItemName text NOT NULL CHECK (trim(ItemName) <> ''),
   PRIMARY KEY (ListId, ItemCode)
 );
--- Code prefixes ("E11" finds E11, E110, E119, ...).
-CREATE INDEX metanomitem_code_prefix_idx ON dbo.MetaNomItem (ListId, ItemCode text_pattern_ops);
--- Words anywhere in a name.
-CREATE INDEX metanomitem_name_trgm_idx ON dbo.MetaNomItem USING gin (ItemName public.gin_trgm_ops);
+-- Code prefixes ("E11" finds E11, E110, E119, ...), letter case ignored.
+CREATE INDEX metanomitem_code_prefix_idx ON dbo.MetaNomItem (ListId, (upper(ItemCode)) text_pattern_ops);
+-- Words anywhere in a name, letter case ignored.
+CREATE INDEX metanomitem_name_trgm_idx ON dbo.MetaNomItem USING gin (lower(ItemName) public.gin_trgm_ops);
 
 -- A chapter or block header of a list: a code prefix and its name
 -- ("E1" Diabetes mellitus, "E11" Diabetes type 2).
