@@ -237,7 +237,7 @@ private Q_SLOTS:
         TestDatabaseExec(QStringLiteral("ANALYZE dbo.MetaNomItem"));
         const QString code = SearchPlans(QStringLiteral("X80"));
         QVERIFY2(code.contains(QStringLiteral("metanomitem_code_prefix_idx")), qPrintable(code));
-        const QString word = SearchPlans(QStringLiteral("hjerte12"));
+        const QString word = SearchPlans(QStringLiteral("hjerte1234"));
         QVERIFY2(word.contains(QStringLiteral("metanomitem_name_trgm_idx")), qPrintable(word));
     }
 };

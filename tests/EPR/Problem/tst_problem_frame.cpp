@@ -127,10 +127,10 @@ struct TWorld
                 rows << QVariantList{p.Id,
                                      p.Code,
                                      p.Name,
-                                     QVariant::fromValue(EncodeDate(2024, 1, 2)),
+                                     QVariant(EncodeDate(2024, 1, 2).ToQDateTime()),
                                      p.Summary,
                                      4,
-                                     p.Debut.Value > 0 ? QVariant::fromValue(p.Debut) : QVariant(),
+                                     p.Debut.Value > 0 ? QVariant(p.Debut.ToQDateTime()) : QVariant(),
                                      0,
                                      p.Type,
                                      ""};
@@ -226,6 +226,7 @@ private Q_SLOTS:
     void PastProblemsOnlyWithShowAll()
     {
         TWorld world;
+        QVERIFY2(world.List->Count() == 3, qPrintable(world.Log.Lines().join('\n')));
         QCOMPARE(world.ShownCodes(), (QStringList{"E119", "I10"}));
         world.Frame->cbShowAll->click();
         QCOMPARE(world.ShownCodes(), (QStringList{"E119", "I10", "K21"}));

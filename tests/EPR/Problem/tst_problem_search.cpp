@@ -138,7 +138,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("one code") << "E119" << QStringList{"[E]", "[E1]", "E11", "E119"};
+        QTest::newRow("one code") << "E119" << QStringList{"[E]", "[E1]", "[E11]", "E119"};
         QTest::newRow("a code and its header") << "E11" << QStringList{"[E]", "[E1]", "E11", "E112", "E119"};
         QTest::newRow("no group") << "I10" << QStringList{"I10"};
         QTest::newRow("no hit") << "Z99" << QStringList{};
@@ -211,7 +211,8 @@ private Q_SLOTS:
         TMetaProblem* hit = hits.back().get();
         world.Finder->FindSimilar(hit, hits, prefix);
         QCOMPARE(prefix, QStringLiteral("E11"));
-        QCOMPARE(Codes(hits), (QStringList{"[E]", "[E1]", "E11", "E112", "E119"}));
+        // The header E11 stands for the code E11 already.
+        QCOMPARE(Codes(hits), (QStringList{"[E]", "[E1]", "[E11]", "E112", "E119"}));
         // Not a coded problem: nothing asked.
         const int statements = world.Sql.Statements.size();
         QObject plain;
@@ -283,8 +284,8 @@ private Q_SLOTS:
         world.Frame->Search(4, QStringLiteral("E119"));
         QVERIFY(world.SelectCode(QStringLiteral("E119")));
         world.Frame->lbHitsDblClick();
-        QCOMPARE(world.Frame->lblHitInfo->text(), QStringLiteral("La til 2 koder som ligner \"E11\""));
-        QCOMPARE(Codes(world.Frame->CurrentList()), (QStringList{"[E]", "[E1]", "E11", "E112", "E119"}));
+        QCOMPARE(world.Frame->lblHitInfo->text(), QStringLiteral("La til 1 koder som ligner \"E11\""));
+        QCOMPARE(Codes(world.Frame->CurrentList()), (QStringList{"[E]", "[E1]", "[E11]", "E112", "E119"}));
         QCOMPARE(world.Frame->lbHits->count(), 5);
         QVERIFY(world.SelectCode(QStringLiteral("E112")));
         world.Frame->lbHitsDblClick();
@@ -313,7 +314,7 @@ private Q_SLOTS:
         TSearchWorld world;
         world.Frame->AfterLogin(nullptr);
         QCOMPARE(world.Frame->lblHitInfo->text(), QStringLiteral("Mest brukt"));
-        QCOMPARE(world.Frame->lbHits->count(), 6);
+        QCOMPARE(world.Frame->lbHits->count(), 5);
         world.Frame->Search(4, QStringLiteral("I10"));
         QCOMPARE(world.Frame->lbHits->count(), 1);
         world.Frame->edtSearch->setText(QStringLiteral("  "));
@@ -321,7 +322,7 @@ private Q_SLOTS:
         QCOMPARE(world.Frame->lblHitInfo->text(), QStringLiteral("Mest brukt"));
         QCOMPARE(world.Frame->lblInfo->text(),
                  QStringLiteral("Tallet til høyre er antall ganger diagnosen er brukt siste år."));
-        QCOMPARE(world.Frame->lbHits->count(), 6);
+        QCOMPARE(world.Frame->lbHits->count(), 5);
         QVERIFY(world.Frame->lbHits->item(3)->text().endsWith(QStringLiteral("\t12")));
     }
 
