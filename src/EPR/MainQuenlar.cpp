@@ -39,6 +39,7 @@
 #include "EPR/Drug/EPR.Drug.Prescription.List.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "EPR/Drug/EPR.Drug.Wiring.h"
+#include "EPR/Problem/EPR.Problem.Wiring.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 #include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
 #include "EPR/Comm/GUI/EPR.Comm.GUI.Form.SelectPartner.h"
@@ -384,6 +385,10 @@ void TfrmMainQuenlar::CreateBusinessObjects()
             // The regional web service ("KessomLabReader").
             IncludeKessomLabReader(ALab, fCrfContext.get(), fSettings.get(), this, fLog);
         });
+    // Problems: the open patient's problem list, its narrator ("Problems")
+    // and the own database's reader ("ProblemReader").
+    if (fQuenlarConfig->IncludeProblemModule())
+        fProblemModule = IncludeProblemModule(fCrfContext.get(), fLog);
     fCrfContext->RegisterObject(QStringLiteral("ColorScheme"), GuiStyle());
     fCrfContext->RegisterObject(QStringLiteral("MainForm"), this);
     fCrfContext->ActiveCase()->AddObserver(this);
@@ -777,6 +782,7 @@ void TfrmMainQuenlar::RegisterObjects()
         // The tree hands the objects out in the order they were registered,
         // so the readers and targets are attached in a fixed order.
         AttachLabReaders(fLabModule.get(), fCrfContext.get(), fLog);
+        AttachProblemReaders(fProblemModule.get(), fCrfContext.get(), fLog);
         for (ICommandTarget* target : fCrfContext->GetAllImplementors<ICommandTarget>()) {
             target->RegisterCommands(fCommandMediator.get());
             fLog->SilentSuccessFmt(QStringLiteral("CommandTarget %s attached"), {ClassName(target)});
@@ -1062,6 +1068,7 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         DestroyDrugReactionList(fCrfContext.get(), fDrugReactionList);
         DestroyDrugBusinessObjects(fCrfContext.get(), {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList,
                                                        fDrugStopList, fDrugNarrator, &fDrugPrescriptionList});
+        DestroyProblemModule(fProblemModule, fCrfContext.get());
         if (fCrfContext)
             fCrfContext->ActiveCase()->RemoveObserver(fCrfInputForm.get());
         if (fCrfInputFormExpressionParser)

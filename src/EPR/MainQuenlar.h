@@ -76,6 +76,7 @@ class TAdverseDrugReactionList;
 class TfrmAlertBrowser;
 class TfrmLab;
 struct TAlertModule;
+struct TProblemModule;
 struct TLabModule;
 struct TLabRecordReaders;
 class TWinmed3Pasienter;
@@ -202,6 +203,7 @@ public:
     TAdverseDrugReactionList* DrugReactionList() const { return fDrugReactionList.get(); }
     TDrugPrescriptionList* DrugPrescriptionList() const { return fDrugPrescriptionList.get(); }
     TAlertModule* AlertModule() const { return fAlertModule.get(); }
+    TProblemModule* ProblemModule() const { return fProblemModule.get(); }
     TfrmAlertBrowser* AlertBrowser() const { return frmAlertBrowser; }
     TfrmLab* LabFrame() const { return frmLab; }
     // The lab module's objects; null without the module.
@@ -352,6 +354,7 @@ private:
     TOwned<TDrugPrescriptionList> fDrugPrescriptionList;
     std::unique_ptr<TAlertModule> fAlertModule; // the reminder list and its text processor
     std::unique_ptr<TLabModule> fLabModule;
+    std::unique_ptr<TProblemModule> fProblemModule; // problem list, narrator and reader
     std::unique_ptr<TLabRecordReaders> fLabRecordReaders; // the hospital and GP readers
     std::unique_ptr<TWinmed3Pasienter> fWinmed3Pasienter;  // the GP system's patients, when configured
     std::unique_ptr<IWindowCaptions> fPartnerWindowCaptions;

@@ -136,13 +136,6 @@ public:
     QString GetDetailLine1() override;
     QString GetDetailLine2() override;
 
-    // Fragment row operations, from the row fragment.
-    const TNotifyEvent& OnChange() const override { return TDxEntry::OnChange(); }
-    void SetOnChange(TNotifyEvent AValue) override { TDxEntry::SetOnChange(std::move(AValue)); }
-    void TriggerChange() override { TDxEntry::TriggerChange(); }
-    QString AsHtmlRow() override { return TDxEntry::AsHtmlRow(); }
-    TDateTime TimeStamp() const override { return TDxEntry::TimeStamp(); }
-
     // The problem's fields too.
     void Assign(TVmrStoredFragment* ASource) override;
 
