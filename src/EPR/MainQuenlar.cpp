@@ -40,6 +40,7 @@
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "EPR/Drug/EPR.Drug.Wiring.h"
 #include "EPR/Problem/EPR.Problem.Wiring.h"
+#include "EPR/Problem/GUI/EPR.Problem.GUI.Frame.Main.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 #include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
 #include "EPR/Comm/GUI/EPR.Comm.GUI.Form.SelectPartner.h"
@@ -591,6 +592,13 @@ void TfrmMainQuenlar::CreateGuiModules()
         frmHeader->OnNext = [this] { actForwardExecute(); };
         frmHeader->OnPrevious = [this] { actBackExecute(); };
     }
+    if (fProblemModule && fProblemModule->fProblemList) {
+        // No wide-view manager and no problem expert.
+        frmProblem = fGuiElements->Add(new TfrmProblem(this, fCrfContext->ActiveCase(),
+                                                       fProblemModule->fProblemList.get(), nullptr, nullptr,
+                                                       static_cast<ISQL*>(fCrfContext.get()), fLog));
+        PrepareGuiModule(frmProblem, TEprViewerClass::cvProblem);
+    }
     if (fImportantInfo) {
         IReportEngine* engine = nullptr;
         if (fQuenlarConfig->IncludeFastReports())
@@ -958,6 +966,10 @@ void TfrmMainQuenlar::DestroyGuiModules()
             fFormReport->OnRowSet = nullptr;
         }
         frmEvents = nullptr;
+        // The problem frame goes with the container, before the problem list.
+        if (frmProblem && fCrfContext)
+            fCrfContext->Database()->RemoveLoginObserver(frmProblem);
+        frmProblem = nullptr;
         frmAlertBrowser = nullptr;
         frmLab = nullptr;
         if (fAlertModule)

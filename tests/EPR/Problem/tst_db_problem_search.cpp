@@ -133,6 +133,9 @@ private Q_SLOTS:
         FDoctor.reset();
         FOutsider.reset();
         RemoveRows(FWorld);
+        // The generated codes leave no dead rows or statistics behind for
+        // the plans of later tests.
+        TestDatabaseExec(QStringLiteral("VACUUM ANALYZE dbo.MetaNomItem"));
     }
 
     void Match_data()
