@@ -5,6 +5,7 @@
 #include "LIB/Service/Ovrane.Classes.Time.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -70,7 +71,8 @@ TfrmProblemDetail::TfrmProblemDetail(QWidget* AOwner, ILog* ALog) : QWidget(AOwn
     panDebut = new QWidget(this);
     panDebut->setObjectName(QStringLiteral("panDebut"));
     auto* debut = new QVBoxLayout(panDebut);
-    debut->setContentsMargins(0, 0, 0, 4);
+    debut->setContentsMargins(0, 4, 0, 4);
+    debut->setSpacing(0);
     lblProbName = MakeLabel(panDebut, QString(), QStringLiteral("lblProbName"));
     lblProbName->setWordWrap(true);
     debut->addWidget(lblProbName);
@@ -106,6 +108,7 @@ TfrmProblemDetail::TfrmProblemDetail(QWidget* AOwner, ILog* ALog) : QWidget(AOwn
     main->addWidget(memProbSummary, 1);
     lblComment = MakeLabel(this, QStringLiteral("Denne brukes for epikriser, henvisninger osv."),
                            QStringLiteral("lblComment"));
+    lblComment->setWordWrap(true);
     main->addWidget(lblComment);
 
     panButtons = new QWidget(this);
@@ -130,6 +133,10 @@ TfrmProblemDetail::TfrmProblemDetail(QWidget* AOwner, ILog* ALog) : QWidget(AOwn
     fCodePainter->RegisterControl(cbStatusList);
     fCodePainter->RegisterControl(cbYearList);
     fCodePainter->RegisterControl(cbMonthList);
+    // The drop-downs show code, text and the right-hand value side by side,
+    // wider than the narrow combos themselves.
+    cbYearList->view()->setMinimumWidth(300);
+    cbMonthList->view()->setMinimumWidth(180);
 
     connect(memProbSummary, &QPlainTextEdit::textChanged, this, [this] { SetModified(); });
     connect(cbStatusList, &QComboBox::currentIndexChanged, this, [this] { SetModified(); });
@@ -310,6 +317,11 @@ void TfrmProblemDetail::UpdateStyle(IGuiStyle* AStyle)
     AStyle->StyleFrame(this);
     AStyle->StyleHeaderLabel(lblProbName);
     AStyle->StyleSmallHeaderLabel(lblProbCode);
+    // The header panel grows with a name of several lines.
+    panDebut->setMinimumHeight(0);
+    panDebut->setMaximumHeight(QWIDGETSIZE_MAX);
+    lblProbName->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    lblProbCode->setContentsMargins(8, 0, 2, 0);
     QFont comboFont(AStyle->GetFontName());
     comboFont.setPointSize(AStyle->GetFontSize());
     for (QComboBox* combo : {cbStatusList, cbYearList, cbMonthList}) {

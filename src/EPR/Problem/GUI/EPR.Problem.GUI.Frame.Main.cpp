@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -231,8 +232,10 @@ void TfrmProblem::BuildComponents()
     first->addWidget(panListView, 1);
     panChecks = new QWidget(tbsDiagnoses);
     panChecks->setObjectName(QStringLiteral("panChecks"));
-    auto* checks = new QHBoxLayout(panChecks);
+    // One line each: the panel is as narrow as the page's side column.
+    auto* checks = new QVBoxLayout(panChecks);
     checks->setContentsMargins(6, 2, 6, 2);
+    checks->setSpacing(0);
     cbShowAll = new QCheckBox(QStringLiteral("Vis tidligere sykdommer"), panChecks);
     cbShowAll->setObjectName(QStringLiteral("cbShowAll"));
     cbSimple = new QCheckBox(QStringLiteral("Forenklet"), panChecks);
@@ -240,7 +243,6 @@ void TfrmProblem::BuildComponents()
     cbSimple->setToolTip(QStringLiteral("Bytt mellom forenklet og detaljert visning"));
     cbSimple->setChecked(true);
     checks->addWidget(cbShowAll);
-    checks->addStretch(1);
     checks->addWidget(cbSimple);
     first->addWidget(panChecks);
     tbrProblem = new QToolBar(tbsDiagnoses);
@@ -330,7 +332,9 @@ void TfrmProblem::UpdateStyle(IGuiStyle* AStyle)
     AStyle->StyleInfoLabel(lblInfoSuggest);
     AStyle->StyleInfoLabel(lblSuggestionsPresent);
     AStyle->StyleCheckPanel(panChecks);
-    panChecks->setFixedHeight(2 * FontPixelHeight(cbSimple->font()) + 4);
+    // Two lines of check boxes; never lower than they need.
+    panChecks->setFixedHeight(
+        std::max(2 * FontPixelHeight(cbSimple->font()) + 4, panChecks->layout()->sizeHint().height()));
     fProblemView->UpdateStyle(AStyle);
     fSuggestionView->UpdateStyle(AStyle);
 }

@@ -62,6 +62,9 @@ TfrmProbSearch::TfrmProbSearch(QWidget* AOwner, INomListFinder* AProblemFinder, 
     lbHits = new QListWidget(this);
     lbHits->setObjectName(QStringLiteral("lbHits"));
     lbHits->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Items span the list's width; the code system or counter stands at
+    // the right edge.
+    lbHits->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     main->addWidget(lbHits, 1);
     panInfo = new QWidget(this);
     panInfo->setObjectName(QStringLiteral("panInfo"));
@@ -77,6 +80,7 @@ TfrmProbSearch::TfrmProbSearch(QWidget* AOwner, INomListFinder* AProblemFinder, 
 
     edtSearch->installEventFilter(this);
     lbHits->installEventFilter(this);
+    lbHits->viewport()->installEventFilter(this);
     connect(actSearch, &QAction::triggered, this, [this] { btnDoSearchClick(); });
     connect(edtSearch, &QLineEdit::textChanged, this, [this] { edtSearchChange(); });
     connect(lbHits, &QListWidget::itemClicked, this, [this] { lbHitsClick(); });
@@ -313,6 +317,13 @@ void TfrmProbSearch::AfterUpdate(QObject* ASender)
 
 bool TfrmProbSearch::eventFilter(QObject* AWatched, QEvent* AEvent)
 {
+    // Hits measured at another width (the favourites are read while the
+    // dialog is hidden) are measured again at the list's width.
+    if (AWatched == lbHits->viewport() && AEvent->type() == QEvent::Resize) {
+        fListBoxController->ClearHeights(lbHits);
+        QMetaObject::invokeMethod(
+            lbHits, [list = lbHits] { list->doItemsLayout(); }, Qt::QueuedConnection);
+    }
     if (AEvent->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(AEvent);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
