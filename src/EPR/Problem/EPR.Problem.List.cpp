@@ -69,7 +69,7 @@ QString TClinProblemList::GetDisplayName() const
 void TClinProblemList::AfterPersonOpen(IPersonId* Sender)
 {
     const QString method = QStringLiteral("AfterOpen");
-    EnterMethod(method);
+    TMethodTrace trace(Log(), ClassName(this), method);
     {
         TUpdateBatch batch(this);
         ClearSuggestions();
@@ -93,7 +93,6 @@ void TClinProblemList::AfterPersonOpen(IPersonId* Sender)
         for (int i = 0; i < Count(); ++i)
             DescribeType(Get_Item(i));
     }
-    LeaveMethod(method);
 }
 
 void TClinProblemList::AddReader(IProblemReader* AReader)
@@ -107,8 +106,7 @@ int TClinProblemList::AddProblem(const QString& ADxCode, const QString& ADxName,
 {
     OVRANE_ASSERT(Person(), QStringLiteral("No patient selected"));
     OVRANE_ASSERT(PersonId() >= 1, QStringLiteral("Invalid PatientId"));
-    const QString method = QStringLiteral("AddProblem");
-    EnterMethod(method);
+    TMethodTrace trace(Log(), ClassName(this), QStringLiteral("AddProblem"));
     int id = 0;
     {
         TUpdateBatch batch(this);
@@ -135,7 +133,6 @@ int TClinProblemList::AddProblem(const QString& ADxCode, const QString& ADxName,
             AddClinProblem(problem.release());
         }
     }
-    LeaveMethod(method);
     return id;
 }
 
