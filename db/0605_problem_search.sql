@@ -7,40 +7,43 @@
 -- callers cannot read themselves, so those two run with the owner's rights
 -- and return codes and counts only.
 
--- Prefix search on the codes and "contains" search on the names.
-CREATE EXTENSION IF NOT EXISTS pg_trgm WITH SCHEMA public;
-CREATE INDEX IF NOT EXISTS metanomitem_code_prefix_idx
-  ON dbo.MetaNomItem (ListId, (upper(ItemCode)) text_pattern_ops);
-CREATE INDEX IF NOT EXISTS metanomitem_name_trgm_idx
-  ON dbo.MetaNomItem USING gin (lower(ItemName) public.gin_trgm_ops);
-
--- Codes of the list that start with the text, or whose name contains it.
--- The text is a code without its dot ("E119"), words of a name, or a LIKE
--- pattern in which "%" stands for any text; "_" and "\" are taken as they
--- stand. Codes compare without regard to case (they are stored in upper
--- case), names likewise.
+-- Codes of the list that start with the text, or whose name contains it,
+-- through the code prefix index and the trigram index of 0600. The text is
+-- a code without its dot ("E119"), words of a name, or a LIKE pattern in
+-- which "%" stands for any text; "_" and "\" are taken as they stand. Codes
+-- and names compare without regard to case.
 CREATE FUNCTION dbo.GetNomMatch(p_match text, p_list_id int)
 RETURNS TABLE ("ItemCode" text, "ItemName" text)
 LANGUAGE plpgsql STABLE SECURITY DEFINER
 SET search_path = pg_catalog, public, pg_temp
-SET plan_cache_mode = force_generic_plan
 AS $$
 DECLARE
   v_text text := trim(coalesce(p_match, ''));
   v_pattern text;
+  v_prefix text;
 BEGIN
   IF v_text = '' OR p_list_id IS NULL THEN
     RETURN;
   END IF;
   -- "%" stays a wildcard; the other LIKE characters are literal.
   v_pattern := replace(replace(v_text, '\', '\\'), '_', '\_');
+  -- The literal start of the code pattern bounds the index range, so the
+  -- prefix index serves also a plan made without the value.
+  v_prefix := upper(split_part(v_text, '%', 1));
+  -- Two arms, so that each finds its own index.
   RETURN QUERY
-  SELECT i.ItemCode, i.ItemName
-    FROM dbo.MetaNomItem i
-   WHERE i.ListId = p_list_id
-     AND (upper(i.ItemCode) LIKE upper(v_pattern) || '%'
-          OR lower(i.ItemName) LIKE '%' || lower(v_pattern) || '%')
-   ORDER BY i.ItemCode;
+  SELECT m.ItemCode, m.ItemName
+    FROM (SELECT i.ItemCode, i.ItemName
+            FROM dbo.MetaNomItem i
+           WHERE i.ListId = p_list_id
+             AND upper(i.ItemCode) ~>=~ v_prefix AND upper(i.ItemCode) ~<~ (v_prefix || U&'\+10FFFF')
+             AND upper(i.ItemCode) LIKE upper(v_pattern) || '%'
+          UNION
+          SELECT i.ItemCode, i.ItemName
+            FROM dbo.MetaNomItem i
+           WHERE i.ListId = p_list_id
+             AND lower(i.ItemName) LIKE '%' || lower(v_pattern) || '%') m
+   ORDER BY m.ItemCode;
 END $$;
 
 -- The codes of the list most often chosen by anybody, most used first.
@@ -49,12 +52,12 @@ RETURNS TABLE ("ItemCode" text, "ItemName" text, "n" int)
 LANGUAGE sql STABLE SECURITY DEFINER
 SET search_path = pg_catalog, public, pg_temp
 AS $$
-  SELECT i.ItemCode, i.ItemName, CAST(count(*) AS int)
+  SELECT p.ProbCode, coalesce(min(i.ItemName), min(p.ProbName)), CAST(count(*) AS int)
     FROM dbo.ClinProblem p
-    JOIN dbo.MetaNomItem i ON i.ListId = p.ListId AND i.ItemCode = p.ProbCode
+    LEFT JOIN dbo.MetaNomItem i ON i.ListId = p.ListId AND i.ItemCode = p.ProbCode
    WHERE p.ListId = p_list_id
-   GROUP BY i.ItemCode, i.ItemName
-   ORDER BY count(*) DESC, i.ItemCode
+   GROUP BY p.ProbCode
+   ORDER BY count(*) DESC, p.ProbCode
    LIMIT 50;
 $$;
 
@@ -65,14 +68,14 @@ RETURNS TABLE ("ItemCode" text, "ItemName" text, "n" int)
 LANGUAGE sql STABLE SECURITY DEFINER
 SET search_path = pg_catalog, public, pg_temp
 AS $$
-  SELECT i.ItemCode, i.ItemName, CAST(count(*) AS int)
+  SELECT p.ProbCode, coalesce(min(i.ItemName), min(p.ProbName)), CAST(count(*) AS int)
     FROM dbo.ClinProblem p
-    JOIN dbo.MetaNomItem i ON i.ListId = p.ListId AND i.ItemCode = p.ProbCode
+    LEFT JOIN dbo.MetaNomItem i ON i.ListId = p.ListId AND i.ItemCode = p.ProbCode
    WHERE p.ListId = p_list_id
      AND p.CreatedBy = compat.user_id()
      AND p.CreatedAt >= localtimestamp(3) - interval '1 year'
-   GROUP BY i.ItemCode, i.ItemName
-   ORDER BY count(*) DESC, i.ItemCode
+   GROUP BY p.ProbCode
+   ORDER BY count(*) DESC, p.ProbCode
    LIMIT 50;
 $$;
 

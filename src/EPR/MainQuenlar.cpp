@@ -48,6 +48,7 @@
 #include "EPR/Drug/GUI/EPR.Drug.GUI.Form.DrugStop.h"
 #include "EPR/Drug/GUI/EPR.Drug.GUI.Frame.OrdinationList.h"
 #include "EPR/Drug/GUI/EPR.Drug.GUI.Wiring.h"
+#include "EPR/Problem/GUI/EPR.Problem.GUI.Frame.Main.h"
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 #include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
 #include "EPR/Comm/GUI/EPR.Comm.GUI.Form.SelectPartner.h"
@@ -599,6 +600,13 @@ void TfrmMainQuenlar::CreateGuiModules()
         frmHeader->OnNext = [this] { actForwardExecute(); };
         frmHeader->OnPrevious = [this] { actBackExecute(); };
     }
+    if (fProblemModule && fProblemModule->fProblemList) {
+        // No wide-view manager and no problem expert.
+        frmProblem = fGuiElements->Add(new TfrmProblem(this, fCrfContext->ActiveCase(),
+                                                       fProblemModule->fProblemList.get(), nullptr, nullptr,
+                                                       static_cast<ISQL*>(fCrfContext.get()), fLog));
+        PrepareGuiModule(frmProblem, TEprViewerClass::cvProblem);
+    }
     if (fImportantInfo) {
         IReportEngine* engine = nullptr;
         if (fQuenlarConfig->IncludeFastReports())
@@ -1009,6 +1017,10 @@ void TfrmMainQuenlar::DestroyGuiModules()
             fFormReport->OnRowSet = nullptr;
         }
         frmEvents = nullptr;
+        // The problem frame goes with the container, before the problem list.
+        if (frmProblem && fCrfContext)
+            fCrfContext->Database()->RemoveLoginObserver(frmProblem);
+        frmProblem = nullptr;
         frmAlertBrowser = nullptr;
         frmLab = nullptr;
         // The drug list lets go of the treatment list when the container

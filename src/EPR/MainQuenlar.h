@@ -92,6 +92,7 @@ class TPublishedScreen;
 class TPublishedTime;
 class TfrmAddUser;
 class TfrmEvents;
+class TfrmProblem;
 class IEprInputFrame;
 class TfrmFindPerson;
 class TfrmSystemMenu;
@@ -178,6 +179,7 @@ public:
     TfrmNews* NewsFrame() const { return frmNews; }
     // The open patient's forms list (cvEvent); null without a form list.
     TfrmEvents* EventsFrame() const { return frmEvents; }
+    TfrmProblem* ProblemFrame() const { return frmProblem; }
     QString StudyName() const { return fCrfDefaultStudyName; }
     QString ConnectionFileName() const;
     // Handles an exception that escaped an event handler: logged silently
@@ -420,6 +422,7 @@ private:
     TfrmExport* frmExport = nullptr;               // owned by fGuiElements; placed as cvExport
     std::unique_ptr<TNoteWiring> fNotes;           // the note engine of frmCrfInput over frmExport
     TfrmEvents* frmEvents = nullptr;               // owned by fGuiElements; placed as cvEvent
+    TfrmProblem* frmProblem = nullptr;             // owned by fGuiElements; placed as cvProblem
     TfrmMsgRecipient* frmMsgRecipient = nullptr;   // owned by fGuiElements; the input frame's recipients
     QAction* actClosePatientFrame = nullptr;       // owned by this window
     QAction* actFindPerson = nullptr;              // owned by this window
