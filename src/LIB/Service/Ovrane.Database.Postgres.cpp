@@ -206,11 +206,51 @@ QString PgLibraryVersion()
 
 // ---------------------------------------------------------------- parameters
 
+namespace {
+// An array literal: every element double-quoted with '\' and '"' escaped,
+// so that no element text can end the element or the array; NULL for a null
+// element. Arrays of arrays are not sent.
+QByteArray PgArrayText(const QVariantList& AValues)
+{
+    QByteArray result("{");
+    for (qsizetype i = 0; i < AValues.size(); ++i) {
+        const QVariant& value = AValues[i];
+        if (i > 0)
+            result.append(',');
+        const int type = value.typeId();
+        if (type == QMetaType::QVariantList || type == QMetaType::QStringList)
+            throw EConvertError(QStringLiteral("An array parameter holds an array"));
+        const QByteArray text = PgParamText(value);
+        if (text.isNull()) {
+            result.append("NULL");
+            continue;
+        }
+        result.append('"');
+        for (char c : text) {
+            if (c == '"' || c == '\\')
+                result.append('\\');
+            result.append(c);
+        }
+        result.append('"');
+    }
+    result.append('}');
+    return result;
+}
+} // namespace
+
 QByteArray PgParamText(const QVariant& AValue)
 {
     if (VarIsClear(AValue))
         return QByteArray();
     const int type = AValue.typeId();
+    if (type == QMetaType::QVariantList)
+        return PgArrayText(AValue.toList());
+    if (type == QMetaType::QStringList) {
+        QVariantList values;
+        for (const QString& s : AValue.toStringList())
+            values.append(s);
+        return PgArrayText(values);
+    }
     if (type == QMetaType::fromType<TDateTime>().id()) {
         const QDateTime dt = AValue.value<TDateTime>().ToQDateTime();
         if (!dt.isValid())

@@ -99,8 +99,10 @@ private:
 };
 
 // The text form of a parameter value as the server reads it; a null
-// QByteArray for Null and Unassigned. EConvertError for a value that has no
-// faithful text form (a text with a NUL character, an unsupported type).
+// QByteArray for Null and Unassigned. A list (QVariantList, QStringList) is
+// an array, for "= ANY(:Ids)"; its elements are quoted, never pasted into
+// the statement. EConvertError for a value that has no faithful text form (a
+// text with a NUL character, an unsupported type, an array of arrays).
 QByteArray PgParamText(const QVariant& AValue);
 
 // libpq's version, such as "15.18".
