@@ -38,7 +38,8 @@ bool TPersonGridRow::AddDatapoint(std::unique_ptr<TDataPoint> ADatapoint)
         return false;
     const auto found = FRowData.constFind(ADatapoint->VarName());
     if (found == FRowData.cend()) {
-        FRowData.insert(ADatapoint->VarName(), ADatapoint.release());
+        const QString name = ADatapoint->VarName();
+        FRowData.insert(name, ADatapoint.release());
         return true;
     }
     found.value()->Update(ADatapoint->Value(), ADatapoint->TimeStamp(), ADatapoint->RowId());
@@ -50,8 +51,7 @@ bool TPersonGridRow::AddData(int ARowId, TDateTime ATimestamp, const QString& AV
     try {
         TDataPoint* point = FRowData.value(AVarName, nullptr);
         if (!point) {
-            auto made = std::make_unique<TDataPoint>(AVarName, AValue, ATimestamp, ARowId);
-            FRowData.insert(AVarName, made.release());
+            FRowData.insert(AVarName, new TDataPoint(AVarName, AValue, ATimestamp, ARowId));
             ++FCounter.Added;
         } else if (IsNewer(*point, ATimestamp, ARowId)) {
             point->Update(AValue, ATimestamp, ARowId);

@@ -318,6 +318,37 @@ private Q_SLOTS:
         ds->Close();
     }
 
+    // A list is bound as one array value ("= ANY(:Ids)"): every element
+    // comes back as it was given, whatever quotes, backslashes, braces or
+    // commas it holds; a null element is NULL, the text "NULL" is text.
+    void listsBindAsArrays()
+    {
+        ConnectIntegrated();
+        const QStringList texts = {QStringLiteral("a"), QStringLiteral("x\",\\'}{y"), QStringLiteral("NULL"),
+                                   QStringLiteral(" spaced "), QString()};
+        TDataSet* ds = FDb->FastQuery(
+            QStringLiteral("SELECT cardinality(CAST(:A AS text[])), array_to_string(CAST(:B AS text[]), '|', '<null>'), "
+                           "CAST(:C AS int[]) = ARRAY[1, 2, 3], 5 = ANY(:D), cardinality(CAST(:E AS int[])), "
+                           "(CAST(:F AS int[]))[2] IS NULL"),
+            {QVariant(texts), QVariant(texts), QVariantList{1, 2, 3}, QVariantList{4, 5}, QVariantList{},
+             QVariantList{1, NullVariant(), 3}});
+        QCOMPARE(ds->Fields(0).AsInteger(), 5);
+        QCOMPARE(ds->Fields(1).AsString(), texts.mid(0, 4).join(QLatin1Char('|')) + QStringLiteral("|"));
+        QCOMPARE(ds->Fields(2).AsBoolean(), true);
+        QCOMPARE(ds->Fields(3).AsBoolean(), true);
+        QCOMPARE(ds->Fields(4).AsInteger(), 0);
+        QCOMPARE(ds->Fields(5).AsBoolean(), true);
+        ds->Close();
+        // An element is never part of the statement.
+        ds = FDb->FastQuery(QStringLiteral("SELECT count(*) FROM dbo.Person WHERE LstName = ANY(:Names)"),
+                            {QStringList{QStringLiteral("x') OR ('1'='1")}});
+        QCOMPARE(ds->Fields(0).AsInteger(), 0);
+        ds->Close();
+        // Arrays of arrays are not sent.
+        QVERIFY_THROWS_EXCEPTION(EConvertError, FDb->FastQuery(QStringLiteral("SELECT :A"),
+                                                               {QVariant(QVariantList{QVariant(QVariantList{1})})}));
+    }
+
     void quotedColons()
     {
         ConnectIntegrated();
@@ -353,7 +384,7 @@ private Q_SLOTS:
                      QStringLiteral("TSimpleDatabase.PrepareCommandParameters: Parameter 1 (Second)")),
                  qPrintable(errors[0]));
         QVERIFY_THROWS_EXCEPTION(EConvertError,
-                                 FDb->FastQuery(QStringLiteral("SELECT :A"), {QVariant(QStringList())}));
+                                 FDb->FastQuery(QStringLiteral("SELECT :A"), {QVariant(QVariantMap())}));
         QVERIFY(FLog.CountContaining(QStringLiteral("PrepareQueryParameters: Parameter 0 (A)")) == 1);
     }
 
