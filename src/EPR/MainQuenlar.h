@@ -84,6 +84,7 @@ class TPublishedScreen;
 class TPublishedTime;
 class TfrmAddUser;
 class TfrmEvents;
+class TfrmQaSkorm;
 class IEprInputFrame;
 class TfrmFindPerson;
 class TfrmSystemMenu;
@@ -170,6 +171,7 @@ public:
     TfrmNews* NewsFrame() const { return frmNews; }
     // The open patient's forms list (cvEvent); null without a form list.
     TfrmEvents* EventsFrame() const { return frmEvents; }
+    TfrmQaSkorm* QaFrame() const { return frmQaSkorm; }
     QString StudyName() const { return fCrfDefaultStudyName; }
     QString ConnectionFileName() const;
     // Handles an exception that escaped an event handler: logged silently
@@ -394,6 +396,7 @@ private:
     TfrmExport* frmExport = nullptr;               // owned by fGuiElements; placed as cvExport
     std::unique_ptr<TNoteWiring> fNotes;           // the note engine of frmCrfInput over frmExport
     TfrmEvents* frmEvents = nullptr;               // owned by fGuiElements; placed as cvEvent
+    TfrmQaSkorm* frmQaSkorm = nullptr;             // owned by fGuiElements; placed as cvQA
     TfrmMsgRecipient* frmMsgRecipient = nullptr;   // owned by fGuiElements; the input frame's recipients
     QAction* actClosePatientFrame = nullptr;       // owned by this window
     QAction* actFindPerson = nullptr;              // owned by this window
