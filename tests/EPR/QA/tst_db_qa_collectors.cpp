@@ -11,13 +11,12 @@
 #include "EPR/QA/EPR.QA.DataPoint.Standard.h"
 #include "EPR/QA/EPR.QA.Matrix.h"
 #include "EPR/QA/EPR.QA.PointFactory.h"
-#include "LIB/Service/Ovrane.Classes.SparseArray.h"
+#include "EPR/QA/FakePersonGrid.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "common/PatientAccessFixture.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
 
-#include <QRect>
 #include <QtTest>
 
 namespace {
@@ -55,48 +54,6 @@ public:
 
 private:
     ISQL* FInner;
-};
-
-// A grid component that keeps its cells' objects and nothing else.
-class TCellGrid : public IPersonGridComponent
-{
-public:
-    int RowCount = 2, ColCount = 6;
-    TSparseArray<IGridCellObject> Cells;
-    int GetFixedCols() const override { return 5; }
-    int GetFixedRows() const override { return 1; }
-    int GetDataColCount() const override { return ColCount - 5; }
-    int GetDataRowCount() const override { return RowCount - 1; }
-    int GetCol() const override { return 5; }
-    int GetRow() const override { return 1; }
-    int GetRowCount() const override { return RowCount; }
-    int GetColCount() const override { return ColCount; }
-    int GetTop() const override { return 0; }
-    int GetLeft() const override { return 0; }
-    int GetDefaultRowHeight() const override { return 17; }
-    QPainter* GetCanvas() const override { return nullptr; }
-    void SetDataColCount(int ACount) override { ColCount = 5 + std::max(ACount, 1); }
-    void SetDataRowCount(int ACount) override { RowCount = 1 + std::max(ACount, 1); }
-    QRect CellRect(int, int) const override { return QRect(); }
-    bool TryGetObject(int ACol, int ARow, IGridCellObject*& AObject) const override
-    {
-        AObject = Cells.GetCell(ACol, ARow);
-        return AObject != nullptr;
-    }
-    int DataRowIndex(int ARow) const override { return ARow - 1; }
-    int DataColIndex(int ACol) const override { return ACol - 5; }
-    bool IsDataRow(int ARow) const override { return ARow >= 1 && ARow < RowCount; }
-    bool IsDataCol(int ACol) const override { return ACol >= 5 && ACol < ColCount; }
-    void Clear() override
-    {
-        RowCount = 2;
-        ColCount = 6;
-        Cells.Clear();
-    }
-    void StopEditing() override {}
-    void SetColWidth(int, int) override {}
-    void Adjust(int, int) override {}
-    void SetObject(int ACol, int ARow, IGridCellObject* AObject) override { Cells.SetCell(ACol, ARow, AObject); }
 };
 
 // The base collector, one person per statement, whose statement answers a
@@ -239,7 +196,7 @@ private Q_SLOTS:
     {
         TParamRecordingSql sql(FDoctor.get());
         TRecordingLog log;
-        TCellGrid grid;
+        TFakeGrid grid;
         TOwned<TPersonGridData> data = MakeOwned<TPersonGridData>(&grid, nullptr, &sql, &log);
         data->PrepareStudy(kName);
         QCOMPARE(data->StudyId(), FWorld.StudyId());

@@ -10,65 +10,15 @@
 #include "EPR/QA/EPR.QA.DataPoint.Standard.h"
 #include "EPR/QA/EPR.QA.Matrix.h"
 #include "EPR/QA/EPR.QA.PointFactory.h"
-#include "LIB/Service/Ovrane.Classes.SparseArray.h"
+#include "EPR/QA/FakePersonGrid.h"
 #include "LIB/Service/Ovrane.Progress.Interfaces.h"
 #include "common/CannedSql.h"
 #include "common/RecordingLog.h"
 
-#include <QRect>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-// A grid of one fixed row and five fixed columns that keeps its cells'
-// objects. With KeepColCount set it ignores SetDataColCount.
-class TFakeGrid : public IPersonGridComponent
-{
-public:
-    int RowCount = 2, ColCount = 6;
-    bool KeepColCount = false;
-    TSparseArray<IGridCellObject> Cells;
-
-    int GetFixedCols() const override { return 5; }
-    int GetFixedRows() const override { return 1; }
-    int GetDataColCount() const override { return ColCount - 5; }
-    int GetDataRowCount() const override { return RowCount - 1; }
-    int GetCol() const override { return 5; }
-    int GetRow() const override { return 1; }
-    int GetRowCount() const override { return RowCount; }
-    int GetColCount() const override { return ColCount; }
-    int GetTop() const override { return 0; }
-    int GetLeft() const override { return 0; }
-    int GetDefaultRowHeight() const override { return 17; }
-    QPainter* GetCanvas() const override { return nullptr; }
-    void SetDataColCount(int ACount) override
-    {
-        if (!KeepColCount)
-            ColCount = 5 + std::max(ACount, 1);
-    }
-    void SetDataRowCount(int ACount) override { RowCount = 1 + std::max(ACount, 1); }
-    QRect CellRect(int, int) const override { return QRect(); }
-    bool TryGetObject(int ACol, int ARow, IGridCellObject*& AObject) const override
-    {
-        AObject = Cells.GetCell(ACol, ARow);
-        return AObject != nullptr;
-    }
-    int DataRowIndex(int ARow) const override { return ARow - 1; }
-    int DataColIndex(int ACol) const override { return ACol - 5; }
-    bool IsDataRow(int ARow) const override { return ARow >= 1 && ARow < RowCount; }
-    bool IsDataCol(int ACol) const override { return ACol >= 5 && ACol < ColCount; }
-    void Clear() override
-    {
-        RowCount = 2;
-        ColCount = 6;
-        Cells.Clear();
-    }
-    void StopEditing() override {}
-    void SetColWidth(int, int) override {}
-    void Adjust(int, int) override {}
-    void SetObject(int ACol, int ARow, IGridCellObject* AObject) override { Cells.SetCell(ACol, ARow, AObject); }
-};
-
 class TFakeProgress : public IProgress
 {
 public:
@@ -325,13 +275,17 @@ private Q_SLOTS:
     }
 
     // The progress follows the batches; the grid gets a column per variable
-    // read, in name order, titled by caption or by name.
+    // read with a number, in name order, titled by caption or by name.
     void columnsAndProgress()
     {
         TWorld w;
         for (int i = 1; i <= 120; ++i)
             w.Persons.append(Person(i, QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'))));
-        w.Values = {Value(1, "LDL", 2.5, QDate(2024, 3, 1), 10), Value(1, "CHOL", 5.0, QDate(2024, 3, 1), 11)};
+        // HDL given as text only: no number, no value, no column.
+        QVariantList textOnly = Value(2, "HDL", 0, QDate(2024, 3, 1), 12);
+        textOnly[2] = QVariant();
+        w.Values = {Value(1, "LDL", 2.5, QDate(2024, 3, 1), 10), Value(1, "CHOL", 5.0, QDate(2024, 3, 1), 11),
+                    textOnly};
         w.Data->AddDefaultCaptions();
         w.Fill(QStringLiteral("LDL,CHOL,HDL"));
         QCOMPARE(w.Progress.Values, (QList<double>{50.0 / 120 * 100, 100.0 / 120 * 100, 100}));
@@ -498,6 +452,37 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EDatabaseError, w.Data->SaveToSelection(QStringLiteral("Mine"), QString()));
         QVERIFY(!w.Sql.Statements.contains(QStringLiteral("COMMIT")));
         QCOMPARE(w.Sql.Statements.last(), QStringLiteral("ROLLBACK"));
+    }
+
+    // A set collector's statement: the names as the log shows them (quotes
+    // doubled) and as bound; without a name it cannot be made.
+    void setCollectorStatements()
+    {
+        TWorld w;
+        TLabSetCollector lipids(QStringLiteral("Lipider"), QStringLiteral(" CHOL, O'LDL ,"), &w.Factory, &w.Sql, &w.Log);
+        QVERIFY(lipids.SQL().endsWith(QStringLiteral("WHERE ( ld.PersonId IN {IdList} ) AND lc.VarName IN ('CHOL','O''LDL')")));
+        QVERIFY(lipids.BoundSQL().endsWith(QStringLiteral("WHERE ( ld.PersonId = ANY(:IdList) ) AND lc.VarName = ANY(:VarNames)")));
+        QVERIFY(w.Log.Contains(QStringLiteral("TLabSetCollector: SELECT ld.PersonId"), "Add"));
+        QCOMPARE(lipids.MaxBatchSize(), 50);
+        QCOMPARE(lipids.VarPrefix(), QStringLiteral("LAB."));
+        QVERIFY_THROWS_EXCEPTION(EArgumentException,
+                                 TLabSetCollector(QStringLiteral("Tom"), QStringLiteral(" , "), &w.Factory, &w.Sql, &w.Log));
+
+        // The bound values: the batch's ids, then the names.
+        TPersonGridRow anne(1, &w.Log), berit(2, &w.Log);
+        lipids.AddRow(&anne);
+        lipids.AddRow(&berit);
+        QVERIFY_THROWS_EXCEPTION(EArgumentException, lipids.AddRow(&anne));
+        QCOMPARE(lipids.BatchSize(), 2);
+        QVERIFY(!lipids.BatchFull());
+        QVariantList bound;
+        w.Sql.OnQuery = [&bound](const QString&, const QVariantList& AParams, TMemoryDataSet&) { bound = AParams; };
+        lipids.RunBatch(4);
+        QCOMPARE(bound, (QVariantList{QVariant(QVariantList{1, 2}), QVariant(QStringList{"CHOL", "O'LDL"})}));
+        QCOMPARE(lipids.BatchSize(), 0);
+        QVERIFY(w.Log.Contains(QStringLiteral("IN (1,2) ) AND lc.VarName IN ('CHOL','O''LDL')"), "SilentSuccess"));
+        QVERIFY(w.Log.Contains(QStringLiteral("RunBatch(4)"), "Enter"));
+        QVERIFY(w.Log.Contains(QStringLiteral("Rows processed: 0")));
     }
 
     // Clear: the grid keeps one empty data row and column; nothing points
