@@ -13,9 +13,9 @@ fi
 mkdir -p build/release/LOGS build/release/Settings
 # The demo's install settings switch the important information and the
 # prescriptions on (the study's profile leaves them off; the ini file's
-# booleans are 1 and 0).
+# booleans are 1 and 0), and keep the registry page ("Nøkkeltall") on.
 ini=build/release/Settings/ovrane.ini
-for setting in CAVE=1 Prescriptions=1; do
+for setting in CAVE=1 Prescriptions=1 QA=1; do
   if ! grep -qs "^${setting%%=*}=" "$ini"; then
     if grep -qs '^\[Application\]' "$ini"; then
       sed -i "/^\[Application\]/a $setting" "$ini"

@@ -64,6 +64,7 @@
 #include "EPR/Notes/EPR.Notes.Clipboard.h"
 #include "EPR/Notes/EPR.Notes.Wiring.h"
 #include "EPR/Notes/GUI/EPR.Notes.GUI.Frame.h"
+#include "EPR/QA/GUI/EPR.QA.GUI.Frame.Skorm.h"
 #include "EPR/Overview/GUI/EPR.Overview.GUI.Frame.h"
 #include "EPR/Partner/Partner.CaptionParser.h"
 #include "EPR/Partner/Partner.Detector.h"
@@ -762,6 +763,15 @@ void TfrmMainQuenlar::CreateGuiModules()
         frmEvents->OnFormSelected = [this](QObject* ASender) { FormSelected(ASender); };
         PrepareGuiModule(frmEvents, TEprViewerClass::cvEvent, QString());
     }
+    if (fQuenlarConfig->IncludeQaGrid()) {
+        // The registry page over the caller's latest patients.
+        frmQaSkorm = fGuiElements->Add(
+            new TfrmQaSkorm(this, static_cast<ISQL*>(fCrfContext.get()), fSettings.get(), fLog));
+        frmQaSkorm->SetPopulationId(12);
+        PrepareGuiModule(frmQaSkorm, TEprViewerClass::cvQA);
+    } else {
+        frmLayout->pgMain->setTabVisible(frmLayout->pgMain->indexOf(frmLayout->tbsQA), false);
+    }
     fCrfContext->Session()->AddStudyObserver(frmLayout);
     fCrfContext->ActiveCase()->AddObserver(frmLayout);
     fQuenlarStartupSequence->StageCompleted(S::asCreateGuiModules);
@@ -1016,6 +1026,7 @@ void TfrmMainQuenlar::DestroyGuiModules()
             fFormReport->OnAfterPrint = nullptr;
             fFormReport->OnRowSet = nullptr;
         }
+        frmQaSkorm = nullptr;
         frmEvents = nullptr;
         // The problem frame goes with the container, before the problem list.
         if (frmProblem && fCrfContext)

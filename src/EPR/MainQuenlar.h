@@ -93,6 +93,7 @@ class TPublishedTime;
 class TfrmAddUser;
 class TfrmEvents;
 class TfrmProblem;
+class TfrmQaSkorm;
 class IEprInputFrame;
 class TfrmFindPerson;
 class TfrmSystemMenu;
@@ -180,6 +181,7 @@ public:
     // The open patient's forms list (cvEvent); null without a form list.
     TfrmEvents* EventsFrame() const { return frmEvents; }
     TfrmProblem* ProblemFrame() const { return frmProblem; }
+    TfrmQaSkorm* QaFrame() const { return frmQaSkorm; }
     QString StudyName() const { return fCrfDefaultStudyName; }
     QString ConnectionFileName() const;
     // Handles an exception that escaped an event handler: logged silently
@@ -423,6 +425,7 @@ private:
     std::unique_ptr<TNoteWiring> fNotes;           // the note engine of frmCrfInput over frmExport
     TfrmEvents* frmEvents = nullptr;               // owned by fGuiElements; placed as cvEvent
     TfrmProblem* frmProblem = nullptr;             // owned by fGuiElements; placed as cvProblem
+    TfrmQaSkorm* frmQaSkorm = nullptr;             // owned by fGuiElements; placed as cvQA
     TfrmMsgRecipient* frmMsgRecipient = nullptr;   // owned by fGuiElements; the input frame's recipients
     QAction* actClosePatientFrame = nullptr;       // owned by this window
     QAction* actFindPerson = nullptr;              // owned by this window

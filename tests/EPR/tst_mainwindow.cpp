@@ -18,6 +18,7 @@
 #include "EPR/GUI/Quenlar.GuiContainer.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/MainQuenlar.h"
+#include "EPR/QA/GUI/EPR.QA.GUI.Frame.Skorm.h"
 #include "EPR/Quenlar.Config.h"
 #include "EPR/Quenlar.Startup.h"
 #include "EPR/Reports/EPR.Reports.Document.h"
@@ -510,6 +511,37 @@ private Q_SLOTS:
         form.reset();
         QVERIFY(!layout && !header && !engine && !reports && !addForm);
         QVERIFY(GlobalPickList() == nullptr);
+    }
+
+    // The registry page ("Nøkkeltall") with the profile's QA grid, placed
+    // in its site over population 12; without it the page's tab is hidden.
+    void registryPageFollowsTheProfile_data()
+    {
+        QTest::addColumn<bool>("included");
+        QTest::newRow("with the QA grid") << true;
+        QTest::newRow("without") << false;
+    }
+    void registryPageFollowsTheProfile()
+    {
+        QFETCH(bool, included);
+        TProgramFolder folder;
+        auto env = folder.Environment();
+        env.Settings->WriteBool(TSettingsScope::ssInstall, QStringLiteral("Application"), QStringLiteral("QA"),
+                                included);
+        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(env));
+        ShowAndWait(form.get());
+        QCOMPARE(form->Config()->IncludeQaGrid(), included);
+        TfrmTeskPages* pages = form->Layout();
+        QCOMPARE(pages->pgMain->isTabVisible(pages->pgMain->indexOf(pages->tbsQA)), included);
+        QPointer<TfrmQaSkorm> frame = form->QaFrame();
+        QCOMPARE(frame != nullptr, included);
+        if (!included)
+            return;
+        QCOMPARE(frame->PopulationId(), 12);
+        QCOMPARE(frame->parentWidget(), pages->GetSite(TEprViewerClass::cvQA));
+        QVERIFY(form->GuiElements()->Components().contains(frame.data()));
+        form.reset();
+        QVERIFY(!frame);
     }
 
     // The login dialog's modal loop is the first idle pass of a start

@@ -22,29 +22,19 @@
 // OnEndDrag tells where it ended. Drops onto the grid go through OnDragOver
 // and OnDragDrop.
 
+#include "LIB/GUI/Ovrane.VclComp.DrawGrid.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Graphics.Color.h"
 
-#include <QAbstractScrollArea>
 #include <QList>
 #include <QPixmap>
 #include <functional>
-#include <vector>
 
 class QMenu;
 class QMimeData;
 class QPainter;
 class TDragTest;
 class TLabGrid;
-
-// How a cell is drawn: inside the fixed rows or columns, the current cell,
-// and the current cell while the grid has the keyboard focus.
-struct TGridDrawState
-{
-    bool Selected = false;
-    bool Focused = false;
-    bool Fixed = false;
-};
 
 using TDrawCellEvent = std::function<void(TLabGrid* Sender, int ACol, int ARow, const QRect& ARect,
                                           TGridDrawState AState)>;
@@ -63,7 +53,7 @@ using TDragOverEvent = std::function<void(TLabGrid* Sender, const QMimeData* ASo
                                           bool& Accept)>;
 using TDragDropEvent = std::function<void(TLabGrid* Sender, const QMimeData* ASource, int X, int Y)>;
 
-class TLabGrid : public QAbstractScrollArea, public IGuiStyleObserver
+class TLabGrid : public TCustomDrawGrid, public IGuiStyleObserver
 {
     Q_OBJECT
 
@@ -97,10 +87,6 @@ public:
     TGridMouseEvent OnMouseUp;
     TDragOverEvent OnDragOver;
     TDragDropEvent OnDragDrop;
-
-    // The context menu (not owned), shown on a right click.
-    QMenu* PopupMenu() const { return FPopupMenu; }
-    void SetPopupMenu(QMenu* AMenu) { FPopupMenu = AMenu; }
 
     // IGuiStyleObserver: group colour := light, fixed colour := very light,
     // group font colour := dark, the style's font; then the sizes.
@@ -156,12 +142,7 @@ public:
     // A filled red triangle in the top-left corner: (left + 6, top),
     // (left, top), (left, top + 6).
     void MarkAsCommented(const QRect& ARect);
-    // The painter of the cell being drawn; null outside drawing.
-    QPainter* Canvas() const { return FCanvas; }
-
     // Colours and column roles.
-    TColor FixedColor() const { return FFixedColor; }
-    void SetFixedColor(TColor AValue);
     // Image 0: unchecked box, image 1: checked box. Empty: no images.
     const QList<QPixmap>& CheckImages() const { return FCheckImages; }
     void SetCheckImages(const QList<QPixmap>& AImages);
@@ -180,72 +161,18 @@ public:
     int GapX() const { return FGapX; }
     int GapY() const { return FGapY; }
 
-    // The grid itself.
-    int ColCount() const { return int(FColWidths.size()); }
-    void SetColCount(int AValue);
-    int RowCount() const { return int(FRowHeights.size()); }
-    void SetRowCount(int AValue);
-    int FixedCols() const { return FFixedCols; }
-    void SetFixedCols(int AValue);
-    int FixedRows() const { return FFixedRows; }
-    void SetFixedRows(int AValue);
-    int DefaultColWidth() const { return FDefaultColWidth; }
-    // Every column gets the new width.
-    void SetDefaultColWidth(int AValue);
-    int DefaultRowHeight() const { return FDefaultRowHeight; }
-    // Every shown row gets the new height; hidden rows (height -1) stay hidden.
-    void SetDefaultRowHeight(int AValue);
-    int ColWidths(int ACol) const;
-    void SetColWidths(int ACol, int AValue);
-    // -1 (or 0) hides the row.
-    int RowHeights(int ARow) const;
-    void SetRowHeights(int ARow, int AValue);
-    // The line between cells, in pixels.
-    int GridLineWidth() const { return 1; }
-
-    // The current cell; setting it asks OnSelectCell and scrolls it into view.
-    int Col() const { return FCol; }
-    void SetCol(int AValue);
-    int Row() const { return FRow; }
-    void SetRow(int AValue);
-    // Sets both with one OnSelectCell; false when refused or outside.
-    bool FocusCell(int ACol, int ARow);
-    // The first scrolled (non-fixed) row and column shown.
-    int TopRow() const { return FTopRow; }
-    void SetTopRow(int AValue);
-    int LeftCol() const { return FLeftCol; }
-    void SetLeftCol(int AValue);
-    // Scrolled rows and columns that fit wholly into the view (at least 1).
-    int VisibleRowCount() const;
-    int VisibleColCount() const;
-
-    // The rectangle of a cell in the coordinates of the cells; empty when the
-    // cell is outside the grid or scrolled out of view.
-    QRect CellRect(int ACol, int ARow) const;
-    // The cell under a point; -1, -1 outside the cells.
-    void MouseToCell(int X, int Y, int& ACol, int& ARow) const;
-    void InvalidateCell(int ACol, int ARow);
-    // Paints every cell into APainter at once, as the screen shows them
-    // (used by paint events; also lets a caller render the cells elsewhere).
-    void PaintCells(QPainter& APainter, const QRect& AClip);
-
     // Starts dragging: OnStartDrag, then the drag (its label picture made
     // by the drag object), then OnEndDrag. Without a drag object only
     // OnEndDrag runs, with no target.
     void BeginDrag();
 
-    QSize sizeHint() const override;
-
 protected:
-    void paintEvent(QPaintEvent* AEvent) override;
-    void resizeEvent(QResizeEvent* AEvent) override;
-    void scrollContentsBy(int dx, int dy) override;
+    // The owner's OnDrawCell and OnSelectCell.
+    void DrawCell(int ACol, int ARow, const QRect& ARect, TGridDrawState AState) override;
+    bool SelectCell(int ACol, int ARow) override;
     void mousePressEvent(QMouseEvent* AEvent) override;
     void mouseMoveEvent(QMouseEvent* AEvent) override;
     void mouseReleaseEvent(QMouseEvent* AEvent) override;
-    void keyPressEvent(QKeyEvent* AEvent) override;
-    void wheelEvent(QWheelEvent* AEvent) override;
-    void contextMenuEvent(QContextMenuEvent* AEvent) override;
     void dragEnterEvent(QDragEnterEvent* AEvent) override;
     void dragMoveEvent(QDragMoveEvent* AEvent) override;
     void dropEvent(QDropEvent* AEvent) override;
@@ -254,12 +181,6 @@ protected:
 private:
     // The default sizes from the font, then the fixed columns' widths.
     void ApplySizeRule();
-    void UpdateScrollBars();
-    // Left edge of a column / top edge of a row in cell coordinates; -1 when
-    // scrolled out of view.
-    int ColLeft(int ACol) const;
-    int RowTop(int ARow) const;
-    void ScrollInView(int ACol, int ARow);
     void SetFontPointSize(int ASize);
     bool AcceptDrag(const QMimeData* AData, const QPoint& APos);
 
@@ -274,19 +195,4 @@ private:
     TColor FLastTestColor = RGB(255, 255, 224);
     TColor FGroupColor;
     TColor FGroupFontColor;
-    TColor FFixedColor = clBtnFace;
-
-    QMenu* FPopupMenu = nullptr;
-    QPainter* FCanvas = nullptr;
-    std::vector<int> FColWidths;
-    std::vector<int> FRowHeights;
-    int FFixedCols = 0;
-    int FFixedRows = 0;
-    int FDefaultColWidth = 64;
-    int FDefaultRowHeight = 24;
-    int FCol = 0;
-    int FRow = 0;
-    int FTopRow = 0;
-    int FLeftCol = 0;
-    bool FSyncingScrollBars = false;
 };
