@@ -513,7 +513,7 @@ SELECT bool_or(DevResult = 1) AND bool_or(DevResult = 2) AND bool_or(DevResult =
         QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
         QCOMPARE(demo.Output,
                  QStringLiteral("6=UACR,8=HOYDE,9=VEKT,10=BMI,14=SYSTOLISK,15=DIASTOLISK,34=CHOL,"
-                                "35=LDL,36=TRIG,45=HBA1C,49=CREAT,50=GFR_ESTIMATED\n"
+                                "35=LDL,36=TRIG,37=HDL,45=HBA1C,49=CREAT,50=GFR_ESTIMATED\n"
                                 "1001>9,1002>8,1003>10,1010>14,1011>15\n"
                                 "B-HbA1c\n"
                                 "0\n"

@@ -245,8 +245,8 @@ private Q_SLOTS:
     }
 
     // The demo study loads twice into a database of its own: two current
-    // forms and a closed one, the items and answers of the study, the rule
-    // and the carry-forward exception.
+    // forms, a closed one and the registry form, the items and answers of
+    // the study, the rule and the carry-forward exception.
     void demoForms()
     {
         const QString checks = QStringLiteral(R"SQL(
@@ -263,8 +263,8 @@ SELECT concat_ws('|',
         const TDemoCheck demo = CheckDemoDatabase(QStringLiteral("quenlar_demometaforms"), checks);
         QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
         QCOMPARE(demo.Output,
-                 QStringLiteral("KONTROLL:Open|BLODTRYKK:Open|GAMMELKONTROLL:Closed\n"
-                                "10|6|Målinger/Livsstil og sykdom|VEKT,HOYDE,BMI,ROYK,"
+                 QStringLiteral("KONTROLL:Open|BLODTRYKK:Open|GAMMELKONTROLL:Closed|SKORMREG:Open\n"
+                                "18|17|Målinger/Livsstil og sykdom|VEKT,HOYDE,BMI,ROYK,"
                                 "SIGARETTER,DIABETESTYPE,KONTROLLDATO,NOTAT|1004>1005|101/1008/0"));
     }
 };

@@ -343,8 +343,10 @@ SELECT concat_ws('|',
         QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
         QCOMPARE(demo.Output,
                  QStringLiteral("Alder: Født før 1960=dbo.DemoCaseListBornBefore1960 :StudyId|"
+                                "Alle pasienter i studien=dbo.GetCaseList :StudyId|"
                                 "Mine pasienter: Med relasjon til meg=dbo.DemoCaseListMyRelations :StudyId|"
-                                "Mine pasienter: Til kontroll=dbo.DemoCaseListToControl :StudyId\n"
+                                "Mine pasienter: Til kontroll=dbo.DemoCaseListToControl :StudyId|"
+                                "Mine siste pasienter=dbo.GetCaseListMyRelations :StudyId\n"
                                 "t|t|t|t|6|t"));
     }
 };

@@ -141,8 +141,8 @@ private Q_SLOTS:
                      hba1cRow.contains(hba1c.value(2) + QStringLiteral(" mmol/mol")),
                  qPrintable(hba1cRow + QLatin1Char('\n') + page));
         QVERIFY2(!page.contains(QStringLiteral("Hb A1c (DCCT)")), qPrintable(page));
-        // HbA1c, cholesterol, LDL and triglycerides.
-        QCOMPARE(labRows, 4);
+        // HbA1c, cholesterol, LDL, HDL and triglycerides.
+        QCOMPARE(labRows, 5);
         // The recent results as one line of text.
         static const QRegularExpression labText(QStringLiteral("<p class=\"labtext\">([^<]*(<b>[^<]*</b>[^<]*)*)</p>"));
         const QString text = labText.match(page).captured(1);
