@@ -196,6 +196,11 @@ TfrmTeskPages::TfrmTeskPages(QWidget* AOwner, ILog* ALog, ISettings* ASettings,
     pgDrugs->addTab(tbsADR, QStringLiteral("Bivirkning"));
     splProblemsAndDrugs->addWidget(panDiagnose);
     splProblemsAndDrugs->addWidget(pgDrugs);
+    // The problem list keeps room for a handful of rows above the drugs,
+    // whatever its frame asks for.
+    splProblemsAndDrugs->setStretchFactor(0, 2);
+    splProblemsAndDrugs->setStretchFactor(1, 3);
+    splProblemsAndDrugs->setSizes({200, 300});
     panCaveSizer = Panel("panCaveSizer");
     auto* RightLayout = new QVBoxLayout(panRight);
     RightLayout->setContentsMargins(0, 0, 0, 0);
