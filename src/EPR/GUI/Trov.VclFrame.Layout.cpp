@@ -472,6 +472,9 @@ QWidget* TfrmTeskPages::GetSite(TEprViewerClass AViewer, QWidget*)
     if (Site == tbsDrug || Site == tbsADR || Site == tbsRx) {
         SetInnerTabVisible(pgDrugs, Site, true);
         SetTag(pgDrugs, 1);
+        // The drugs in use come first, whichever tab was placed last.
+        if (pgDrugs->isTabVisible(pgDrugs->indexOf(tbsDrug)))
+            pgDrugs->setCurrentWidget(tbsDrug);
     }
     SetTag(Site, 1);
     ArrangeSidePanels();

@@ -504,7 +504,7 @@ void TestDrugWizard::nextDisabledUntilChosen()
     w.Wizard->SearchFrame()->lbHits->setCurrentRow(0);
     QVERIFY(w.Wizard->btnNext->isEnabled());
     QCOMPARE(w.Wizard->btnNext->text(), QStringLiteral("&Neste >"));
-    QCOMPARE(w.Wizard->lblError->text(), QStringLiteral("Klikk på &Neste > for å gå videre"));
+    QCOMPARE(w.Wizard->lblError->text(), QStringLiteral("Klikk på Neste > for å gå videre"));
     QVERIFY(w.Wizard->pgNewDrug->isTabVisible(1));
     // Enter in the list moves on.
     QTest::keyClick(w.Wizard->SearchFrame()->lbHits, Qt::Key_Return);

@@ -641,7 +641,7 @@ void TfrmNewDrug::ValidateSelectionPage()
         btnNext->setText(kNext);
         btnNext->setEnabled(valid);
         panError->setVisible(true);
-        lblError->setText(valid ? Format(QStringLiteral("Klikk på %s for å gå videre"), {kNext})
+        lblError->setText(valid ? Format(QStringLiteral("Klikk på %s for å gå videre"), {QString(kNext).remove(QLatin1Char('&'))})
                                 : QStringLiteral("Velg fra listen eller søk f.eks.: \"Pinex 500\" [Enter]"));
     }
     btnPrev->setVisible(pgNewDrug->currentIndex() > 0 && FEditMode == TDrugEditMode::demAdd);
