@@ -12,6 +12,7 @@
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "common/PatientAccessFixture.h"
 #include "common/RecordingLog.h"
+#include "common/RefusalTable.h"
 #include "common/TestDatabase.h"
 
 #include <QDateTime>
@@ -44,47 +45,18 @@ const QString kResolution = QStringLiteral("SELECT ResId, ResDesc FROM dbo.MetaR
 const int kReaction = -9001;
 const int kPerson = -9002;
 const int kOtherTreat = -9003;
-const QString kRead =
-    QStringLiteral("DrugName|DescriptiveText|SevId|SevName|RelId|RelName|Resolved|ResDesc|RiskScore");
+const QStringList kRead{"DrugName", "DescriptiveText", "SevId",   "SevName",  "RelId",
+                        "RelName",  "Resolved",        "ResDesc", "RiskScore"};
 
 QString Value(const QString& ASql)
 {
     return TestDatabaseValue(ASql);
 }
 
-QStringList Rows(ISQL* ASql, const QString& AStatement, const QVariantList& AParams,
-                 const QString& AColumns = {})
-{
-    TDataSet* ds = ASql->FastQuery(AStatement, AParams);
-    TCloseOnExit closer(ds);
-    QStringList rows;
-    for (; !ds->Eof(); ds->Next()) {
-        QStringList fields;
-        if (AColumns.isEmpty())
-            for (int i = 0; i < ds->FieldCount(); ++i)
-                fields << ds->Fields(i).AsString();
-        else
-            for (const QString& c : AColumns.split(QLatin1Char('|')))
-                fields << ds->FieldByName(c).AsString();
-        rows << fields.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-int FirstInt(ISQL* ASql, const QString& AStatement, const QVariantList& AParams)
-{
-    TDataSet* ds = ASql->FastQuery(AStatement, AParams);
-    TCloseOnExit closer(ds);
-    if (ds->Eof())
-        throw std::runtime_error(qPrintable(AStatement + QStringLiteral(" gave no row")));
-    return ds->Fields(0).AsInteger();
-}
-
 // Everything the reaction functions write, as one text.
 QString ReactionState()
 {
-    return Value(QStringLiteral("SELECT md5(coalesce((SELECT string_agg(CAST(r AS text), ',' ORDER BY "
-                                "r.DRId) FROM dbo.DrugReaction r), ''))"));
+    return TableState({{QStringLiteral("dbo.DrugReaction"), QStringLiteral("DRId")}});
 }
 
 void RemoveRows(TPatientAccessFixture& AWorld)
@@ -98,15 +70,11 @@ void RemoveRows(TPatientAccessFixture& AWorld)
              QStringLiteral("DELETE FROM dbo.StudCase WHERE PersonId IN (SELECT PersonId FROM dbo.Person "
                             "WHERE LstName = 'Adrannen')"),
              QStringLiteral("DELETE FROM dbo.ClinRelation WHERE PersonId IN (SELECT PersonId FROM dbo.Person "
-                            "WHERE LstName = 'Adrannen') OR UserId IN (SELECT UserId FROM dbo.UserList "
-                            "WHERE UserName = 'qt_adr_pleier')"),
+                            "WHERE LstName = 'Adrannen')"),
              QStringLiteral("DELETE FROM dbo.Person WHERE LstName = 'Adrannen'"),
-             QStringLiteral("DELETE FROM dbo.UserList WHERE UserName = 'qt_adr_pleier'"),
-             QStringLiteral("DROP ROLE IF EXISTS qt_adr_pleier"),
          })
         TestDatabaseExec(s);
     AWorld.Remove();
-    TestDatabaseExec(QStringLiteral("DELETE FROM dbo.Profession WHERE ProfName LIKE 'Adrtest-%'"));
 }
 
 } // namespace
@@ -117,7 +85,7 @@ class TestDbDrugReactions : public QObject
 
     TRecordingLog FLog;
     std::unique_ptr<TSimpleDatabase> FDoctor, FNurse, FOutsider;
-    TPatientAccessFixture FWorld{kWorld, kDoctor, kOutsider, kPassword};
+    TPatientAccessFixture FWorld{kWorld, kDoctor, kOutsider, kPassword, {kNurse}};
     int FAnne = 0;
     int FOther = 0;
     int FDoctorId = 0;
@@ -146,24 +114,9 @@ private Q_SLOTS:
         RemoveRows(FWorld);
         FWorld.Create();
         FAnne = FWorld.PersonId();
-        TestDatabaseExec(QStringLiteral("INSERT INTO dbo.Profession (ProfName, CanModifyDrugs) VALUES "
-                                        "('Adrtest-lege', true), ('Adrtest-pleier', false)"));
-        const QString publicRole = TestDatabaseParams().Database + QStringLiteral("_public");
-        TestDatabaseExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
-                             .arg(kNurse, kPassword, publicRole));
-        TestDatabaseExec(QStringLiteral("INSERT INTO dbo.UserList (UserName, CenterId) SELECT '%1', CenterId "
-                                        "FROM dbo.StudyCenter WHERE CenterName = 'Adrtest A'")
-                             .arg(kNurse));
-        TestDatabaseExec(QStringLiteral("UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession "
-                                        "WHERE ProfName = CASE UserName "
-                                        "WHEN 'qt_adr_pleier' THEN 'Adrtest-pleier' ELSE 'Adrtest-lege' END) "
-                                        "WHERE UserName IN ('qt_adr_lege', 'qt_adr_pleier', 'qt_adr_ute')"));
-        TestDatabaseExec(
-            QStringLiteral("INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId, StartAt) SELECT "
-                           "%1, u.UserId, r.RelId, localtimestamp - interval '1 day' FROM "
-                           "dbo.UserList u, dbo.RelationType r WHERE u.UserName = 'qt_adr_pleier' AND "
-                           "r.RelName = 'Adrtest-lege'")
-                .arg(FAnne));
+        // A nurse at the doctor's work place has access to Anne but not the
+        // drug right.
+        FWorld.SetProfessions({kNurse});
         // A second patient of the same group, whom the doctor also may see.
         FOther = Value(QStringLiteral("INSERT INTO dbo.Person (FstName, LstName) VALUES ('Per', 'Adrannen') "
                                       "RETURNING PersonId"))
@@ -187,11 +140,11 @@ private Q_SLOTS:
         FNow = QDateTime::currentDateTime();
         FNow.setTime(QTime(FNow.time().hour(), FNow.time().minute(), FNow.time().second()));
         const auto drug = [this](int APerson) {
-            return FirstInt(FDoctor.get(), kAddDrug,
-                            {APerson, QStringLiteral("QT05AA01"), QStringLiteral("Adrozyn"),
-                             QStringLiteral("mikstur"), 5.0, QStringLiteral("mg/ml"), 1.0, FNow.addDays(-30),
-                             0, QStringLiteral("Hoste"), QStringLiteral("5 ml x 3"), QString(),
-                             QStringLiteral("F")});
+            return QueryFirstInt(FDoctor.get(), kAddDrug,
+                                 {APerson, QStringLiteral("QT05AA01"), QStringLiteral("Adrozyn"),
+                                  QStringLiteral("mikstur"), 5.0, QStringLiteral("mg/ml"), 1.0,
+                                  FNow.addDays(-30), 0, QStringLiteral("Hoste"), QStringLiteral("5 ml x 3"),
+                                  QString(), QStringLiteral("F")});
         };
         FTreatId = drug(FAnne);
         FOtherTreatId = drug(FOther);
@@ -212,13 +165,13 @@ private Q_SLOTS:
     {
         for (ISQL* sql : {static_cast<ISQL*>(FDoctor.get()), static_cast<ISQL*>(FOutsider.get())})
             for (const QString& statement : {kSeverity, kRelatedness, kResolution}) {
-                const QStringList rows = Rows(sql, statement, {});
+                const QStringList rows = QueryRows(sql, statement, {});
                 QCOMPARE(rows.size(), 5);
                 for (int i = 0; i < rows.size(); ++i)
                     QVERIFY2(rows.at(i).startsWith(QString::number(i + 1) + QLatin1Char('|')),
                              qPrintable(statement + QStringLiteral(": ") + rows.at(i)));
             }
-        QCOMPARE(Rows(FDoctor.get(), kSeverity, {}).first().section(QLatin1Char('|'), 1, 1),
+        QCOMPARE(QueryRows(FDoctor.get(), kSeverity, {}).first().section(QLatin1Char('|'), 1, 1),
                  QStringLiteral("Lett/Mild"));
     }
 
@@ -230,8 +183,8 @@ private Q_SLOTS:
     {
         const QDateTime at = FNow.addDays(-3);
         const int id =
-            FirstInt(FDoctor.get(), kAdd,
-                     AddParams(FAnne, FTreatId, at, QStringLiteral("Utslett <b> & kløe"), 2, 3, 2));
+            QueryFirstInt(FDoctor.get(), kAdd,
+                          AddParams(FAnne, FTreatId, at, QStringLiteral("Utslett <b> & kløe"), 2, 3, 2));
         QVERIFY(id > 0);
         QCOMPARE(Value(QStringLiteral("SELECT concat_ws('|', TreatId, DrugForm, CreatedBy, DRDate) FROM "
                                       "dbo.DrugReaction WHERE DRId = %1")
@@ -240,17 +193,17 @@ private Q_SLOTS:
                      .arg(FTreatId)
                      .arg(FDoctorId)
                      .arg(at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
-        QCOMPARE(Rows(FDoctor.get(), kGet, {FAnne}, kRead),
+        QCOMPARE(QueryRows(FDoctor.get(), kGet, {FAnne}, kRead),
                  QStringList{"Adrozyn|Utslett <b> & kløe|2|Moderat|3|Mulig|2|I bedring|6"});
         QCOMPARE(
-            Rows(FDoctor.get(), kGet, {FAnne}, QStringLiteral("DRId|ATC|DrugForm|TreatId|CreatedBy")),
+            QueryRows(FDoctor.get(), kGet, {FAnne}, {"DRId", "ATC", "DrugForm", "TreatId", "CreatedBy"}),
             QStringList{QStringLiteral("%1|QT05AA01|mikstur|%2|%3").arg(id).arg(FTreatId).arg(FDoctorId)});
         TDataSet* read = FDoctor->FastQuery(kGet, {FAnne});
         QCOMPARE(read->FieldByName(QStringLiteral("DrDate")).AsDateTime().ToQDateTime(), at);
         read->Close();
 
         Exec(FDoctor.get(), kUpdate, {id, at.addDays(-1), 2, QStringLiteral("Utslett, borte nå"), 1, 5, 1});
-        QCOMPARE(Rows(FDoctor.get(), kGet, {FAnne}, kRead),
+        QCOMPARE(QueryRows(FDoctor.get(), kGet, {FAnne}, kRead),
                  QStringList{"Adrozyn|Utslett, borte nå|1|Lett/Mild|5|Sikker|1|Helt restituert|5"});
         QCOMPARE(Value(QStringLiteral("SELECT concat_ws('|', DRFuzzy, ChangedBy) FROM dbo.DrugReaction WHERE "
                                       "DRId = %1")
@@ -259,54 +212,48 @@ private Q_SLOTS:
 
         // Not tied to a treatment, not classified: empty names, risk 0.
         const int loose =
-            FirstInt(FDoctor.get(), kAdd, AddParams(FAnne, 0, FNow.addDays(-1), QString(), 0, 0, 0));
+            QueryFirstInt(FDoctor.get(), kAdd, AddParams(FAnne, 0, FNow.addDays(-1), QString(), 0, 0, 0));
         QCOMPARE(Value(QStringLiteral("SELECT coalesce(TreatId, -1) FROM dbo.DrugReaction WHERE DRId = %1")
                            .arg(loose)),
                  QStringLiteral("-1"));
-        QCOMPARE(Rows(FDoctor.get(), kGet, {FAnne}, kRead).last(), QStringLiteral("Adrozyn||0||0||0||0"));
+        QCOMPARE(QueryRows(FDoctor.get(), kGet, {FAnne}, kRead).last(),
+                 QStringLiteral("Adrozyn||0||0||0||0"));
 
         // The drugs given, for choosing the suspect drug: one row per drug.
-        FirstInt(FDoctor.get(), kAddDrug,
-                 {FAnne, QStringLiteral("QT05AA01"), QStringLiteral("Adrozyn"), QStringLiteral("mikstur"),
-                  5.0, QStringLiteral("mg/ml"), 1.0, FNow.addDays(-2), 0, QString(),
-                  QStringLiteral("5 ml x 2"), QString(), QStringLiteral("F")});
-        QCOMPARE(Rows(FDoctor.get(), QStringLiteral("EXEC dbo.GetDrugsForAdverseReactions %1").arg(FAnne), {},
-                      QStringLiteral("ATC|DrugName|DrugForm|StrengthUnit|DoseCode|TreatType|PackType")),
-                 QStringList{"QT05AA01|Adrozyn|mikstur|mg/ml|5 ml x 2|F|X"});
+        QueryFirstInt(FDoctor.get(), kAddDrug,
+                      {FAnne, QStringLiteral("QT05AA01"), QStringLiteral("Adrozyn"),
+                       QStringLiteral("mikstur"), 5.0, QStringLiteral("mg/ml"), 1.0, FNow.addDays(-2), 0,
+                       QString(), QStringLiteral("5 ml x 2"), QString(), QStringLiteral("F")});
+        QCOMPARE(
+            QueryRows(FDoctor.get(), QStringLiteral("EXEC dbo.GetDrugsForAdverseReactions %1").arg(FAnne), {},
+                      {"ATC", "DrugName", "DrugForm", "StrengthUnit", "DoseCode", "TreatType", "PackType"}),
+            QStringList{"QT05AA01|Adrozyn|mikstur|mg/ml|5 ml x 2|F|X"});
 
         Exec(FDoctor.get(), kDelete, {id});
         Exec(FDoctor.get(), kDelete, {loose});
-        QVERIFY(Rows(FDoctor.get(), kGet, {FAnne}).isEmpty());
+        QVERIFY(QueryRows(FDoctor.get(), kGet, {FAnne}).isEmpty());
     }
 
     // The outsider reads and changes nothing of Anne's; the nurse reads but
     // changes nothing; nothing is written by either.
     void refusals()
     {
-        const int id = FirstInt(FDoctor.get(), kAdd,
-                                AddParams(FAnne, FTreatId, FNow, QStringLiteral("Hodepine"), 1, 2, 1));
+        const int id = QueryFirstInt(FDoctor.get(), kAdd,
+                                     AddParams(FAnne, FTreatId, FNow, QStringLiteral("Hodepine"), 1, 2, 1));
         const QString before = ReactionState();
-        const QList<std::pair<QString, QVariantList>> reads{
+        const TStatementTable reads{
             {kGet, {FAnne}},
             {QStringLiteral("EXEC dbo.GetDrugsForAdverseReactions %1").arg(FAnne), {}},
         };
-        const QList<std::pair<QString, QVariantList>> writes{
+        const TStatementTable writes{
             {kAdd, AddParams(FAnne, FTreatId, FNow, QStringLiteral("x"), 1, 1, 1)},
             {kAdd, AddParams(FAnne, 0, FNow, QStringLiteral("x"), 1, 1, 1)},
             {kUpdate, {id, FNow, 0, QStringLiteral("endret"), 2, 2, 2}},
             {kDelete, {id}},
         };
-        for (const auto& [statement, params] : reads + writes)
-            QVERIFY2(StatementRefusal(FOutsider.get(), statement, params)
-                         .contains(QStringLiteral("permission denied")),
-                     qPrintable(QStringLiteral("outsider: ") + statement));
-        for (const auto& [statement, params] : reads)
-            QVERIFY2(StatementRefusal(FNurse.get(), statement, params).isEmpty(),
-                     qPrintable(QStringLiteral("nurse reads: ") + statement));
-        for (const auto& [statement, params] : writes)
-            QVERIFY2(StatementRefusal(FNurse.get(), statement, params)
-                         .contains(QStringLiteral("permission denied: Yrket ditt (Adrtest-pleier)")),
-                     qPrintable(QStringLiteral("nurse writes: ") + statement));
+        const QString faults = AccessAndRightFaults(FOutsider.get(), FNurse.get(), reads, writes,
+                                                    QStringLiteral("Adrtest-pleier"), ReactionState);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
         QCOMPARE(ReactionState(), before);
         Exec(FDoctor.get(), kDelete, {id});
     }
@@ -359,8 +306,8 @@ private Q_SLOTS:
         QFETCH(QString, statement);
         QFETCH(QVariantList, params);
         QFETCH(QString, named);
-        const int id =
-            FirstInt(FDoctor.get(), kAdd, AddParams(FAnne, FTreatId, FNow, QStringLiteral("før"), 1, 1, 1));
+        const int id = QueryFirstInt(FDoctor.get(), kAdd,
+                                     AddParams(FAnne, FTreatId, FNow, QStringLiteral("før"), 1, 1, 1));
         for (QVariant& p : params) {
             if (p.typeId() != QMetaType::Int)
                 continue;

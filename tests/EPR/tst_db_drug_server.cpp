@@ -14,6 +14,7 @@
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "common/PatientAccessFixture.h"
 #include "common/RecordingLog.h"
+#include "common/RefusalTable.h"
 #include "common/TestDatabase.h"
 
 #include <QDateTime>
@@ -72,34 +73,6 @@ QString Value(const QString& ASql)
     return TestDatabaseValue(ASql);
 }
 
-// The rows of a statement, each the named columns as text joined by "|"
-// (all columns when none are named).
-QStringList Rows(ISQL* ASql, const QString& AStatement, const QVariantList& AParams,
-                 const QStringList& AColumns = {})
-{
-    TDataSet* ds = ASql->FastQuery(AStatement, AParams);
-    TCloseOnExit closer(ds);
-    const QStringList columns = AColumns.isEmpty() ? ds->FieldNames() : AColumns;
-    QStringList rows;
-    for (; !ds->Eof(); ds->Next()) {
-        QStringList fields;
-        for (const QString& c : columns)
-            fields << ds->FieldByName(c).AsString();
-        rows << fields.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-// The first column of the first row as an integer.
-int FirstInt(ISQL* ASql, const QString& AStatement, const QVariantList& AParams)
-{
-    TDataSet* ds = ASql->FastQuery(AStatement, AParams);
-    TCloseOnExit closer(ds);
-    if (ds->Eof())
-        throw std::runtime_error(qPrintable(AStatement + QStringLiteral(" gave no row")));
-    return ds->Fields(0).AsInteger();
-}
-
 QVariantList AddParams(int APersonId, const QVariant& ATreatType, const QVariant& AStartAt,
                        const QString& AName = QStringLiteral("Zyrafen"), double AStrength = 10)
 {
@@ -121,12 +94,11 @@ QVariantList AddParams(int APersonId, const QVariant& ATreatType, const QVariant
 // Everything the drug functions write, as one text: any change shows.
 QString DrugState()
 {
-    return Value(QStringLiteral(
-        "SELECT md5(coalesce((SELECT string_agg(CAST(t AS text), ',' ORDER BY t.TreatId) FROM dbo.DrugTreatment t), '') "
-        "|| coalesce((SELECT string_agg(CAST(d AS text), ',' ORDER BY d.TreatId) FROM dbo.DrugDoseDetail d), '') "
-        "|| coalesce((SELECT string_agg(CAST(p AS text), ',' ORDER BY p.PauseId) FROM dbo.DrugPause p), '') "
-        "|| coalesce((SELECT string_agg(CAST(r AS text), ',' ORDER BY r.ReasonId) FROM dbo.DrugReason r), '') "
-        "|| coalesce((SELECT string_agg(CAST(m AS text), ',' ORDER BY m.TemplateId) FROM dbo.DrugTemplate m), ''))"));
+    return TableState({{QStringLiteral("dbo.DrugTreatment"), QStringLiteral("TreatId")},
+                       {QStringLiteral("dbo.DrugDoseDetail"), QStringLiteral("TreatId")},
+                       {QStringLiteral("dbo.DrugPause"), QStringLiteral("PauseId")},
+                       {QStringLiteral("dbo.DrugReason"), QStringLiteral("ReasonId")},
+                       {QStringLiteral("dbo.DrugTemplate"), QStringLiteral("TemplateId")}});
 }
 
 void RemoveRows(TPatientAccessFixture& AWorld)
@@ -135,19 +107,15 @@ void RemoveRows(TPatientAccessFixture& AWorld)
         QStringLiteral("(SELECT UserId FROM dbo.UserList WHERE UserName IN ('qt_drug_lege', 'qt_drug_pleier', "
                        "'qt_drug_ute'))");
     for (const QString& s : {
-             QStringLiteral("DELETE FROM dbo.DrugTreatment WHERE PersonId IN (SELECT PersonId FROM dbo.Person "
-                            "WHERE LstName = 'Drugtest')"),
+             QStringLiteral(
+                 "DELETE FROM dbo.DrugTreatment WHERE PersonId IN (SELECT PersonId FROM dbo.Person "
+                 "WHERE LstName = 'Drugtest')"),
              QStringLiteral("DELETE FROM dbo.DrugTemplate WHERE UserId IN %1").arg(users),
              QStringLiteral("DELETE FROM dbo.DrugReason WHERE ATC LIKE 'QT0%'"),
              QStringLiteral("DELETE FROM fest.Drug WHERE ATC LIKE 'QT0%'"),
-             QStringLiteral("DELETE FROM dbo.ClinRelation WHERE UserId IN (SELECT UserId FROM dbo.UserList "
-                            "WHERE UserName = 'qt_drug_pleier')"),
-             QStringLiteral("DELETE FROM dbo.UserList WHERE UserName = 'qt_drug_pleier'"),
-             QStringLiteral("DROP ROLE IF EXISTS qt_drug_pleier"),
          })
         TestDatabaseExec(s);
     AWorld.Remove();
-    TestDatabaseExec(QStringLiteral("DELETE FROM dbo.Profession WHERE ProfName LIKE 'Drugtest-%'"));
 }
 
 } // namespace
@@ -158,12 +126,12 @@ class TestDbDrugServer : public QObject
 
     TRecordingLog FLog;
     std::unique_ptr<TSimpleDatabase> FDoctor, FNurse, FOutsider;
-    TPatientAccessFixture FWorld{kWorld, kDoctor, kOutsider, kPassword};
+    TPatientAccessFixture FWorld{kWorld, kDoctor, kOutsider, kPassword, {kNurse}};
     int FAnne = 0;
     int FDoctorId = 0;
     QDateTime FNow;
 
-    int Add(const QVariantList& AParams) { return FirstInt(FDoctor.get(), kAddDrug, AParams); }
+    int Add(const QVariantList& AParams) { return QueryFirstInt(FDoctor.get(), kAddDrug, AParams); }
 
     void Exec(const QString& AStatement, const QVariantList& AParams)
     {
@@ -187,24 +155,7 @@ private Q_SLOTS:
         // The doctor and the outsider are physicians with the drug right; a
         // nurse at the doctor's work place has access to Anne but not the
         // right.
-        TestDatabaseExec(QStringLiteral("INSERT INTO dbo.Profession (ProfName, CanModifyDrugs) VALUES "
-                                        "('Drugtest-lege', true), ('Drugtest-pleier', false)"));
-        const QString publicRole = TestDatabaseParams().Database + QStringLiteral("_public");
-        TestDatabaseExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
-                             .arg(kNurse, kPassword, publicRole));
-        TestDatabaseExec(QStringLiteral("INSERT INTO dbo.UserList (UserName, CenterId) SELECT '%1', CenterId "
-                                        "FROM dbo.StudyCenter WHERE CenterName = 'Drugtest A'")
-                             .arg(kNurse));
-        TestDatabaseExec(QStringLiteral(
-            "UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession WHERE ProfName = CASE UserName "
-            "WHEN 'qt_drug_pleier' THEN 'Drugtest-pleier' ELSE 'Drugtest-lege' END) "
-            "WHERE UserName IN ('qt_drug_lege', 'qt_drug_pleier', 'qt_drug_ute')"));
-        TestDatabaseExec(
-            QStringLiteral("INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId, StartAt) SELECT "
-                           "%1, u.UserId, r.RelId, localtimestamp - interval '1 day' FROM "
-                           "dbo.UserList u, dbo.RelationType r WHERE u.UserName = 'qt_drug_pleier' AND "
-                           "r.RelName = 'Drugtest-lege'")
-                .arg(FAnne));
+        FWorld.SetProfessions({kNurse});
         // The register: a few drugs for the search.
         TestDatabaseExec(QStringLiteral(
             "INSERT INTO fest.Drug (ATC, DrugName, DrugForm, Strength, StrengthUnit, SubstanceName, "
@@ -239,7 +190,8 @@ private Q_SLOTS:
     // and started again. Creator, signer, pauser and stopper are the doctor.
     void treatmentRoundTrip()
     {
-        QCOMPARE(Rows(FDoctor.get(), kPermission, {}, {"CanModify", "ErrorMessage"}), QStringList{"True|"});
+        QCOMPARE(QueryRows(FDoctor.get(), kPermission, {}, {"CanModify", "ErrorMessage"}),
+                 QStringList{"True|"});
         const QDateTime start = FNow.addDays(-10);
         const int id = Add(AddParams(FAnne, QStringLiteral("F"), start));
         QVERIFY(id > 0);
@@ -247,103 +199,116 @@ private Q_SLOTS:
                                   "Strength",  "StrengthUnit", "Dose24hCount", "StartReason", "DoseCode",
                                   "RxText",    "TreatType",    "PackType",     "PauseStatus", "SignedBy",
                                   "CreatedBy", "StopBy"};
-        QCOMPARE(Rows(FDoctor.get(), kGetDrugs, {FAnne, 0}, columns),
+        QCOMPARE(QueryRows(FDoctor.get(), kGetDrugs, {FAnne, 0}, columns),
                  QStringList{QStringLiteral("%1|%2|QT01AA01|Zyrafen|tablett|10|mg|2|Drugtest-indikasjon|"
                                             "1 tablett x 2|tas med vann|F|X|0|0|%3|")
                                  .arg(id)
                                  .arg(FAnne)
                                  .arg(FDoctorId)});
-        QVERIFY(FirstInt(FDoctor.get(), QStringLiteral("SELECT CAST(\"StopAt\" IS NULL AS int) FROM "
-                                                       "dbo.GetDrugs(:P, 0)"),
-                         {FAnne}) == 1);
+        QVERIFY(QueryFirstInt(FDoctor.get(),
+                              QStringLiteral("SELECT CAST(\"StopAt\" IS NULL AS int) FROM "
+                                             "dbo.GetDrugs(:P, 0)"),
+                              {FAnne}) == 1);
 
         // Pack type and dosette doses; a six-dose layout does not fit a dosette.
-        QCOMPARE(Rows(FDoctor.get(), kPackType, {id, QStringLiteral("D")}), QStringList{"0|"});
-        QCOMPARE(Rows(FDoctor.get(), kDosette, {id, 1.0, 0.0, 0.5, 1.0}), QStringList{"0|"});
-        const QStringList refused = Rows(FDoctor.get(), kMultidose, {id, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0});
+        QCOMPARE(QueryRows(FDoctor.get(), kPackType, {id, QStringLiteral("D")}), QStringList{"0|"});
+        QCOMPARE(QueryRows(FDoctor.get(), kDosette, {id, 1.0, 0.0, 0.5, 1.0}), QStringList{"0|"});
+        const QStringList refused = QueryRows(FDoctor.get(), kMultidose, {id, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0});
         QCOMPARE(refused.size(), 1);
         QVERIFY2(refused.first().startsWith(QStringLiteral("-2|Behandlingen har ikke pakningstype dosett")) ||
                      refused.first().startsWith(QStringLiteral("-2|Behandlingen har ikke pakningstype")),
                  qPrintable(refused.first()));
         const QStringList doseColumns{"Dose07", "Dose08", "Dose13", "Dose18", "Dose21", "Dose23", "DoseHour"};
-        QCOMPARE(Rows(FDoctor.get(), kDoseDetails, {id}, doseColumns), QStringList{"0|1|0|0,5|1|0|"});
+        QCOMPARE(QueryRows(FDoctor.get(), kDoseDetails, {id}, doseColumns), QStringList{"0|1|0|0,5|1|0|"});
         // As-needed treatments take no dosette.
         const int asNeeded = Add(AddParams(FAnne, QStringLiteral("B"), start));
-        const QStringList noDosette = Rows(FDoctor.get(), kPackType, {asNeeded, QStringLiteral("D")});
+        const QStringList noDosette = QueryRows(FDoctor.get(), kPackType, {asNeeded, QStringLiteral("D")});
         QVERIFY2(noDosette.size() == 1 && noDosette.first().startsWith(QStringLiteral("-2|Dosett og multidose")),
                  qPrintable(noDosette.join(QLatin1Char('/'))));
         QCOMPARE(Treat(asNeeded, QStringLiteral("PackType")), QStringLiteral("X"));
 
         // Suggestions from what is stored.
-        QCOMPARE(Rows(FDoctor.get(), kTreatPackType, {kATC, QStringLiteral("1 tablett x 2")},
-                      {"TreatType", "PackType"}),
+        QCOMPARE(QueryRows(FDoctor.get(), kTreatPackType, {kATC, QStringLiteral("1 tablett x 2")},
+                           {"TreatType", "PackType"}),
                  QStringList{"F|D"});
-        QCOMPARE(Rows(FDoctor.get(), kSuggest,
-                      {kATC, QStringLiteral("1 tablett x 2"), QStringLiteral("F"), QStringLiteral("D")}),
+        QCOMPARE(QueryRows(FDoctor.get(), kSuggest,
+                           {kATC, QStringLiteral("1 tablett x 2"), QStringLiteral("F"), QStringLiteral("D")}),
                  QStringList{"1|0|0,5|1|0|0"});
-        QCOMPARE(Rows(FDoctor.get(), kSuggest,
-                      {QStringLiteral("QT09ZZ99"), QStringLiteral("1 tablett x 2"), QStringLiteral("F"),
-                       QStringLiteral("D")}),
+        QCOMPARE(QueryRows(FDoctor.get(), kSuggest,
+                           {QStringLiteral("QT09ZZ99"), QStringLiteral("1 tablett x 2"), QStringLiteral("F"),
+                            QStringLiteral("D")}),
                  QStringList{});
-        QCOMPARE(Rows(FDoctor.get(), kPopularDose, {id}, doseColumns), QStringList{"0|1|0|0,5|1|0|"});
+        QCOMPARE(QueryRows(FDoctor.get(), kPopularDose, {id}, doseColumns), QStringList{"0|1|0|0,5|1|0|"});
 
         // Signed once, by the doctor.
         Exec(kSign, {id});
         QCOMPARE(Treat(id, QStringLiteral("SignedBy")), QString::number(FDoctorId));
         Exec(kSign, {id});
-        QCOMPARE(Rows(FDoctor.get(), kGetDrugs, {FAnne, 0}, {"TreatId", "SignedBy"}).first(),
+        QCOMPARE(QueryRows(FDoctor.get(), kGetDrugs, {FAnne, 0}, {"TreatId", "SignedBy"}).first(),
                  QStringLiteral("%1|%2").arg(id).arg(FDoctorId));
 
         // Paused and started again: one pause row; pausing twice adds none.
         Exec(kPause, {id, 1});
         Exec(kPause, {id, 1});
         QCOMPARE(Treat(id, QStringLiteral("PauseStatus")), QStringLiteral("1"));
-        QCOMPARE(Rows(FDoctor.get(), kGetPauses, {FAnne}, {"TreatId", "DrugName", "PausedBy", "RestartAt", "RestartBy"}),
+        QCOMPARE(QueryRows(FDoctor.get(), kGetPauses, {FAnne},
+                           {"TreatId", "DrugName", "PausedBy", "RestartAt", "RestartBy"}),
                  QStringList{QStringLiteral("%1|Zyrafen|%2||").arg(id).arg(FDoctorId)});
         Exec(kPause, {id, 0});
         QCOMPARE(Treat(id, QStringLiteral("PauseStatus")), QStringLiteral("0"));
-        QCOMPARE(Rows(FDoctor.get(), kGetPauses, {FAnne}, {"RestartBy"}), QStringList{QString::number(FDoctorId)});
-        QCOMPARE(FirstInt(FDoctor.get(),
-                          QStringLiteral("SELECT CAST(\"RestartAt\" >= \"PausedAt\" AS int) FROM dbo.GetDrugPauses(:P)"),
+        QCOMPARE(QueryRows(FDoctor.get(), kGetPauses, {FAnne}, {"RestartBy"}),
+                 QStringList{QString::number(FDoctorId)});
+        QCOMPARE(
+            QueryFirstInt(FDoctor.get(),
+                          QStringLiteral(
+                              "SELECT CAST(\"RestartAt\" >= \"PausedAt\" AS int) FROM dbo.GetDrugPauses(:P)"),
                           {FAnne}),
-                 1);
+            1);
 
         // A new strength stops the treatment and starts a copy with the dosing.
         const QDateTime change = FNow.addSecs(-1);
         const int stronger =
-            FirstInt(FDoctor.get(), kStrength, {id, 20.0, QStringLiteral("mg"), QStringLiteral("Ny styrke: 20 mg"), change});
+            QueryFirstInt(FDoctor.get(), kStrength,
+                          {id, 20.0, QStringLiteral("mg"), QStringLiteral("Ny styrke: 20 mg"), change});
         QVERIFY(stronger > id);
         QCOMPARE(Treat(id, QStringLiteral("StopReason, StopBy, StopAt = CAST('%1' AS timestamp)")
                                .arg(change.toString(Qt::ISODate))),
                  QStringLiteral("Ny styrke: 20 mg|%1|t").arg(FDoctorId));
         QCOMPARE(Treat(stronger, QStringLiteral("Strength, PrevTreatId, SignedBy IS NULL, StopAt IS NULL, PackType")),
                  QStringLiteral("20|%1|t|t|D").arg(id));
-        QCOMPARE(Rows(FDoctor.get(), kDoseDetails, {stronger}, doseColumns), QStringList{"0|1|0|0,5|1|0|"});
-        QCOMPARE(Rows(FDoctor.get(), kGetDrugs, {FAnne, 1}, {"TreatId"}),
+        QCOMPARE(QueryRows(FDoctor.get(), kDoseDetails, {stronger}, doseColumns),
+                 QStringList{"0|1|0|0,5|1|0|"});
+        QCOMPARE(QueryRows(FDoctor.get(), kGetDrugs, {FAnne, 1}, {"TreatId"}),
                  (QStringList{QString::number(asNeeded), QString::number(stronger)}));
 
         // For editing: the person, the types and the register's columns.
-        QCOMPARE(Rows(FDoctor.get(), kTreatDetails, {stronger},
+        QCOMPARE(
+            QueryRows(FDoctor.get(), kTreatDetails, {stronger},
                       {"PersonId", "TreatType", "PackType", "RxText", "SubstanceName", "DrugNameFormStrength",
                        "DoseUnit", "TemplateId"}),
-                 QStringList{QStringLiteral("%1|F|D|tas med vann|Zyrafenium|Zyrafen tab 20 mg|tablett|0").arg(FAnne)});
+            QStringList{
+                QStringLiteral("%1|F|D|tas med vann|Zyrafenium|Zyrafen tab 20 mg|tablett|0").arg(FAnne)});
 
         // A favourite made from it, started again from the favourite.
         Exec(kByExample, {stronger});
-        const QStringList favorites = Rows(FDoctor.get(), kFavorites, {}, {"TemplateId", "FriendlyName", "StartReason"});
+        const QStringList favorites =
+            QueryRows(FDoctor.get(), kFavorites, {}, {"TemplateId", "FriendlyName", "StartReason"});
         QCOMPARE(favorites.size(), 1);
         QVERIFY2(favorites.first().endsWith(
                      QStringLiteral("|Zyrafen tablett 20 mg, 1 tablett x 2|Drugtest-indikasjon")),
                  qPrintable(favorites.first()));
         const int templateId = favorites.first().section(QLatin1Char('|'), 0, 0).toInt();
-        QVERIFY(Rows(FDoctor.get(), kTemplates, {}, {"TemplateId", "ATC", "DrugName", "Strength", "DoseCode",
-                                                     "StartReason", "SubstanceName"})
-                    .contains(QStringLiteral("%1|QT01AA01|Zyrafen|20|1 tablett x 2|Drugtest-indikasjon|Zyrafenium")
-                                  .arg(templateId)));
+        QVERIFY(QueryRows(
+                    FDoctor.get(), kTemplates, {},
+                    {"TemplateId", "ATC", "DrugName", "Strength", "DoseCode", "StartReason", "SubstanceName"})
+                    .contains(
+                        QStringLiteral("%1|QT01AA01|Zyrafen|20|1 tablett x 2|Drugtest-indikasjon|Zyrafenium")
+                            .arg(templateId)));
         // Nobody else sees the doctor's favourite.
-        QVERIFY(!Rows(FNurse.get(), kTemplates, {}, {"TemplateId"}).contains(QString::number(templateId)));
-        QCOMPARE(Rows(FNurse.get(), kFavorites, {}), QStringList{});
-        const int fromTemplate = FirstInt(FDoctor.get(), kFromTemplate, {FAnne, templateId, change});
+        QVERIFY(
+            !QueryRows(FNurse.get(), kTemplates, {}, {"TemplateId"}).contains(QString::number(templateId)));
+        QCOMPARE(QueryRows(FNurse.get(), kFavorites, {}), QStringList{});
+        const int fromTemplate = QueryFirstInt(FDoctor.get(), kFromTemplate, {FAnne, templateId, change});
         QCOMPARE(Treat(fromTemplate, QStringLiteral("PersonId, DrugName, Strength, DoseCode, StartReason, TreatType, "
                                                     "PackType, CreatedBy, SignedBy IS NULL")),
                  QStringLiteral("%1|Zyrafen|20|1 tablett x 2|Drugtest-indikasjon|F|D|%2|t")
@@ -358,23 +323,26 @@ private Q_SLOTS:
         Exec(kStop, {stronger, FNow.addSecs(-1), 0, QStringLiteral("Drugtest-bivirkning"), 1});
         QCOMPARE(Treat(stronger, QStringLiteral("StopReason, StopBy")),
                  QStringLiteral("Drugtest-bivirkning|%1").arg(FDoctorId));
-        QVERIFY(Rows(FDoctor.get(), kReasons, {kATC, 2}).contains(QStringLiteral("Drugtest-bivirkning")));
-        QCOMPARE(Rows(FDoctor.get(), kReasons, {kATC, 1}).value(0), QStringLiteral("Drugtest-indikasjon"));
-        QCOMPARE(Rows(FDoctor.get(), kReasons, {kATC, 0}), QStringList{});
+        QVERIFY(
+            QueryRows(FDoctor.get(), kReasons, {kATC, 2}).contains(QStringLiteral("Drugtest-bivirkning")));
+        QCOMPARE(QueryRows(FDoctor.get(), kReasons, {kATC, 1}).value(0),
+                 QStringLiteral("Drugtest-indikasjon"));
+        QCOMPARE(QueryRows(FDoctor.get(), kReasons, {kATC, 0}), QStringList{});
         // A reason given without keeping it is not offered.
         Exec(kStop, {asNeeded, FNow.addDays(30), 0, QStringLiteral("Drugtest-glemt"), 0});
-        QVERIFY(!Rows(FDoctor.get(), kReasons, {kATC, 2}).contains(QStringLiteral("Drugtest-glemt")));
-        const int restarted = FirstInt(FDoctor.get(), kRestart, {stronger, FNow.addSecs(-1)});
+        QVERIFY(!QueryRows(FDoctor.get(), kReasons, {kATC, 2}).contains(QStringLiteral("Drugtest-glemt")));
+        const int restarted = QueryFirstInt(FDoctor.get(), kRestart, {stronger, FNow.addSecs(-1)});
         QCOMPARE(Treat(restarted, QStringLiteral("Strength, PrevTreatId, StopAt IS NULL, DoseCode, CreatedBy")),
                  QStringLiteral("20|%1|t|1 tablett x 2|%2").arg(stronger).arg(FDoctorId));
-        QCOMPARE(Rows(FDoctor.get(), kDoseDetails, {restarted}, doseColumns), QStringList{"0|1|0|0,5|1|0|"});
+        QCOMPARE(QueryRows(FDoctor.get(), kDoseDetails, {restarted}, doseColumns),
+                 QStringList{"0|1|0|0,5|1|0|"});
         // A running treatment is not restarted.
         QVERIFY(StatementRefusal(FDoctor.get(), kRestart, {restarted, FNow})
                     .contains(QStringLiteral("ikke seponert")));
 
         // The favourite deleted by its name; a second time it is unknown.
         Exec(kDeleteTemplate, {QStringLiteral("Zyrafen tablett 20 mg, 1 tablett x 2")});
-        QCOMPARE(Rows(FDoctor.get(), kFavorites, {}), QStringList{});
+        QCOMPARE(QueryRows(FDoctor.get(), kFavorites, {}), QStringList{});
         QVERIFY(StatementRefusal(FDoctor.get(), kDeleteTemplate, {QStringLiteral("Zyrafen tablett 20 mg, 1 tablett x 2")})
                     .contains(QStringLiteral("Ukjent favoritt")));
     }
@@ -384,31 +352,36 @@ private Q_SLOTS:
     void layoutsAndTypeLists()
     {
         const int weekly = Add(AddParams(FAnne, QStringLiteral("U"), FNow.addDays(-3)));
-        QCOMPARE(Rows(FDoctor.get(), kPackType, {weekly, QStringLiteral("O")}), QStringList{"0|"});
-        QCOMPARE(Rows(FDoctor.get(), kWeek, {weekly, 20, 0.0, 0.0, 0.0, 0.0, 4.0, 0.0, 0.0}), QStringList{"0|"});
-        QCOMPARE(Rows(FDoctor.get(), kDoseDetails, {weekly},
-                      {"DoseHour", "DoseMon", "DoseTue", "DoseWed", "DoseThu", "DoseFri", "DoseSat", "DoseSun",
-                       "Dose08"}),
+        QCOMPARE(QueryRows(FDoctor.get(), kPackType, {weekly, QStringLiteral("O")}), QStringList{"0|"});
+        QCOMPARE(QueryRows(FDoctor.get(), kWeek, {weekly, 20, 0.0, 0.0, 0.0, 0.0, 4.0, 0.0, 0.0}),
+                 QStringList{"0|"});
+        QCOMPARE(QueryRows(FDoctor.get(), kDoseDetails, {weekly},
+                           {"DoseHour", "DoseMon", "DoseTue", "DoseWed", "DoseThu", "DoseFri", "DoseSat",
+                            "DoseSun", "Dose08"}),
                  QStringList{"20|0|0|0|0|4|0|0|0"});
         // A weekly dosing does not fit a regular treatment.
         const int regular = Add(AddParams(FAnne, QStringLiteral("F"), FNow.addDays(-3)));
-        QCOMPARE(Rows(FDoctor.get(), kPackType, {regular, QStringLiteral("M")}), QStringList{"0|"});
-        QVERIFY(Rows(FDoctor.get(), kWeek, {regular, 8, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0})
+        QCOMPARE(QueryRows(FDoctor.get(), kPackType, {regular, QStringLiteral("M")}), QStringList{"0|"});
+        QVERIFY(QueryRows(FDoctor.get(), kWeek, {regular, 8, 1.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0})
                     .value(0)
                     .startsWith(QStringLiteral("-2|")));
         // Six doses, an unspecified one kept as -1; stored again, replaced.
-        QCOMPARE(Rows(FDoctor.get(), kMultidose, {regular, 1.0, 2.0, 0.0, -1.0, 0.0, 1.0}), QStringList{"0|"});
-        QCOMPARE(Rows(FDoctor.get(), kMultidose, {regular, 1.0, 2.0, 0.0, -1.0, 0.0, 0.5}), QStringList{"0|"});
-        QCOMPARE(Rows(FDoctor.get(), kDoseDetails, {regular},
+        QCOMPARE(QueryRows(FDoctor.get(), kMultidose, {regular, 1.0, 2.0, 0.0, -1.0, 0.0, 1.0}),
+                 QStringList{"0|"});
+        QCOMPARE(QueryRows(FDoctor.get(), kMultidose, {regular, 1.0, 2.0, 0.0, -1.0, 0.0, 0.5}),
+                 QStringList{"0|"});
+        QCOMPARE(
+            QueryRows(FDoctor.get(), kDoseDetails, {regular},
                       {"Dose07", "Dose08", "Dose13", "Dose18", "Dose21", "Dose23", "DoseHour", "DoseMon"}),
-                 QStringList{"1|2|0|-1|0|0,5||0"});
-        QCOMPARE(Rows(FDoctor.get(), kSuggest,
-                      {kATC, QStringLiteral("1 tablett x 2"), QStringLiteral("F"), QStringLiteral("M")}),
+            QStringList{"1|2|0|-1|0|0,5||0"});
+        QCOMPARE(QueryRows(FDoctor.get(), kSuggest,
+                           {kATC, QStringLiteral("1 tablett x 2"), QStringLiteral("F"), QStringLiteral("M")}),
                  QStringList{"1|2|0|-1|0|0,5"});
 
-        QCOMPARE(Rows(FDoctor.get(), kTreatTypes, {}, {"TreatType"}), (QStringList{"X", "B", "K", "F", "U"}));
-        QCOMPARE(Rows(FDoctor.get(), kPackTypes, {}, {"PackType"}), (QStringList{"X", "O", "D", "M"}));
-        QCOMPARE(Rows(FDoctor.get(), kTreatTypes, {}).value(3), QStringLiteral("F|Fast"));
+        QCOMPARE(QueryRows(FDoctor.get(), kTreatTypes, {}, {"TreatType"}),
+                 (QStringList{"X", "B", "K", "F", "U"}));
+        QCOMPARE(QueryRows(FDoctor.get(), kPackTypes, {}, {"PackType"}), (QStringList{"X", "O", "D", "M"}));
+        QCOMPARE(QueryRows(FDoctor.get(), kTreatTypes, {}).value(3), QStringLiteral("F|Fast"));
     }
 
     // The register search: prefix of name or ATC code, a part inside the name
@@ -453,16 +426,18 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(double, strength);
         QFETCH(QStringList, expected);
-        QCOMPARE(Rows(FNurse.get(), kMatching, {text, strength}, {"DrugName", "DrugForm", "Strength"}), expected);
+        QCOMPARE(QueryRows(FNurse.get(), kMatching, {text, strength}, {"DrugName", "DrugForm", "Strength"}),
+                 expected);
     }
 
     // The other columns of a hit, and the strengths of one drug.
     void searchColumns()
     {
-        QCOMPARE(Rows(FDoctor.get(), kMatching, {QStringLiteral("Dozy"), 0.0}),
+        QCOMPARE(QueryRows(FDoctor.get(), kMatching, {QStringLiteral("Dozy"), 0.0}),
                  QStringList{"QT01AB02|Dozyra|kapsel|mg|5|Dozyrum|Dozyra kaps 5 mg|kapsel"});
-        QCOMPARE(Rows(FDoctor.get(), kStrengths, {kATC, QStringLiteral("Zyrafen"), QStringLiteral("tablett")},
-                      {"Strength", "StrengthUnit"}),
+        QCOMPARE(QueryRows(FDoctor.get(), kStrengths,
+                           {kATC, QStringLiteral("Zyrafen"), QStringLiteral("tablett")},
+                           {"Strength", "StrengthUnit"}),
                  (QStringList{"10|mg", "20|mg"}));
     }
 
@@ -473,16 +448,16 @@ private Q_SLOTS:
     void refusals()
     {
         const int id = Add(AddParams(FAnne, QStringLiteral("F"), FNow.addDays(-2)));
-        QCOMPARE(Rows(FDoctor.get(), kPackType, {id, QStringLiteral("D")}), QStringList{"0|"});
+        QCOMPARE(QueryRows(FDoctor.get(), kPackType, {id, QStringLiteral("D")}), QStringList{"0|"});
         Exec(kByExample, {id});
-        const int templateId = FirstInt(FDoctor.get(), kFavorites, {});
+        const int templateId = QueryFirstInt(FDoctor.get(), kFavorites, {});
         const QString before = DrugState();
 
-        const QList<std::pair<QString, QVariantList>> reads{
-            {kGetDrugs, {FAnne, 0}},       {kGetDrugs, {FAnne, 1}}, {kGetPauses, {FAnne}},
-            {kTreatDetails, {id}},         {kDoseDetails, {id}},    {kPopularDose, {id}},
+        const TStatementTable reads{
+            {kGetDrugs, {FAnne, 0}}, {kGetDrugs, {FAnne, 1}}, {kGetPauses, {FAnne}},
+            {kTreatDetails, {id}},   {kDoseDetails, {id}},    {kPopularDose, {id}},
         };
-        const QList<std::pair<QString, QVariantList>> writes{
+        const TStatementTable writes{
             {kAddDrug, AddParams(FAnne, QStringLiteral("F"), FNow)},
             {kRestart, {id, FNow}},
             {kFromTemplate, {FAnne, templateId, FNow}},
@@ -497,30 +472,23 @@ private Q_SLOTS:
             {kPause, {id, 1}},
             {kByExample, {id}},
         };
-        for (const auto& [statement, params] : reads + writes)
-            QVERIFY2(StatementRefusal(FOutsider.get(), statement, params).contains(QStringLiteral("permission denied")),
-                     qPrintable(QStringLiteral("outsider: ") + statement));
-        for (const auto& [statement, params] : reads)
-            QVERIFY2(StatementRefusal(FNurse.get(), statement, params).isEmpty(),
-                     qPrintable(QStringLiteral("nurse reads: ") + statement));
-        for (const auto& [statement, params] : writes)
-            QVERIFY2(StatementRefusal(FNurse.get(), statement, params)
-                         .contains(QStringLiteral("permission denied: Yrket ditt (Drugtest-pleier)")),
-                     qPrintable(QStringLiteral("nurse writes: ") + statement));
+        const QString faults = AccessAndRightFaults(FOutsider.get(), FNurse.get(), reads, writes,
+                                                    QStringLiteral("Drugtest-pleier"), DrugState);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
         // The doctor's favourite is no one else's to use or delete.
         QVERIFY(StatementRefusal(FNurse.get(), kDeleteTemplate, {QStringLiteral("x")})
                     .contains(QStringLiteral("permission denied")));
         QCOMPARE(DrugState(), before);
 
         // The permission answers the same rule in Norwegian.
-        QCOMPARE(Rows(FNurse.get(), kPermission, {}, {"CanModify", "ErrorMessage"}),
+        QCOMPARE(QueryRows(FNurse.get(), kPermission, {}, {"CanModify", "ErrorMessage"}),
                  QStringList{"False|Yrket ditt (Drugtest-pleier) har ikke rett til å endre medisinlisten."});
-        QCOMPARE(Rows(FOutsider.get(), kPermission, {}, {"CanModify"}), QStringList{"True"});
+        QCOMPARE(QueryRows(FOutsider.get(), kPermission, {}, {"CanModify"}), QStringList{"True"});
         TestDatabaseExec(QStringLiteral("UPDATE dbo.UserList SET ProfId = NULL WHERE UserName = 'qt_drug_ute'"));
-        QCOMPARE(Rows(FOutsider.get(), kPermission, {}, {"CanModify", "ErrorMessage"}),
+        QCOMPARE(QueryRows(FOutsider.get(), kPermission, {}, {"CanModify", "ErrorMessage"}),
                  QStringList{"False|Du har ikke registrert yrke, og kan derfor ikke endre medisinlisten."});
         TestDatabaseExec(QStringLiteral("UPDATE dbo.UserList SET Active = false WHERE UserName = 'qt_drug_ute'"));
-        QCOMPARE(Rows(FOutsider.get(), kPermission, {}, {"CanModify", "ErrorMessage"}),
+        QCOMPARE(QueryRows(FOutsider.get(), kPermission, {}, {"CanModify", "ErrorMessage"}),
                  QStringList{"False|Brukeren din er ikke aktiv, og kan ikke endre medisinlisten."});
         TestDatabaseExec(QStringLiteral(
             "UPDATE dbo.UserList SET Active = true, ProfId = (SELECT ProfId FROM dbo.Profession WHERE ProfName = "
@@ -534,9 +502,10 @@ private Q_SLOTS:
 
         // Lists without patient data stay open.
         for (ISQL* sql : {static_cast<ISQL*>(FNurse.get()), static_cast<ISQL*>(FOutsider.get())}) {
-            QCOMPARE(Rows(sql, kMatching, {QStringLiteral("Dozy"), 0.0}, {"DrugName"}), QStringList{"Dozyra"});
-            QCOMPARE(Rows(sql, kTreatTypes, {}).size(), 5);
-            QCOMPARE(Rows(sql, kReasons, {kATC, 1}).isEmpty(), false);
+            QCOMPARE(QueryRows(sql, kMatching, {QStringLiteral("Dozy"), 0.0}, {"DrugName"}),
+                     QStringList{"Dozyra"});
+            QCOMPARE(QueryRows(sql, kTreatTypes, {}).size(), 5);
+            QCOMPARE(QueryRows(sql, kReasons, {kATC, 1}).isEmpty(), false);
         }
     }
 
@@ -609,7 +578,7 @@ private Q_SLOTS:
         static int treatId = 0;
         if (treatId == 0) {
             treatId = Add(AddParams(FAnne, QStringLiteral("U"), FNow.addDays(-1)));
-            QCOMPARE(Rows(FDoctor.get(), kPackType, {treatId, QStringLiteral("D")}), QStringList{"0|"});
+            QCOMPARE(QueryRows(FDoctor.get(), kPackType, {treatId, QStringLiteral("D")}), QStringList{"0|"});
         }
         // A first parameter -1 stands for the treatment of this test (Anne for
         // dbo.AddDrug), -2 for Anne.

@@ -52,6 +52,7 @@
 #include "VMR/VMR.Lab.List.h"
 #include "VMR/VMR.User.Signatures.h"
 #include "common/GuiTestSupport.h"
+#include "common/MainWindowSeed.h"
 #include "common/ProgramFolder.h"
 #include "common/ProgramProcess.h"
 #include "common/StandinDatabase.h"
@@ -85,76 +86,41 @@ using S = TApplicationStage;
 // so that the login asks nothing; three patients in a group at that work
 // place, each with an active relation to the user, so that they open
 // without a question. Taken away again after the tests.
-const char* const kSeed[] = {
-    "INSERT INTO dbo.Study (StudName) VALUES ('Skorm')",
-    "INSERT INTO dbo.Profession (ProfName) VALUES ('Hovedvindutest')",
-    "INSERT INTO dbo.StudyCenter (CenterName) VALUES ('Hovedvindutest')",
-    "INSERT INTO dbo.Person (FstName, LstName, DOB) VALUES ('Bruker', 'Hovedvindutest', '1970-01-01')",
-    "UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession WHERE ProfName = 'Hovedvindutest'), "
-    "CenterId = (SELECT CenterId FROM dbo.StudyCenter WHERE CenterName = 'Hovedvindutest'), "
-    "PersonId = (SELECT PersonId FROM dbo.Person WHERE LstName = 'Hovedvindutest') "
-    "WHERE UserName = CAST(CAST(session_user AS text) AS citext)",
-    "INSERT INTO dbo.StudyGroup (StudyId, CenterId, GroupName) SELECT s.StudyId, c.CenterId, 'Hovedvindu A' "
-    "FROM dbo.Study s, dbo.StudyCenter c WHERE s.StudName = 'Skorm' AND c.CenterName = 'Hovedvindutest'",
-    "INSERT INTO dbo.RelationType (RelName, RelEnabled) VALUES ('Hovedvindu-lege', true)",
-    "INSERT INTO dbo.RelationTypeProfession (RelId, ProfId) SELECT r.RelId, p.ProfId FROM dbo.RelationType "
-    "r, "
-    "dbo.Profession p WHERE r.RelName = 'Hovedvindu-lege' AND p.ProfName = 'Hovedvindutest'",
-    "INSERT INTO dbo.Person (FstName, LstName, DOB) VALUES ('Anne', 'Hovedvindupasient', '1950-01-02'), "
-    "('Bjørn', 'Hovedvindupasient', '1960-03-04'), ('Cato', 'Hovedvindupasient', '1970-05-06')",
-    "INSERT INTO dbo.StudCase (StudyId, PersonId, GroupId) SELECT g.StudyId, p.PersonId, g.GroupId "
-    "FROM dbo.StudyGroup g, dbo.Person p WHERE g.GroupName = 'Hovedvindu A' AND p.LstName = "
-    "'Hovedvindupasient'",
-    "INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId) SELECT p.PersonId, u.UserId, r.RelId "
-    "FROM dbo.Person p, dbo.UserList u, dbo.RelationType r WHERE p.LstName = 'Hovedvindupasient' "
-    "AND u.UserName = CAST(CAST(session_user AS text) AS citext) AND r.RelName = 'Hovedvindu-lege'",
-    // A filled-in form of Bjørn's.
-    "INSERT INTO dbo.MetaForm (FormId, StudyId, FormName, FormTitle) SELECT 9651, StudyId, "
-    "'QtHovedvinduKontroll', 'Kontroll' FROM dbo.Study WHERE StudName = 'Skorm'",
-    "INSERT INTO dbo.ClinEvent (StudyId, PersonId, EventTime, EventNum) SELECT g.StudyId, p.PersonId, "
-    "timestamp '2024-05-17 10:00', dbo.EventNumOf(timestamp '2024-05-17 10:00', 1) FROM dbo.StudyGroup g, "
-    "dbo.Person p WHERE g.GroupName = 'Hovedvindu A' AND p.FstName = 'Bjørn' AND p.LstName = "
-    "'Hovedvindupasient'",
-    "INSERT INTO dbo.ClinForm (EventId, StudyId, PersonId, FormId, CreatedBy) SELECT e.EventId, e.StudyId, "
-    "e.PersonId, 9651, u.UserId FROM dbo.ClinEvent e JOIN dbo.Person p ON p.PersonId = e.PersonId, "
-    "dbo.UserList u WHERE p.LstName = 'Hovedvindupasient' AND u.UserName = CAST(CAST(session_user AS text) "
-    "AS citext)",
-    // A population of the study that holds Cato alone.
-    "CREATE FUNCTION dbo.QtHovedvinduBareCato(p_study_id int) RETURNS SETOF dbo.CaseRow LANGUAGE sql STABLE "
-    "AS $$ SELECT * FROM dbo.GetCaseList(p_study_id) r WHERE r.\"PersonId\" IN (SELECT PersonId FROM "
-    "dbo.Person WHERE FstName = 'Cato' AND LstName = 'Hovedvindupasient') $$",
-    "INSERT INTO dbo.DbProcList (ProcId, ProcName, ProcDesc, ProcParams, HelpText, InfoCaption, StudyId) "
-    "SELECT 9691, 'dbo.QtHovedvinduBareCato', 'Hovedvindu: Bare Cato', ':StudyId', '', 'Merknad', StudyId "
-    "FROM dbo.Study WHERE StudName = 'Skorm'",
-};
-const char* const kUnseed[] = {
-    "DELETE FROM dbo.ClinObservation WHERE EventId IN (SELECT e.EventId FROM dbo.ClinEvent e JOIN dbo.Study "
-    "s "
-    "USING (StudyId) WHERE s.StudName = 'Skorm')",
-    "DELETE FROM dbo.ClinTouch WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.ClinForm WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.ClinEvent WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.MetaForm WHERE FormId = 9651",
-    "DELETE FROM dbo.ClinRelation WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName IN "
-    "('Hovedvindupasient', 'Hovedvindutest'))",
-    "DELETE FROM dbo.CaseActivity WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.PopulationLog WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.DbProcList WHERE ProcId = 9691",
-    "DROP FUNCTION IF EXISTS dbo.QtHovedvinduBareCato(int)",
-    "DELETE FROM dbo.UserStudySetting WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
-    "'Skorm')",
-    "DELETE FROM dbo.StudCase WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "UPDATE dbo.UserList SET ProfId = NULL, CenterId = NULL, PersonId = NULL WHERE UserName = "
-    "CAST(CAST(session_user AS text) AS citext)",
-    "DELETE FROM dbo.Person WHERE LstName IN ('Hovedvindupasient', 'Hovedvindutest')",
-    "DELETE FROM dbo.RelationTypeProfession WHERE RelId IN (SELECT RelId FROM dbo.RelationType WHERE RelName "
-    "= 'Hovedvindu-lege')",
-    "DELETE FROM dbo.RelationType WHERE RelName = 'Hovedvindu-lege'",
-    "DELETE FROM dbo.StudyGroup WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.StudySession WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.Study WHERE StudName = 'Skorm'",
-    "DELETE FROM dbo.Profession WHERE ProfName = 'Hovedvindutest'",
-    "DELETE FROM dbo.StudyCenter WHERE CenterName = 'Hovedvindutest'",
+const TMainWindowSeed kSeed{
+    QStringLiteral("Hovedvindutest"),
+    QStringLiteral("Hovedvindu"),
+    QStringLiteral("Hovedvindupasient"),
+    QStringLiteral("(FstName, LstName, DOB) VALUES ('Anne', 'Hovedvindupasient', '1950-01-02'), ('Bjørn', "
+                   "'Hovedvindupasient', '1960-03-04'), ('Cato', 'Hovedvindupasient', '1970-05-06')"),
+    {
+        // A filled-in form of Bjørn's.
+        QStringLiteral("INSERT INTO dbo.MetaForm (FormId, StudyId, FormName, FormTitle) SELECT 9651, StudyId, "
+                       "'QtHovedvinduKontroll', 'Kontroll' FROM dbo.Study WHERE StudName = 'Skorm'"),
+        QStringLiteral(
+            "INSERT INTO dbo.ClinEvent (StudyId, PersonId, EventTime, EventNum) SELECT g.StudyId, p.PersonId, "
+            "timestamp '2024-05-17 10:00', dbo.EventNumOf(timestamp '2024-05-17 10:00', 1) FROM dbo.StudyGroup g, "
+            "dbo.Person p WHERE g.GroupName = 'Hovedvindu A' AND p.FstName = 'Bjørn' AND p.LstName = "
+            "'Hovedvindupasient'"),
+        QStringLiteral(
+            "INSERT INTO dbo.ClinForm (EventId, StudyId, PersonId, FormId, CreatedBy) SELECT e.EventId, e.StudyId, "
+            "e.PersonId, 9651, u.UserId FROM dbo.ClinEvent e JOIN dbo.Person p ON p.PersonId = e.PersonId, "
+            "dbo.UserList u WHERE p.LstName = 'Hovedvindupasient' AND u.UserName = CAST(CAST(session_user AS text) "
+            "AS citext)"),
+        // A population of the study that holds Cato alone.
+        QStringLiteral(
+            "CREATE FUNCTION dbo.QtHovedvinduBareCato(p_study_id int) RETURNS SETOF dbo.CaseRow LANGUAGE sql STABLE "
+            "AS $$ SELECT * FROM dbo.GetCaseList(p_study_id) r WHERE r.\"PersonId\" IN (SELECT PersonId FROM "
+            "dbo.Person WHERE FstName = 'Cato' AND LstName = 'Hovedvindupasient') $$"),
+        QStringLiteral(
+            "INSERT INTO dbo.DbProcList (ProcId, ProcName, ProcDesc, ProcParams, HelpText, InfoCaption, StudyId) "
+            "SELECT 9691, 'dbo.QtHovedvinduBareCato', 'Hovedvindu: Bare Cato', ':StudyId', '', 'Merknad', StudyId "
+            "FROM dbo.Study WHERE StudName = 'Skorm'"),
+    },
+    {
+        QStringLiteral("DELETE FROM dbo.MetaForm WHERE FormId = 9651"),
+        QStringLiteral("DELETE FROM dbo.DbProcList WHERE ProcId = 9691"),
+        QStringLiteral("DROP FUNCTION IF EXISTS dbo.QtHovedvinduBareCato(int)"),
+    },
 };
 
 // Anne's results of the outside record systems and what their imports
@@ -200,15 +166,11 @@ class TestMainWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const char* s : kUnseed)
-            TestDatabaseExec(QString::fromUtf8(s));
-        for (const char* s : kSeed)
-            TestDatabaseExec(QString::fromUtf8(s));
+        kSeed.Seed();
     }
     void cleanupTestCase()
     {
-        for (const char* s : kUnseed)
-            TestDatabaseExec(QString::fromUtf8(s));
+        kSeed.Unseed();
     }
 
     void normalStartAndCleanShutdown()

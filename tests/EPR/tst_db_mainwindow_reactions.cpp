@@ -20,11 +20,11 @@
 #include "LIB/Service/Ovrane.Classes.MacroHandler.h"
 #include "LIB/Service/Ovrane.Html.PageProducer.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
-#include "common/ProgramFolder.h"
-#include "common/RecordingLog.h"
-#include "common/TestDatabase.h"
+#include "common/DemoMainWindow.h"
 #include "common/GuiTestSupport.h"
 #include "common/ModalTestSupport.h"
+#include "common/RecordingLog.h"
+#include "common/TestDatabase.h"
 #include "common/TestSupport.h"
 
 #include <QComboBox>
@@ -46,46 +46,22 @@ class TestMainWindowReactions : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TProgramFolder> FFolder;
-    TRecordingLog FLog;
-    std::unique_ptr<TfrmMainQuenlar> FForm;
-    QHash<QString, int> FPersons; // by national id
+    TRecordingLog FLog; // outlives the window, which writes to it while it closes
+    TDemoMainWindow FDemo{kDemoDatabase};
+    TfrmMainQuenlar* FForm = nullptr;
 
-    void Open(const QString& ANationalId)
-    {
-        const int person = FPersons.value(ANationalId);
-        QVERIFY(person > 0);
-        QVERIFY(FForm->Context()->ActiveCase()->Select(person));
-    }
+    void Open(const QString& ANationalId) { QVERIFY(FDemo.Open(ANationalId)); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDemoDatabase));
-        const TDemoCheck demo = LoadDemoDatabase(
-            kDemoDatabase,
-            QStringLiteral("SELECT NationalId || '|' || PersonId FROM dbo.Person WHERE NationalId "
-                           "IN ('%1', '%2');")
-                .arg(kKari, kOla));
-        QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
-        for (const QString& line : demo.Output.split(QLatin1Char('\n')))
-            FPersons.insert(line.section(QLatin1Char('|'), 0, 0),
-                            line.section(QLatin1Char('|'), 1, 1).toInt());
-        QCOMPARE(FPersons.size(), 2);
-        FFolder = std::make_unique<TProgramFolder>();
-        const TTestDatabaseParams params = TestDatabaseParams();
-        WriteUdl(FFolder->UdlFile(),
-                 TestConnectionString().replace(QStringLiteral("Initial Catalog=") + params.Database,
-                                                QStringLiteral("Initial Catalog=") + kDemoDatabase));
-        CopyFolder(SourceDir() + QStringLiteral("/db/demo/study"), FFolder->Dir.path());
-        auto env = FFolder->Environment();
+        const QString loaded = FDemo.Load({kKari, kOla});
+        QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
+        auto env = FDemo.Environment(&FLog);
         env.Settings->WriteString(TSettingsScope::ssInstall, QStringLiteral("Application"),
                                   QStringLiteral("ConfigName"), QStringLiteral("Tirel"));
         env.AutoLogin = QStringLiteral("Skorm");
-        env.Dir = FFolder->Dir.path();
-        env.Log = &FLog;
-        FForm.reset(TfrmMainQuenlar::Create(env));
-        ShowAndWait(FForm.get());
+        FForm = FDemo.Start(env);
         QCOMPARE(FForm->StartupSequence()->CurrentStage(), TApplicationStage::asRunningSmoothly);
         QVERIFY(FForm->Config()->IncludeDrugReactions());
         QVERIFY(FForm->DrugReactionList());
@@ -93,11 +69,8 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (FForm)
-            FForm->close();
-        FForm.reset();
-        FFolder.reset();
-        TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDemoDatabase));
+        FForm = nullptr;
+        FDemo.Stop();
     }
 
     // The login read the three scales; each patient's reactions fill the
@@ -177,7 +150,7 @@ private Q_SLOTS:
         QVERIFY2(saved, qPrintable(FLog.Lines().join(QLatin1Char('\n'))));
         QCOMPARE(frame->lbADRs->count(), 5);
         QCOMPARE(frame->lblHdrInfo->text(), QStringLiteral("n = 5"));
-        GrabToPng(FForm.get(), QStringLiteral("adr_main_window"));
+        GrabToPng(FForm, QStringLiteral("adr_main_window"));
         // The reaction is Kari's: a reload lists it again.
         Open(kOla);
         Open(kKari);

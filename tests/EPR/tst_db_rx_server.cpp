@@ -12,6 +12,7 @@
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "common/PatientAccessFixture.h"
 #include "common/RecordingLog.h"
+#include "common/RefusalTable.h"
 #include "common/TestDatabase.h"
 
 #include <QDateTime>
@@ -52,33 +53,6 @@ QString Value(const QString& ASql)
     return TestDatabaseValue(ASql);
 }
 
-// The rows of a statement, each the named columns as text joined by "|"
-// (all columns when none are named).
-QStringList Rows(ISQL* ASql, const QString& AStatement, const QVariantList& AParams,
-                 const QStringList& AColumns = {})
-{
-    TDataSet* ds = ASql->FastQuery(AStatement, AParams);
-    TCloseOnExit closer(ds);
-    const QStringList columns = AColumns.isEmpty() ? ds->FieldNames() : AColumns;
-    QStringList rows;
-    for (; !ds->Eof(); ds->Next()) {
-        QStringList fields;
-        for (const QString& c : columns)
-            fields << ds->FieldByName(c).AsString();
-        rows << fields.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
-int FirstInt(ISQL* ASql, const QString& AStatement, const QVariantList& AParams)
-{
-    TDataSet* ds = ASql->FastQuery(AStatement, AParams);
-    TCloseOnExit closer(ds);
-    if (ds->Eof())
-        throw std::runtime_error(qPrintable(AStatement + QStringLiteral(" gave no row")));
-    return ds->Fields(0).AsInteger();
-}
-
 QVariantList RxParams(int ATreatId, int ARxType = 1, int ARxPrint = 0, int APackCount = 2, int ARefills = 3,
                       const QString& AText = QStringLiteral("1 tablett om kvelden"))
 {
@@ -89,10 +63,8 @@ QVariantList RxParams(int ATreatId, int ARxType = 1, int ARxPrint = 0, int APack
 // Everything the prescription functions write, as one text.
 QString RxState()
 {
-    return Value(QStringLiteral(
-        "SELECT md5(coalesce((SELECT string_agg(CAST(p AS text), ',' ORDER BY p.PrescId) FROM dbo.DrugPrescription p), "
-        "'') || coalesce((SELECT string_agg(CAST(s AS text), ',' ORDER BY s.RxTextId) FROM dbo.RxTextSuggestion s), "
-        "''))"));
+    return TableState({{QStringLiteral("dbo.DrugPrescription"), QStringLiteral("PrescId")},
+                       {QStringLiteral("dbo.RxTextSuggestion"), QStringLiteral("RxTextId")}});
 }
 
 void RemoveRows(TPatientAccessFixture& AWorld)
@@ -107,14 +79,9 @@ void RemoveRows(TPatientAccessFixture& AWorld)
              QStringLiteral("DELETE FROM fest.Refusjonskode WHERE Id BETWEEN 990001 AND 990099"),
              QStringLiteral("DELETE FROM fest.Refusjonsgruppe WHERE Id BETWEEN 990001 AND 990099"),
              QStringLiteral("DELETE FROM fest.Vilkar WHERE Id BETWEEN 990001 AND 990099"),
-             QStringLiteral("DELETE FROM dbo.ClinRelation WHERE UserId IN (SELECT UserId FROM dbo.UserList "
-                            "WHERE UserName = 'qt_rx_pleier')"),
-             QStringLiteral("DELETE FROM dbo.UserList WHERE UserName = 'qt_rx_pleier'"),
-             QStringLiteral("DROP ROLE IF EXISTS qt_rx_pleier"),
          })
         TestDatabaseExec(s);
     AWorld.Remove();
-    TestDatabaseExec(QStringLiteral("DELETE FROM dbo.Profession WHERE ProfName LIKE 'Rxtest-%'"));
 }
 
 } // namespace
@@ -125,7 +92,7 @@ class TestDbRxServer : public QObject
 
     TRecordingLog FLog;
     std::unique_ptr<TSimpleDatabase> FDoctor, FNurse, FOutsider;
-    TPatientAccessFixture FWorld{kWorld, kDoctor, kOutsider, kPassword};
+    TPatientAccessFixture FWorld{kWorld, kDoctor, kOutsider, kPassword, {kNurse}};
     int FAnne = 0;
     int FDoctorId = 0;
     int FTreat = 0;      // a treatment with ATC code
@@ -150,24 +117,9 @@ private Q_SLOTS:
         RemoveRows(FWorld);
         FWorld.Create();
         FAnne = FWorld.PersonId();
-        TestDatabaseExec(QStringLiteral("INSERT INTO dbo.Profession (ProfName, CanModifyDrugs) VALUES "
-                                        "('Rxtest-lege', true), ('Rxtest-pleier', false)"));
-        const QString publicRole = TestDatabaseParams().Database + QStringLiteral("_public");
-        TestDatabaseExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
-                             .arg(kNurse, kPassword, publicRole));
-        TestDatabaseExec(QStringLiteral("INSERT INTO dbo.UserList (UserName, CenterId) SELECT '%1', CenterId "
-                                        "FROM dbo.StudyCenter WHERE CenterName = 'Rxtest A'")
-                             .arg(kNurse));
-        TestDatabaseExec(QStringLiteral(
-            "UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession WHERE ProfName = CASE UserName "
-            "WHEN 'qt_rx_pleier' THEN 'Rxtest-pleier' ELSE 'Rxtest-lege' END) "
-            "WHERE UserName IN ('qt_rx_lege', 'qt_rx_pleier', 'qt_rx_ute')"));
-        TestDatabaseExec(
-            QStringLiteral("INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId, StartAt) SELECT "
-                           "%1, u.UserId, r.RelId, localtimestamp - interval '1 day' FROM "
-                           "dbo.UserList u, dbo.RelationType r WHERE u.UserName = 'qt_rx_pleier' AND "
-                           "r.RelName = 'Rxtest-lege'")
-                .arg(FAnne));
+        // A nurse at the doctor's work place has access to Anne but not the
+        // drug right.
+        FWorld.SetProfessions({kNurse});
         // The register: two strengths and a mixture with packs, a drug
         // without ATC code; reimbursement groups by ATC prefix.
         TestDatabaseExec(QStringLiteral(
@@ -195,14 +147,14 @@ private Q_SLOTS:
         FNurse = TestConnectAs(&FLog, kNurse, kPassword);
         FOutsider = TestConnectAs(&FLog, kOutsider, kPassword);
         const QDateTime start = QDateTime::currentDateTime().addDays(-20);
-        FTreat = FirstInt(FDoctor.get(), kAddDrug,
-                          {FAnne, kATC, QStringLiteral("Rexafen"), QStringLiteral("tablett"), 10.0,
-                           QStringLiteral("mg"), 1.0, start, 0, QStringLiteral("Rxtest"), QStringLiteral("1 dgl"),
-                           QStringLiteral("om kvelden"), QStringLiteral("F")});
-        FTreatNoAtc = FirstInt(FDoctor.get(), kAddDrug,
-                               {FAnne, QString(), QStringLiteral("Qrnoatc"), QStringLiteral("krem"), 1.0,
-                                QStringLiteral("%"), 0.0, start, 0, QString(), QStringLiteral("smøres"), QString(),
-                                QStringLiteral("B")});
+        FTreat = QueryFirstInt(FDoctor.get(), kAddDrug,
+                               {FAnne, kATC, QStringLiteral("Rexafen"), QStringLiteral("tablett"), 10.0,
+                                QStringLiteral("mg"), 1.0, start, 0, QStringLiteral("Rxtest"),
+                                QStringLiteral("1 dgl"), QStringLiteral("om kvelden"), QStringLiteral("F")});
+        FTreatNoAtc = QueryFirstInt(FDoctor.get(), kAddDrug,
+                                    {FAnne, QString(), QStringLiteral("Qrnoatc"), QStringLiteral("krem"), 1.0,
+                                     QStringLiteral("%"), 0.0, start, 0, QString(), QStringLiteral("smøres"),
+                                     QString(), QStringLiteral("B")});
         QVERIFY(FTreat > 0 && FTreatNoAtc > 0);
     }
 
@@ -220,24 +172,25 @@ private Q_SLOTS:
     // every change; an unprinted one is deleted.
     void prescriptionRoundTrip()
     {
-        const int white = FirstInt(FDoctor.get(), kAddRx, RxParams(FTreat));
+        const int white = QueryFirstInt(FDoctor.get(), kAddRx, RxParams(FTreat));
         QVERIFY(white > 0);
         QCOMPARE(Presc(white, QStringLiteral("PersonId, CreatedBy, RxType, RxPrint, ProbCode")),
                  QStringLiteral("%1|%2|1|0|").arg(FAnne).arg(FDoctorId));
         QVariantList blueParams = RxParams(FTreat, 2, 1, 1, 0, QStringLiteral("Tas til måltid"));
         blueParams[1] = 990011;
-        const int blue = FirstInt(FDoctor.get(), kAddRx, blueParams);
+        const int blue = QueryFirstInt(FDoctor.get(), kAddRx, blueParams);
         Exec(kProbCode, {blue, QStringLiteral(" Q90 ")});
 
         const QStringList columns{"PrescId", "TreatId", "PersonId", "ATC",       "DrugName", "DrugForm",
                                   "Strength", "DoseCode", "RxText",  "PackSize", "PackSizeUnit", "PackName",
                                   "PackCount", "Refills", "RxType",  "RxPrint",  "ProbCode", "CodeId", "PrescribedBy"};
         const QString drug = QStringLiteral("%1|%2|QR01AA01|Rexafen|tablett|10|1 dgl|").arg(FTreat).arg(FAnne);
-        QCOMPARE(Rows(FDoctor.get(), kQueue, {FAnne}, columns),
-                 (QStringList{QStringLiteral("%1|").arg(white) + drug +
-                                  QStringLiteral("1 tablett om kvelden|98|stk|boks|2|3|1|0||0|%1").arg(FDoctorId),
-                              QStringLiteral("%1|").arg(blue) + drug +
-                                  QStringLiteral("Tas til måltid|98|stk|boks|1|0|2|1|Q90|990011|%1").arg(FDoctorId)}));
+        QCOMPARE(QueryRows(FDoctor.get(), kQueue, {FAnne}, columns),
+                 (QStringList{
+                     QStringLiteral("%1|").arg(white) + drug +
+                         QStringLiteral("1 tablett om kvelden|98|stk|boks|2|3|1|0||0|%1").arg(FDoctorId),
+                     QStringLiteral("%1|").arg(blue) + drug +
+                         QStringLiteral("Tas til måltid|98|stk|boks|1|0|2|1|Q90|990011|%1").arg(FDoctorId)}));
         // Every treatment column of the drug list is there, StartAt and StopAt too.
         TDataSet* ds = FDoctor->FastQuery(kQueue, {FAnne});
         {
@@ -254,20 +207,21 @@ private Q_SLOTS:
         }
         // Printed is final.
         const QString before = RxState();
-        for (const auto& [statement, params] : QList<std::pair<QString, QVariantList>>{
-                 {kPrintStatus, {white, 0}}, {kPrintStatus, {white, 2}}, {kProbCode, {white, QStringLiteral("X")}},
-                 {kDelete, {white}}}) {
-            const QString refusal = StatementRefusal(FDoctor.get(), statement, params);
-            QVERIFY2(refusal.contains(QStringLiteral("Resepten på \"Rexafen\" er skrevet ut og kan ikke endres")),
-                     qPrintable(statement + QStringLiteral(": ") + refusal));
-        }
+        const QString faults = RefusalFaults(
+            FDoctor.get(), QStringLiteral("printed"),
+            {{kPrintStatus, {white, 0}},
+             {kPrintStatus, {white, 2}},
+             {kProbCode, {white, QStringLiteral("X")}},
+             {kDelete, {white}}},
+            QStringLiteral("Resepten på \"Rexafen\" er skrevet ut og kan ikke endres"), RxState);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
         QCOMPARE(RxState(), before);
         // The treatment of a prescription stays.
         QVERIFY(!StatementRefusal(FDoctor.get(), QStringLiteral("EXEC dbo.DeleteDrug :TreatId"), {FTreat}).isEmpty());
 
         // Deleted before printing.
         Exec(kDelete, {blue});
-        QCOMPARE(Rows(FDoctor.get(), kQueue, {FAnne}, {"PrescId", "RxPrint"}),
+        QCOMPARE(QueryRows(FDoctor.get(), kQueue, {FAnne}, {"PrescId", "RxPrint"}),
                  QStringList{QStringLiteral("%1|2").arg(white)});
     }
 
@@ -276,14 +230,14 @@ private Q_SLOTS:
     void textSuggestions()
     {
         for (const QString& text : {"Morgen", "Kveld", "Kveld", " "})
-            FirstInt(FDoctor.get(), kAddRx, RxParams(FTreat, 1, 0, 1, 0, text));
-        const QStringList atc = Rows(FDoctor.get(), kTexts, {FTreat}, {"RxText"});
+            QueryFirstInt(FDoctor.get(), kAddRx, RxParams(FTreat, 1, 0, 1, 0, text));
+        const QStringList atc = QueryRows(FDoctor.get(), kTexts, {FTreat}, {"RxText"});
         QVERIFY2(!atc.isEmpty() && atc.first() == QStringLiteral("Kveld"), qPrintable(atc.join(',')));
         for (const QString& text : {"Morgen", "Tas til måltid", "1 tablett om kvelden"})
             QVERIFY2(atc.count(text) == 1, qPrintable(atc.join(',')));
         QVERIFY(!atc.contains(QString()) && !atc.contains(QStringLiteral(" ")));
-        FirstInt(FDoctor.get(), kAddRx, RxParams(FTreatNoAtc, 1, 0, 1, 0, QStringLiteral("Tynt lag")));
-        QCOMPARE(Rows(FDoctor.get(), kTexts, {FTreatNoAtc}, {"RxText"}), QStringList{"Tynt lag"});
+        QueryFirstInt(FDoctor.get(), kAddRx, RxParams(FTreatNoAtc, 1, 0, 1, 0, QStringLiteral("Tynt lag")));
+        QCOMPARE(QueryRows(FDoctor.get(), kTexts, {FTreatNoAtc}, {"RxText"}), QStringList{"Tynt lag"});
         // The key comes first for the pick list.
         TDataSet* ds = FDoctor->FastQuery(kTexts, {FTreatNoAtc});
         TCloseOnExit closer(ds);
@@ -294,38 +248,42 @@ private Q_SLOTS:
     // The lookup lists: forms, refill texts, reimbursement codes, packs.
     void lookupLists()
     {
-        QCOMPARE(Rows(FNurse.get(), kRxTypes, {}),
+        QCOMPARE(QueryRows(FNurse.get(), kRxTypes, {}),
                  (QStringList{"0|Udefinert", "1|Hvit resept", "2|Blå resept", "3|Narkotikaresept"}));
         TestDatabaseExec(QStringLiteral("INSERT INTO dbo.MetaRefillOption VALUES (0, 'Ingen reit'), (1, 'En gang') "
                                         "ON CONFLICT DO NOTHING"));
-        QVERIFY(Rows(FNurse.get(), kRefills, {}).size() >= 2);
-        QVERIFY(Rows(FNurse.get(), kRefills, {}).first().startsWith(QStringLiteral("0|")));
+        QVERIFY(QueryRows(FNurse.get(), kRefills, {}).size() >= 2);
+        QVERIFY(QueryRows(FNurse.get(), kRefills, {}).first().startsWith(QStringLiteral("0|")));
 
         const QString code = QStringLiteral("990011|Q90|Rxtest-diagnose (Rxtest-gruppe)|7: Bare etter forsøk. 8: Og "
                                             "spirometri.");
-        QCOMPARE(Rows(FOutsider.get(), kLoadCode, {990011}, {"CodeId", "CodeText", "CodeHeader", "CodeInfo"}),
-                 QStringList{code});
-        QCOMPARE(Rows(FOutsider.get(), kLoadCode, {990099}), QStringList{});
-        QCOMPARE(Rows(FOutsider.get(), kFindCodes, {QStringLiteral("qr01aa01")}, {"CodeId"}),
+        QCOMPARE(
+            QueryRows(FOutsider.get(), kLoadCode, {990011}, {"CodeId", "CodeText", "CodeHeader", "CodeInfo"}),
+            QStringList{code});
+        QCOMPARE(QueryRows(FOutsider.get(), kLoadCode, {990099}), QStringList{});
+        QCOMPARE(QueryRows(FOutsider.get(), kFindCodes, {QStringLiteral("qr01aa01")}, {"CodeId"}),
                  (QStringList{"990011", "990012"}));
-        QCOMPARE(Rows(FOutsider.get(), kFindCodes, {QStringLiteral("QR0")}), QStringList{});
-        QCOMPARE(Rows(FOutsider.get(), kFindCodes, {QString()}), QStringList{});
-        const QStringList all = Rows(FOutsider.get(), kAllCodes, {}, {"CodeId"});
+        QCOMPARE(QueryRows(FOutsider.get(), kFindCodes, {QStringLiteral("QR0")}), QStringList{});
+        QCOMPARE(QueryRows(FOutsider.get(), kFindCodes, {QString()}), QStringList{});
+        const QStringList all = QueryRows(FOutsider.get(), kAllCodes, {}, {"CodeId"});
         QVERIFY(all.contains(QStringLiteral("990021")) && all.contains(QStringLiteral("990011")));
 
         const QStringList columns{"PackSize", "PackSizeUnit", "PackName"};
-        QCOMPARE(Rows(FNurse.get(), kPacks, {kATC, 10.0, QStringLiteral("tablett")}, columns).size(), 2);
-        QCOMPARE(Rows(FNurse.get(), kPacks, {kATC, 10.0, QStringLiteral("tablett")}, columns).first(),
+        QCOMPARE(QueryRows(FNurse.get(), kPacks, {kATC, 10.0, QStringLiteral("tablett")}, columns).size(), 2);
+        QCOMPARE(QueryRows(FNurse.get(), kPacks, {kATC, 10.0, QStringLiteral("tablett")}, columns).first(),
                  QStringLiteral("30|stk|blister"));
-        QVERIFY(Rows(FNurse.get(), kPacks, {kATC, 10.0, QStringLiteral("tablett")}, columns)
+        QVERIFY(QueryRows(FNurse.get(), kPacks, {kATC, 10.0, QStringLiteral("tablett")}, columns)
                     .last()
                     .startsWith(QStringLiteral("100|stk|Varenr. QR-")));
         // Any strength and form: the same pack of two strengths is offered once.
-        QCOMPARE(Rows(FNurse.get(), kPacks, {kATC, 0.0, QString()}, columns).size(), 5);
-        QCOMPARE(Rows(FNurse.get(), kPacks, {kATC, 1.0, QStringLiteral("mikstur")}, {"PackSizeUnit"}),
+        QCOMPARE(QueryRows(FNurse.get(), kPacks, {kATC, 0.0, QString()}, columns).size(), 5);
+        QCOMPARE(QueryRows(FNurse.get(), kPacks, {kATC, 1.0, QStringLiteral("mikstur")}, {"PackSizeUnit"}),
                  (QStringList{"ml", "ml"}));
-        QCOMPARE(Rows(FNurse.get(), kPacks, {QString(), 0.0, QString()}), QStringList{});
-        QCOMPARE(Rows(FNurse.get(), kPacksByName, {QStringLiteral("qrnoatc"), 1.0, QStringLiteral("krem")}).size(), 2);
+        QCOMPARE(QueryRows(FNurse.get(), kPacks, {QString(), 0.0, QString()}), QStringList{});
+        QCOMPARE(
+            QueryRows(FNurse.get(), kPacksByName, {QStringLiteral("qrnoatc"), 1.0, QStringLiteral("krem")})
+                .size(),
+            2);
     }
 
     // The declared length of a text column; none for an unlimited one.
@@ -350,7 +308,7 @@ private Q_SLOTS:
         QFETCH(QString, field);
         QFETCH(QStringList, expected);
         TestDatabaseExec(QStringLiteral("CREATE TABLE IF NOT EXISTS dbo.QrSizeTest (ShortText varchar(40), LongText text)"));
-        QCOMPARE(Rows(FNurse.get(), kFieldSize, {table, field}), expected);
+        QCOMPARE(QueryRows(FNurse.get(), kFieldSize, {table, field}), expected);
         QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename = 'qrsizetest'")),
                  QStringLiteral("1"));
     }
@@ -359,25 +317,18 @@ private Q_SLOTS:
     // nothing is written; nothing changes either way.
     void refusals()
     {
-        const int presc = FirstInt(FDoctor.get(), kAddRx, RxParams(FTreat));
+        const int presc = QueryFirstInt(FDoctor.get(), kAddRx, RxParams(FTreat));
         const QString before = RxState();
-        const QList<std::pair<QString, QVariantList>> reads{{kQueue, {FAnne}}, {kTexts, {FTreat}}};
-        const QList<std::pair<QString, QVariantList>> writes{
+        const TStatementTable reads{{kQueue, {FAnne}}, {kTexts, {FTreat}}};
+        const TStatementTable writes{
             {kAddRx, RxParams(FTreat)},
             {kProbCode, {presc, QStringLiteral("Q90")}},
             {kPrintStatus, {presc, 1}},
             {kDelete, {presc}},
         };
-        for (const auto& [statement, params] : reads + writes)
-            QVERIFY2(StatementRefusal(FOutsider.get(), statement, params).contains(QStringLiteral("permission denied")),
-                     qPrintable(QStringLiteral("outsider: ") + statement));
-        for (const auto& [statement, params] : reads)
-            QVERIFY2(StatementRefusal(FNurse.get(), statement, params).isEmpty(),
-                     qPrintable(QStringLiteral("nurse reads: ") + statement));
-        for (const auto& [statement, params] : writes)
-            QVERIFY2(StatementRefusal(FNurse.get(), statement, params)
-                         .contains(QStringLiteral("permission denied: Yrket ditt (Rxtest-pleier)")),
-                     qPrintable(QStringLiteral("nurse writes: ") + statement));
+        const QString faults = AccessAndRightFaults(FOutsider.get(), FNurse.get(), reads, writes,
+                                                    QStringLiteral("Rxtest-pleier"), RxState);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
         // The tables are not open to plain statements.
         QVERIFY(StatementRefusal(FDoctor.get(), QStringLiteral("SELECT * FROM dbo.DrugPrescription"), {})
                     .contains(QStringLiteral("permission denied")));
@@ -432,7 +383,7 @@ private Q_SLOTS:
         QFETCH(QString, named);
         static int prescId = 0;
         if (prescId == 0)
-            prescId = FirstInt(FDoctor.get(), kAddRx, RxParams(FTreat));
+            prescId = QueryFirstInt(FDoctor.get(), kAddRx, RxParams(FTreat));
         QVariant& first = params.first();
         if (first.typeId() == QMetaType::Int && first.toInt() == -1)
             first = statement == kAddRx ? FTreat : prescId;

@@ -11,6 +11,7 @@
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "common/PatientAccessFixture.h"
 #include "common/RecordingLog.h"
+#include "common/RefusalTable.h"
 #include "common/TestDatabase.h"
 
 #include <QDateTime>
@@ -103,10 +104,6 @@ void RemoveRows(TPatientAccessFixture& AWorld)
              QStringLiteral("UPDATE dbo.LabCode SET SynonymOf = NULL WHERE LabName LIKE 'Labtest-%'"),
              QStringLiteral("DELETE FROM dbo.LabCode WHERE LabName LIKE 'Labtest-%'"),
              QStringLiteral("DELETE FROM dbo.LabClass WHERE VarName = 'LABTEST_X'"),
-             QStringLiteral("DELETE FROM dbo.ClinRelation WHERE UserId IN (SELECT UserId FROM dbo.UserList "
-                            "WHERE UserName = 'qt_lab_kollega')"),
-             QStringLiteral("DELETE FROM dbo.UserList WHERE UserName = 'qt_lab_kollega'"),
-             QStringLiteral("DROP ROLE IF EXISTS qt_lab_kollega"),
          })
         TestDatabaseExec(s);
     AWorld.Remove();
@@ -120,7 +117,7 @@ class TestDbLabServer : public QObject
 
     TRecordingLog FLog;
     std::unique_ptr<TSimpleDatabase> FDoctor, FColleague, FOutsider;
-    TPatientAccessFixture FWorld{kWorld, kDoctor, kOutsider, kPassword};
+    TPatientAccessFixture FWorld{kWorld, kDoctor, kOutsider, kPassword, {kColleague}};
     int FAnne = 0;
 
     int Results() const
@@ -141,20 +138,6 @@ private Q_SLOTS:
         RemoveRows(FWorld);
         FWorld.Create();
         FAnne = FWorld.PersonId();
-        // A second login at the doctor's work place with access to Anne.
-        const QString publicRole = TestDatabaseParams().Database + QStringLiteral("_public");
-        TestDatabaseExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
-                             .arg(kColleague, kPassword, publicRole));
-        TestDatabaseExec(QStringLiteral("INSERT INTO dbo.UserList (UserName, CenterId) SELECT '%1', CenterId "
-                                        "FROM dbo.StudyCenter WHERE CenterName = 'Labtest A'")
-                             .arg(kColleague));
-        TestDatabaseExec(
-            QStringLiteral("INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId, StartAt) SELECT "
-                           "%1, u.UserId, r.RelId, localtimestamp - interval '1 day' FROM "
-                           "dbo.UserList u, dbo.RelationType r WHERE u.UserName = '%2' AND "
-                           "r.RelName = 'Labtest-lege'")
-                .arg(FAnne)
-                .arg(kColleague));
         FDoctor = TestConnectAs(&FLog, kDoctor, kPassword);
         FColleague = TestConnectAs(&FLog, kColleague, kPassword);
         FOutsider = TestConnectAs(&FLog, kOutsider, kPassword);
@@ -177,14 +160,14 @@ private Q_SLOTS:
         const QString contexts =
             QStringLiteral("SELECT count(*) FROM dbo.LabImportContext WHERE StudyName = 'Labtest'");
         const QString contextsBefore = Value(contexts);
-        for (const auto& [statement, params] : std::initializer_list<std::pair<QString, QVariantList>>{
-                 {QStringLiteral("EXEC dbo.GetLabData :PersonId"), {FAnne}},
-                 {kAddLabData, Params(FAnne, {At(2, 8), QStringLiteral("Labtest-Natrium"), 139.0})},
-                 {kOpenContext, {kWorld, QStringLiteral("Yarv.%1").arg(FAnne)}},
-             })
-            QVERIFY2(StatementRefusal(FOutsider.get(), statement, params)
-                         .contains(QStringLiteral("permission denied")),
-                     qPrintable(statement));
+        const QString faults =
+            RefusalFaults(FOutsider.get(), QStringLiteral("outsider"),
+                          {{QStringLiteral("EXEC dbo.GetLabData :PersonId"), {FAnne}},
+                           {kAddLabData, Params(FAnne, {At(2, 8), QStringLiteral("Labtest-Natrium"), 139.0})},
+                           {kOpenContext, {kWorld, QStringLiteral("Yarv.%1").arg(FAnne)}}},
+                          QStringLiteral("permission denied"),
+                          [&] { return QString::number(Results()) + Value(contexts); });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
         QCOMPARE(Results(), before);
         QCOMPARE(Value(contexts), contextsBefore);
         QCOMPARE(StatementRefusal(FDoctor.get(), QStringLiteral("EXEC dbo.GetLabData :PersonId"), {FAnne}),
@@ -203,17 +186,18 @@ private Q_SLOTS:
         const int before = Results();
         const TResult intoOwn{At(3, 9),   QStringLiteral("Labtest-Kalium"), 4.1, 0, QString(), QString(),
                               own.BatchId};
-        for (ISQL* other : {static_cast<ISQL*>(FColleague.get()), static_cast<ISQL*>(FOutsider.get())}) {
-            for (const auto& [statement, params] : std::initializer_list<std::pair<QString, QVariantList>>{
-                     {kAddLabData, Params(FAnne, intoOwn)},
-                     {kBatchErrors, {own.BatchId, 1, QStringLiteral("fremmed feil")}},
-                     {kBatchData, {own.BatchId, QStringLiteral("fremmed kilde")}},
-                     {kCloseContext, {own.ContextId, At(1, 0)}},
-                 })
-                QVERIFY2(
-                    StatementRefusal(other, statement, params).contains(QStringLiteral("permission denied")),
-                    qPrintable(statement));
-        }
+        const auto state = [&] { return QString::number(Results()) + Value(batch); };
+        const TStatementTable foreign{
+            {kAddLabData, Params(FAnne, intoOwn)},
+            {kBatchErrors, {own.BatchId, 1, QStringLiteral("fremmed feil")}},
+            {kBatchData, {own.BatchId, QStringLiteral("fremmed kilde")}},
+            {kCloseContext, {own.ContextId, At(1, 0)}},
+        };
+        const QString faults = RefusalFaults(FColleague.get(), QStringLiteral("colleague"), foreign,
+                                             QStringLiteral("permission denied"), state) +
+                               RefusalFaults(FOutsider.get(), QStringLiteral("outsider"), foreign,
+                                             QStringLiteral("permission denied"), state);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
         QCOMPARE(Results(), before);
         QCOMPARE(Value(batch), QStringLiteral("0||-|true"));
 
@@ -234,16 +218,15 @@ private Q_SLOTS:
         QCOMPARE(Results(), before + 1);
 
         // Closed: nothing more is filed under it, not even by its opener.
-        for (const auto& [statement, params] : std::initializer_list<std::pair<QString, QVariantList>>{
-                 {kAddLabData, Params(FAnne, {At(3, 10), QStringLiteral("Labtest-Kalium"), 4.2, 0, QString(),
-                                              QString(), own.BatchId})},
-                 {kBatchErrors, {own.BatchId, 1, QStringLiteral("sen")}},
-                 {kBatchData, {own.BatchId, QStringLiteral("sen")}},
-                 {kCloseContext, {own.ContextId, At(4, 0)}},
-             })
-            QVERIFY2(StatementRefusal(FDoctor.get(), statement, params)
-                         .contains(QStringLiteral("permission denied")),
-                     qPrintable(statement));
+        const QString late =
+            RefusalFaults(FDoctor.get(), QStringLiteral("closed"),
+                          {{kAddLabData, Params(FAnne, {At(3, 10), QStringLiteral("Labtest-Kalium"), 4.2, 0,
+                                                        QString(), QString(), own.BatchId})},
+                           {kBatchErrors, {own.BatchId, 1, QStringLiteral("sen")}},
+                           {kBatchData, {own.BatchId, QStringLiteral("sen")}},
+                           {kCloseContext, {own.ContextId, At(4, 0)}}},
+                          QStringLiteral("permission denied"), state);
+        QVERIFY2(late.isEmpty(), qPrintable(late));
         QCOMPARE(Results(), before + 1);
         QCOMPARE(Value(QStringLiteral("SELECT LastUpdate FROM dbo.LabImportContext WHERE ContextId = %1")
                            .arg(own.ContextId)),

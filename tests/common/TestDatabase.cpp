@@ -143,6 +143,13 @@ TDemoCheck LoadDemoDatabase(const QString& ADatabase, const QString& AChecks)
     return result;
 }
 
+QString SqlLiteral(const QString& AText)
+{
+    QString quoted = AText;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 QString StatementRefusal(ISQL* ASql, const QString& AStatement, const QVariantList& AParams)
 {
     try {
@@ -152,4 +159,29 @@ QString StatementRefusal(ISQL* ASql, const QString& AStatement, const QVariantLi
     } catch (const std::exception& e) {
         return ExceptionMessage(e);
     }
+}
+
+QStringList QueryRows(ISQL* ASql, const QString& AStatement, const QVariantList& AParams,
+                      const QStringList& AColumns)
+{
+    TDataSet* ds = ASql->FastQuery(AStatement, AParams);
+    TCloseOnExit closer(ds);
+    const QStringList columns = AColumns.isEmpty() ? ds->FieldNames() : AColumns;
+    QStringList rows;
+    for (; !ds->Eof(); ds->Next()) {
+        QStringList fields;
+        for (const QString& c : columns)
+            fields << ds->FieldByName(c).AsString();
+        rows << fields.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+int QueryFirstInt(ISQL* ASql, const QString& AStatement, const QVariantList& AParams)
+{
+    TDataSet* ds = ASql->FastQuery(AStatement, AParams);
+    TCloseOnExit closer(ds);
+    if (ds->Eof())
+        throw std::runtime_error(qPrintable(AStatement + QStringLiteral(" gave no row")));
+    return ds->Fields(0).AsInteger();
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 
@@ -27,6 +28,9 @@ TTestDatabaseParams TestDatabaseParams();
 QString TestConnectionString();
 // A libpq connection string for bare libpq use (peer authentication).
 QByteArray TestLibpqConnInfo();
+// A text as an SQL string literal, for the names a fixture writes into its
+// own set-up statements (values of the code under test are always bound).
+QString SqlLiteral(const QString& AText);
 // Runs one statement as the fixture's superuser over bare libpq; raises
 // std::runtime_error with the server's message when it fails. For setting
 // up and restoring server state around a test.
@@ -41,6 +45,13 @@ std::unique_ptr<TSimpleDatabase> TestConnectAs(ILog* ALog, const QString& AUser,
 // The message with which the server refused the statement (run as a query,
 // so that a function returning rows runs too); empty when it ran.
 QString StatementRefusal(ISQL* ASql, const QString& AStatement, const QVariantList& AParams);
+// The rows of a statement, each the named columns as text joined by "|"
+// (all columns when none are named).
+QStringList QueryRows(ISQL* ASql, const QString& AStatement, const QVariantList& AParams,
+                      const QStringList& AColumns = {});
+// The first column of the first row as an integer; raises
+// std::runtime_error when the statement gives no row.
+int QueryFirstInt(ISQL* ASql, const QString& AStatement, const QVariantList& AParams);
 
 // The demo study loaded twice (every start of ./run.sh loads it again) into
 // a new database of that name, then AChecks (SQL statements) run through

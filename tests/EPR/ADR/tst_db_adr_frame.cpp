@@ -45,7 +45,6 @@ void RemoveRows(TPatientAccessFixture& AWorld)
          })
         TestDatabaseExec(s);
     AWorld.Remove();
-    TestDatabaseExec(QStringLiteral("DELETE FROM dbo.Profession WHERE ProfName = 'Adrframe-lege'"));
 }
 
 // The wizard and the reaction list over one login, the patient open.
@@ -100,11 +99,8 @@ private Q_SLOTS:
         RemoveRows(FWorld);
         FWorld.Create();
         FAnne = FWorld.PersonId();
-        TestDatabaseExec(QStringLiteral(
-            "INSERT INTO dbo.Profession (ProfName, CanModifyDrugs) VALUES ('Adrframe-lege', true)"));
-        TestDatabaseExec(QStringLiteral("UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession "
-                                        "WHERE ProfName = 'Adrframe-lege') WHERE UserName IN ('%1', '%2')")
-                             .arg(kDoctor, kOutsider));
+        // Both logins are physicians with the drug right.
+        FWorld.SetProfessions({});
         TScriptedLog log;
         auto doctor = TestConnectAs(&log, kDoctor, kPassword);
         TDataSet* data = doctor->FastQuery(

@@ -9,14 +9,15 @@
 #include "EPR/CDSS/EPR.CDSS.List.h"
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
-#include "LIB/Service/Ovrane.Dates.Interfaces.h"
 #include "LIB/Service/Ovrane.DateTime.h"
+#include "LIB/Service/Ovrane.Dates.Interfaces.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.FormatSettings.h"
 #include "common/FakeSettings.h"
 #include "common/FakeStudy.h"
 #include "common/PatientAccessFixture.h"
 #include "common/RecordingLog.h"
+#include "common/RefusalTable.h"
 #include "common/TestDatabase.h"
 
 #include <QRegularExpression>
@@ -262,17 +263,20 @@ private Q_SLOTS:
         const int id = AlertIdOf(QStringLiteral("L2.A"));
         const QString before = Value(QStringLiteral("SELECT HideUntil FROM dbo.DSSAlert WHERE PersonId = %1"));
         const QVariant until = QVariant::fromValue(EncodeDate(2030, 1, 1));
-        for (const auto& [statement, params] : std::initializer_list<std::pair<QString, QVariantList>>{
-                 {QStringLiteral("EXEC dbo.GetAlertsByPerson :StudyId,:PersonId"), {FStudy.FStudyId, FAnne}},
-                 {QStringLiteral("EXEC dbo.UpdateDSSAlerts :StudyId,:PersonId"), {FStudy.FStudyId, FAnne}},
-                 {QStringLiteral("EXEC dbo.AddAlert :StudyId,:PersonId,:Level,:Class,:Facet,:Header,:Message,:HideUntil"),
-                  {FStudy.FStudyId, FAnne, 2, QStringLiteral("MAN#00000001"), QStringLiteral("Undefined"),
-                   QStringLiteral("x"), QStringLiteral("x"), until}},
-                 {QStringLiteral("EXEC dbo.UpdateAlertResponse :AlertId,:HideUntil"), {id, until}},
-                 {QStringLiteral("EXEC dbo.UpdateAlertResponse :AlertId,:HideUntil"), {999999, until}},
-             })
-            QVERIFY2(StatementRefusal(FOutsider.get(), statement, params).contains(QStringLiteral("permission denied")),
-                     qPrintable(statement));
+        const QString faults = RefusalFaults(
+            FOutsider.get(), QStringLiteral("outsider"),
+            {{QStringLiteral("EXEC dbo.GetAlertsByPerson :StudyId,:PersonId"), {FStudy.FStudyId, FAnne}},
+             {QStringLiteral("EXEC dbo.UpdateDSSAlerts :StudyId,:PersonId"), {FStudy.FStudyId, FAnne}},
+             {QStringLiteral(
+                  "EXEC dbo.AddAlert :StudyId,:PersonId,:Level,:Class,:Facet,:Header,:Message,:HideUntil"),
+              {FStudy.FStudyId, FAnne, 2, QStringLiteral("MAN#00000001"), QStringLiteral("Undefined"),
+               QStringLiteral("x"), QStringLiteral("x"), until}},
+             {QStringLiteral("EXEC dbo.UpdateAlertResponse :AlertId,:HideUntil"), {id, until}},
+             {QStringLiteral("EXEC dbo.UpdateAlertResponse :AlertId,:HideUntil"), {999999, until}}},
+            QStringLiteral("permission denied"), [this] {
+                return TableState({{QStringLiteral("dbo.DSSAlert"), QStringLiteral("AlertId")}});
+            });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
         QCOMPARE(Value(QStringLiteral("SELECT HideUntil FROM dbo.DSSAlert WHERE PersonId = %1")), before);
         QCOMPARE(Value(QStringLiteral("SELECT count(*) FROM dbo.DSSAlert WHERE PersonId = %1")), QStringLiteral("1"));
 

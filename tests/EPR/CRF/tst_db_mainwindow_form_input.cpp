@@ -14,6 +14,7 @@
 #include "EPR/Reports/EPR.Reports.Document.h"
 #include "EPR/Reports/EPR.Reports.GUI.Form.FastReports.h"
 #include "common/GuiTestSupport.h"
+#include "common/MainWindowSeed.h"
 #include "common/ProgramFolder.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
@@ -28,69 +29,33 @@
 namespace {
 // The profile's study with the login's user at a work place, one patient
 // with a relation to the user and one filled-in weight form of two items.
-const char* const kSeed[] = {
-    "INSERT INTO dbo.Study (StudName) VALUES ('Skorm')",
-    "INSERT INTO dbo.Profession (ProfName) VALUES ('Skjematest')",
-    "INSERT INTO dbo.StudyCenter (CenterName) VALUES ('Skjematest')",
-    "INSERT INTO dbo.Person (FstName, LstName, DOB) VALUES ('Bruker', 'Skjematest', '1970-01-01')",
-    "UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession WHERE ProfName = 'Skjematest'), "
-    "CenterId = (SELECT CenterId FROM dbo.StudyCenter WHERE CenterName = 'Skjematest'), "
-    "PersonId = (SELECT PersonId FROM dbo.Person WHERE LstName = 'Skjematest') "
-    "WHERE UserName = CAST(CAST(session_user AS text) AS citext)",
-    "INSERT INTO dbo.StudyGroup (StudyId, CenterId, GroupName) SELECT s.StudyId, c.CenterId, 'Skjema A' "
-    "FROM dbo.Study s, dbo.StudyCenter c WHERE s.StudName = 'Skorm' AND c.CenterName = 'Skjematest'",
-    "INSERT INTO dbo.RelationType (RelName, RelEnabled) VALUES ('Skjema-lege', true)",
-    "INSERT INTO dbo.RelationTypeProfession (RelId, ProfId) SELECT r.RelId, p.ProfId FROM dbo.RelationType "
-    "r, "
-    "dbo.Profession p WHERE r.RelName = 'Skjema-lege' AND p.ProfName = 'Skjematest'",
-    "INSERT INTO dbo.Person (FstName, LstName, DOB) VALUES ('Kari', 'Skjemapasient', '1967-11-02')",
-    "INSERT INTO dbo.StudCase (StudyId, PersonId, GroupId) SELECT g.StudyId, p.PersonId, g.GroupId "
-    "FROM dbo.StudyGroup g, dbo.Person p WHERE g.GroupName = 'Skjema A' AND p.LstName = 'Skjemapasient'",
-    "INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId) SELECT p.PersonId, u.UserId, r.RelId "
-    "FROM dbo.Person p, dbo.UserList u, dbo.RelationType r WHERE p.LstName = 'Skjemapasient' "
-    "AND u.UserName = CAST(CAST(session_user AS text) AS citext) AND r.RelName = 'Skjema-lege'",
-    "INSERT INTO dbo.MetaForm (FormId, StudyId, FormName, FormTitle) SELECT 9661, StudyId, 'QtSkjemaVekt', "
-    "'Vektkontroll' FROM dbo.Study WHERE StudName = 'Skorm'",
-    "INSERT INTO dbo.MetaItem (ItemId, VarName, ItemType, UnitStr) VALUES (96611, 'QT_VEKT', 1, 'kg'), "
-    "(96612, 'QT_MERKNAD', 4, '')",
-    "INSERT INTO dbo.MetaFormItem (FormItemId, FormId, ItemId, OrderNumber, ItemText, Optional) VALUES "
-    "(966111, 9661, 96611, 1, 'Vekt', false), (966112, 9661, 96612, 2, 'Merknad', true)",
-    "INSERT INTO dbo.ClinEvent (StudyId, PersonId, EventTime, EventNum) SELECT g.StudyId, p.PersonId, "
-    "timestamp '2025-03-03 10:00', dbo.EventNumOf(timestamp '2025-03-03 10:00', 1) FROM dbo.StudyGroup g, "
-    "dbo.Person p WHERE g.GroupName = 'Skjema A' AND p.LstName = 'Skjemapasient'",
-    "INSERT INTO dbo.ClinForm (EventId, StudyId, PersonId, FormId, CreatedBy, FormStatus) SELECT e.EventId, "
-    "e.StudyId, e.PersonId, 9661, u.UserId, 'E' FROM dbo.ClinEvent e JOIN dbo.Person p ON p.PersonId = "
-    "e.PersonId, dbo.UserList u WHERE p.LstName = 'Skjemapasient' AND u.UserName = "
-    "CAST(CAST(session_user AS text) AS citext)",
-};
-const char* const kUnseed[] = {
-    "DELETE FROM dbo.ClinObservation WHERE EventId IN (SELECT e.EventId FROM dbo.ClinEvent e JOIN dbo.Study "
-    "s "
-    "USING (StudyId) WHERE s.StudName = 'Skorm')",
-    "DELETE FROM dbo.ClinTouch WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.ClinForm WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.ClinEvent WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.MetaFormItem WHERE FormId = 9661",
-    "DELETE FROM dbo.MetaItem WHERE ItemId IN (96611, 96612)",
-    "DELETE FROM dbo.MetaForm WHERE FormId = 9661",
-    "DELETE FROM dbo.ClinRelation WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName IN "
-    "('Skjemapasient', 'Skjematest'))",
-    "DELETE FROM dbo.CaseActivity WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.PopulationLog WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.UserStudySetting WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
-    "'Skorm')",
-    "DELETE FROM dbo.StudCase WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "UPDATE dbo.UserList SET ProfId = NULL, CenterId = NULL, PersonId = NULL WHERE UserName = "
-    "CAST(CAST(session_user AS text) AS citext)",
-    "DELETE FROM dbo.Person WHERE LstName IN ('Skjemapasient', 'Skjematest')",
-    "DELETE FROM dbo.RelationTypeProfession WHERE RelId IN (SELECT RelId FROM dbo.RelationType WHERE RelName "
-    "= 'Skjema-lege')",
-    "DELETE FROM dbo.RelationType WHERE RelName = 'Skjema-lege'",
-    "DELETE FROM dbo.StudyGroup WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.StudySession WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.Study WHERE StudName = 'Skorm'",
-    "DELETE FROM dbo.Profession WHERE ProfName = 'Skjematest'",
-    "DELETE FROM dbo.StudyCenter WHERE CenterName = 'Skjematest'",
+const TMainWindowSeed kSeed{
+    QStringLiteral("Skjematest"),
+    QStringLiteral("Skjema"),
+    QStringLiteral("Skjemapasient"),
+    QStringLiteral("(FstName, LstName, DOB) VALUES ('Kari', 'Skjemapasient', '1967-11-02')"),
+    {
+        QStringLiteral("INSERT INTO dbo.MetaForm (FormId, StudyId, FormName, FormTitle) SELECT 9661, StudyId, "
+                       "'QtSkjemaVekt', 'Vektkontroll' FROM dbo.Study WHERE StudName = 'Skorm'"),
+        QStringLiteral("INSERT INTO dbo.MetaItem (ItemId, VarName, ItemType, UnitStr) VALUES (96611, 'QT_VEKT', 1, "
+                       "'kg'), (96612, 'QT_MERKNAD', 4, '')"),
+        QStringLiteral("INSERT INTO dbo.MetaFormItem (FormItemId, FormId, ItemId, OrderNumber, ItemText, Optional) "
+                       "VALUES (966111, 9661, 96611, 1, 'Vekt', false), (966112, 9661, 96612, 2, 'Merknad', true)"),
+        QStringLiteral(
+            "INSERT INTO dbo.ClinEvent (StudyId, PersonId, EventTime, EventNum) SELECT g.StudyId, p.PersonId, "
+            "timestamp '2025-03-03 10:00', dbo.EventNumOf(timestamp '2025-03-03 10:00', 1) FROM dbo.StudyGroup g, "
+            "dbo.Person p WHERE g.GroupName = 'Skjema A' AND p.LstName = 'Skjemapasient'"),
+        QStringLiteral(
+            "INSERT INTO dbo.ClinForm (EventId, StudyId, PersonId, FormId, CreatedBy, FormStatus) SELECT e.EventId, "
+            "e.StudyId, e.PersonId, 9661, u.UserId, 'E' FROM dbo.ClinEvent e JOIN dbo.Person p ON p.PersonId = "
+            "e.PersonId, dbo.UserList u WHERE p.LstName = 'Skjemapasient' AND u.UserName = "
+            "CAST(CAST(session_user AS text) AS citext)"),
+    },
+    {
+        QStringLiteral("DELETE FROM dbo.MetaFormItem WHERE FormId = 9661"),
+        QStringLiteral("DELETE FROM dbo.MetaItem WHERE ItemId IN (96611, 96612)"),
+        QStringLiteral("DELETE FROM dbo.MetaForm WHERE FormId = 9661"),
+    },
 };
 
 QString FormValue(const QString& AColumn)
@@ -105,15 +70,11 @@ class TestMainWindowFormInput : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const char* s : kUnseed)
-            TestDatabaseExec(QString::fromUtf8(s));
-        for (const char* s : kSeed)
-            TestDatabaseExec(QString::fromUtf8(s));
+        kSeed.Seed();
     }
     void cleanupTestCase()
     {
-        for (const char* s : kUnseed)
-            TestDatabaseExec(QString::fromUtf8(s));
+        kSeed.Unseed();
     }
 
     void typeSaveAndSign()

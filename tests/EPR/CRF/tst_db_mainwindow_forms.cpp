@@ -15,6 +15,7 @@
 #include "LIB/GUI/Ovrane.VclComp.ListView.h"
 #include "LIB/GUI/Ovrane.VclForm.ListSelect.h"
 #include "LIB/Service/Ovrane.Classes.Command.h"
+#include "common/MainWindowSeed.h"
 #include "common/ModalTestSupport.h"
 #include "common/ProgramFolder.h"
 #include "common/TestDatabase.h"
@@ -30,67 +31,28 @@ namespace {
 // The profile's study; the login's user with a profession, a work place
 // and a person; one patient at that work place related to the user, with
 // two forms the user filled in on two days. Taken away after the tests.
-const char* const kSeed[] = {
-    "INSERT INTO dbo.Study (StudName) VALUES ('Skorm')",
-    "INSERT INTO dbo.Profession (ProfName) VALUES ('Skjemalistetest')",
-    "INSERT INTO dbo.StudyCenter (CenterName) VALUES ('Skjemalistetest')",
-    "INSERT INTO dbo.Person (FstName, LstName, DOB) VALUES ('Bruker', 'Skjemalistetest', '1970-01-01'), "
-    "('Kari', 'Skjemalistepasient', '1967-11-02')",
-    "UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession WHERE ProfName = "
-    "'Skjemalistetest'), "
-    "CenterId = (SELECT CenterId FROM dbo.StudyCenter WHERE CenterName = 'Skjemalistetest'), "
-    "PersonId = (SELECT PersonId FROM dbo.Person WHERE LstName = 'Skjemalistetest') "
-    "WHERE UserName = CAST(CAST(session_user AS text) AS citext)",
-    "INSERT INTO dbo.StudyGroup (StudyId, CenterId, GroupName) SELECT s.StudyId, c.CenterId, 'Skjemaliste A' "
-    "FROM dbo.Study s, dbo.StudyCenter c WHERE s.StudName = 'Skorm' AND c.CenterName = 'Skjemalistetest'",
-    "INSERT INTO dbo.RelationType (RelName, RelEnabled) VALUES ('Skjemaliste-lege', true)",
-    "INSERT INTO dbo.RelationTypeProfession (RelId, ProfId) SELECT r.RelId, p.ProfId FROM dbo.RelationType "
-    "r, "
-    "dbo.Profession p WHERE r.RelName = 'Skjemaliste-lege' AND p.ProfName = 'Skjemalistetest'",
-    "INSERT INTO dbo.StudCase (StudyId, PersonId, GroupId) SELECT g.StudyId, p.PersonId, g.GroupId "
-    "FROM dbo.StudyGroup g, dbo.Person p WHERE g.GroupName = 'Skjemaliste A' AND p.LstName = "
-    "'Skjemalistepasient'",
-    "INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId) SELECT p.PersonId, u.UserId, r.RelId "
-    "FROM dbo.Person p, dbo.UserList u, dbo.RelationType r WHERE p.LstName = 'Skjemalistepasient' "
-    "AND u.UserName = CAST(CAST(session_user AS text) AS citext) AND r.RelName = 'Skjemaliste-lege'",
-    "INSERT INTO dbo.MetaForm (FormId, StudyId, FormName, FormTitle) SELECT f.Id, s.StudyId, f.Name, f.Title "
-    "FROM dbo.Study s, (VALUES (9661, 'QtSkjemalisteBT', 'Blodtrykk'), (9662, 'QtSkjemalisteAK', "
-    "'Årskontroll')) f(Id, Name, Title) WHERE s.StudName = 'Skorm'",
-    "INSERT INTO dbo.ClinEvent (StudyId, PersonId, EventTime, EventNum) SELECT g.StudyId, p.PersonId, t.At, "
-    "dbo.EventNumOf(t.At, 1) FROM dbo.StudyGroup g, dbo.Person p, (VALUES (timestamp '2024-05-17 10:00'), "
-    "(timestamp '2024-09-02 08:00')) t(At) WHERE g.GroupName = 'Skjemaliste A' AND p.LstName = "
-    "'Skjemalistepasient'",
-    "INSERT INTO dbo.ClinForm (EventId, StudyId, PersonId, FormId, CreatedBy) SELECT e.EventId, e.StudyId, "
-    "e.PersonId, CASE WHEN e.EventTime < '2024-06-01' THEN 9662 ELSE 9661 END, u.UserId FROM dbo.ClinEvent e "
-    "JOIN dbo.Person p ON p.PersonId = e.PersonId, dbo.UserList u WHERE p.LstName = 'Skjemalistepasient' "
-    "AND u.UserName = CAST(CAST(session_user AS text) AS citext)",
-};
-const char* const kUnseed[] = {
-    "DELETE FROM dbo.ClinObservation WHERE EventId IN (SELECT e.EventId FROM dbo.ClinEvent e JOIN dbo.Study "
-    "s "
-    "USING (StudyId) WHERE s.StudName = 'Skorm')",
-    "DELETE FROM dbo.ClinTouch WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.ClinForm WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.ClinEvent WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.MetaForm WHERE FormId IN (9661, 9662)",
-    "DELETE FROM dbo.ClinRelation WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName IN "
-    "('Skjemalistepasient', 'Skjemalistetest'))",
-    "DELETE FROM dbo.CaseActivity WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.PopulationLog WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.UserStudySetting WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
-    "'Skorm')",
-    "DELETE FROM dbo.StudCase WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "UPDATE dbo.UserList SET ProfId = NULL, CenterId = NULL, PersonId = NULL WHERE UserName = "
-    "CAST(CAST(session_user AS text) AS citext)",
-    "DELETE FROM dbo.Person WHERE LstName IN ('Skjemalistepasient', 'Skjemalistetest')",
-    "DELETE FROM dbo.RelationTypeProfession WHERE RelId IN (SELECT RelId FROM dbo.RelationType WHERE RelName "
-    "= 'Skjemaliste-lege')",
-    "DELETE FROM dbo.RelationType WHERE RelName = 'Skjemaliste-lege'",
-    "DELETE FROM dbo.StudyGroup WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.StudySession WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.Study WHERE StudName = 'Skorm'",
-    "DELETE FROM dbo.Profession WHERE ProfName = 'Skjemalistetest'",
-    "DELETE FROM dbo.StudyCenter WHERE CenterName = 'Skjemalistetest'",
+const TMainWindowSeed kSeed{
+    QStringLiteral("Skjemalistetest"),
+    QStringLiteral("Skjemaliste"),
+    QStringLiteral("Skjemalistepasient"),
+    QStringLiteral("(FstName, LstName, DOB) VALUES ('Kari', 'Skjemalistepasient', '1967-11-02')"),
+    {
+        QStringLiteral(
+            "INSERT INTO dbo.MetaForm (FormId, StudyId, FormName, FormTitle) SELECT f.Id, s.StudyId, f.Name, "
+            "f.Title FROM dbo.Study s, (VALUES (9661, 'QtSkjemalisteBT', 'Blodtrykk'), (9662, 'QtSkjemalisteAK', "
+            "'Årskontroll')) f(Id, Name, Title) WHERE s.StudName = 'Skorm'"),
+        QStringLiteral(
+            "INSERT INTO dbo.ClinEvent (StudyId, PersonId, EventTime, EventNum) SELECT g.StudyId, p.PersonId, t.At, "
+            "dbo.EventNumOf(t.At, 1) FROM dbo.StudyGroup g, dbo.Person p, (VALUES (timestamp '2024-05-17 10:00'), "
+            "(timestamp '2024-09-02 08:00')) t(At) WHERE g.GroupName = 'Skjemaliste A' AND p.LstName = "
+            "'Skjemalistepasient'"),
+        QStringLiteral(
+            "INSERT INTO dbo.ClinForm (EventId, StudyId, PersonId, FormId, CreatedBy) SELECT e.EventId, e.StudyId, "
+            "e.PersonId, CASE WHEN e.EventTime < '2024-06-01' THEN 9662 ELSE 9661 END, u.UserId FROM dbo.ClinEvent e "
+            "JOIN dbo.Person p ON p.PersonId = e.PersonId, dbo.UserList u WHERE p.LstName = 'Skjemalistepasient' "
+            "AND u.UserName = CAST(CAST(session_user AS text) AS citext)"),
+    },
+    {QStringLiteral("DELETE FROM dbo.MetaForm WHERE FormId IN (9661, 9662)")},
 };
 
 QObject* Published(TCRFSimpleContext* AContext)
@@ -107,15 +69,11 @@ class TestMainWindowForms : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const char* s : kUnseed)
-            TestDatabaseExec(QString::fromUtf8(s));
-        for (const char* s : kSeed)
-            TestDatabaseExec(QString::fromUtf8(s));
+        kSeed.Seed();
     }
     void cleanupTestCase()
     {
-        for (const char* s : kUnseed)
-            TestDatabaseExec(QString::fromUtf8(s));
+        kSeed.Unseed();
     }
 
     void openPatientListsAndPublishesHerForms()

@@ -11,6 +11,7 @@
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/MainQuenlar.h"
 #include "EPR/Quenlar.Startup.h"
+#include "common/MainWindowSeed.h"
 #include "common/ProgramFolder.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
@@ -30,65 +31,31 @@ namespace {
 // The profile's study with the login's user at a work place, one patient
 // with a national id and a relation to the user, one filled-in
 // blood-pressure form, and two partners.
-const char* const kSeed[] = {
-    "INSERT INTO dbo.Study (StudName) VALUES ('Skorm')",
-    "INSERT INTO dbo.Profession (ProfName) VALUES ('Sendetest')",
-    "INSERT INTO dbo.StudyCenter (CenterName) VALUES ('Sendetest')",
-    "INSERT INTO dbo.Person (FstName, LstName, DOB) VALUES ('Bruker', 'Sendetest', '1970-01-01')",
-    "UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession WHERE ProfName = 'Sendetest'), "
-    "CenterId = (SELECT CenterId FROM dbo.StudyCenter WHERE CenterName = 'Sendetest'), "
-    "PersonId = (SELECT PersonId FROM dbo.Person WHERE LstName = 'Sendetest') "
-    "WHERE UserName = CAST(CAST(session_user AS text) AS citext)",
-    "INSERT INTO dbo.StudyGroup (StudyId, CenterId, GroupName) SELECT s.StudyId, c.CenterId, 'Sende A' "
-    "FROM dbo.Study s, dbo.StudyCenter c WHERE s.StudName = 'Skorm' AND c.CenterName = 'Sendetest'",
-    "INSERT INTO dbo.RelationType (RelName, RelEnabled) VALUES ('Sende-lege', true)",
-    "INSERT INTO dbo.RelationTypeProfession (RelId, ProfId) SELECT r.RelId, p.ProfId FROM dbo.RelationType "
-    "r, "
-    "dbo.Profession p WHERE r.RelName = 'Sende-lege' AND p.ProfName = 'Sendetest'",
-    "INSERT INTO dbo.Person (FstName, LstName, DOB, NationalId) VALUES ('Kari', 'Sendepasient', "
-    "'1970-01-01', '01017090182')",
-    "INSERT INTO dbo.StudCase (StudyId, PersonId, GroupId) SELECT g.StudyId, p.PersonId, g.GroupId "
-    "FROM dbo.StudyGroup g, dbo.Person p WHERE g.GroupName = 'Sende A' AND p.LstName = 'Sendepasient'",
-    "INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId) SELECT p.PersonId, u.UserId, r.RelId "
-    "FROM dbo.Person p, dbo.UserList u, dbo.RelationType r WHERE p.LstName = 'Sendepasient' "
-    "AND u.UserName = CAST(CAST(session_user AS text) AS citext) AND r.RelName = 'Sende-lege'",
-    "INSERT INTO dbo.MetaForm (FormId, StudyId, FormName, FormTitle) SELECT 9671, StudyId, 'QtSendBT', "
-    "'Blodtrykk' FROM dbo.Study WHERE StudName = 'Skorm'",
-    "INSERT INTO dbo.ClinEvent (StudyId, PersonId, EventTime, EventNum) SELECT g.StudyId, p.PersonId, "
-    "timestamp '2025-04-04 09:30', dbo.EventNumOf(timestamp '2025-04-04 09:30', 1) FROM dbo.StudyGroup g, "
-    "dbo.Person p WHERE g.GroupName = 'Sende A' AND p.LstName = 'Sendepasient'",
-    "INSERT INTO dbo.ClinForm (EventId, StudyId, PersonId, FormId, CreatedBy, FormStatus) SELECT e.EventId, "
-    "e.StudyId, e.PersonId, 9671, u.UserId, 'E' FROM dbo.ClinEvent e JOIN dbo.Person p ON p.PersonId = "
-    "e.PersonId, dbo.UserList u WHERE p.LstName = 'Sendepasient' AND u.UserName = "
-    "CAST(CAST(session_user AS text) AS citext)",
-    "INSERT INTO comm.Partner (PartnerName, HERId, OrgName) VALUES ('Sendetest legekontor', 4711, "
-    "'Sendetest AS'), ('Sendetest sykehus', 4712, 'Sendetest HF')",
-};
-const char* const kUnseed[] = {
-    "DELETE FROM comm.Outbox WHERE ClinFormId IN (SELECT ClinFormId FROM dbo.ClinForm WHERE FormId = 9671)",
-    "DELETE FROM comm.Partner WHERE PartnerName LIKE 'Sendetest%'",
-    "DELETE FROM dbo.ClinTouch WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.ClinForm WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.ClinEvent WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.MetaForm WHERE FormId = 9671",
-    "DELETE FROM dbo.ClinRelation WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName IN "
-    "('Sendepasient', 'Sendetest'))",
-    "DELETE FROM dbo.CaseActivity WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.PopulationLog WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.UserStudySetting WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
-    "'Skorm')",
-    "DELETE FROM dbo.StudCase WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "UPDATE dbo.UserList SET ProfId = NULL, CenterId = NULL, PersonId = NULL WHERE UserName = "
-    "CAST(CAST(session_user AS text) AS citext)",
-    "DELETE FROM dbo.Person WHERE LstName IN ('Sendepasient', 'Sendetest')",
-    "DELETE FROM dbo.RelationTypeProfession WHERE RelId IN (SELECT RelId FROM dbo.RelationType WHERE RelName "
-    "= 'Sende-lege')",
-    "DELETE FROM dbo.RelationType WHERE RelName = 'Sende-lege'",
-    "DELETE FROM dbo.StudyGroup WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.StudySession WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.Study WHERE StudName = 'Skorm'",
-    "DELETE FROM dbo.Profession WHERE ProfName = 'Sendetest'",
-    "DELETE FROM dbo.StudyCenter WHERE CenterName = 'Sendetest'",
+const TMainWindowSeed kSeed{
+    QStringLiteral("Sendetest"),
+    QStringLiteral("Sende"),
+    QStringLiteral("Sendepasient"),
+    QStringLiteral("(FstName, LstName, DOB, NationalId) VALUES ('Kari', 'Sendepasient', '1970-01-01', "
+                   "'01017090182')"),
+    {
+        QStringLiteral("INSERT INTO dbo.MetaForm (FormId, StudyId, FormName, FormTitle) SELECT 9671, StudyId, "
+                       "'QtSendBT', 'Blodtrykk' FROM dbo.Study WHERE StudName = 'Skorm'"),
+        QStringLiteral(
+            "INSERT INTO dbo.ClinEvent (StudyId, PersonId, EventTime, EventNum) SELECT g.StudyId, p.PersonId, "
+            "timestamp '2025-04-04 09:30', dbo.EventNumOf(timestamp '2025-04-04 09:30', 1) FROM dbo.StudyGroup g, "
+            "dbo.Person p WHERE g.GroupName = 'Sende A' AND p.LstName = 'Sendepasient'"),
+        QStringLiteral(
+            "INSERT INTO dbo.ClinForm (EventId, StudyId, PersonId, FormId, CreatedBy, FormStatus) SELECT e.EventId, "
+            "e.StudyId, e.PersonId, 9671, u.UserId, 'E' FROM dbo.ClinEvent e JOIN dbo.Person p ON p.PersonId = "
+            "e.PersonId, dbo.UserList u WHERE p.LstName = 'Sendepasient' AND u.UserName = "
+            "CAST(CAST(session_user AS text) AS citext)"),
+        QStringLiteral("INSERT INTO comm.Partner (PartnerName, HERId, OrgName) VALUES ('Sendetest legekontor', 4711, "
+                       "'Sendetest AS'), ('Sendetest sykehus', 4712, 'Sendetest HF')"),
+    },
+    {
+        QStringLiteral("DELETE FROM comm.Partner WHERE PartnerName LIKE 'Sendetest%'"),
+        QStringLiteral("DELETE FROM dbo.MetaForm WHERE FormId = 9671"),
+    },
 };
 
 // The message template of the form, as a study's staff writes it.
@@ -128,15 +95,11 @@ class TestMainWindowSend : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const char* s : kUnseed)
-            TestDatabaseExec(QString::fromUtf8(s));
-        for (const char* s : kSeed)
-            TestDatabaseExec(QString::fromUtf8(s));
+        kSeed.Seed();
     }
     void cleanupTestCase()
     {
-        for (const char* s : kUnseed)
-            TestDatabaseExec(QString::fromUtf8(s));
+        kSeed.Unseed();
     }
 
     void sendAsksForTheRecipientAndFillsTheOutbox()

@@ -11,6 +11,7 @@
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "common/PatientAccessFixture.h"
 #include "common/RecordingLog.h"
+#include "common/RefusalTable.h"
 #include "common/TestDatabase.h"
 
 #include <QtTest>
@@ -113,15 +114,14 @@ private Q_SLOTS:
     void refusals()
     {
         const int before = Versions();
-        for (const auto& [statement, params] : std::initializer_list<std::pair<QString, QVariantList>>{
-                 {QStringLiteral("EXEC dbo.GetCAVE :PersonId"), {FAnne}},
-                 {QStringLiteral("EXEC dbo.GetCAVEHistory :PersonId"), {FAnne}},
-                 {QStringLiteral("EXEC dbo.UpdatePersonImportantInfo :PersonId, :DocId, :DocText"),
-                  {FAnne, 50001, QStringLiteral("Ute")}},
-             })
-            QVERIFY2(StatementRefusal(FOutsider.get(), statement, params)
-                         .contains(QStringLiteral("permission denied")),
-                     qPrintable(statement));
+        const QString faults = RefusalFaults(
+            FOutsider.get(), QStringLiteral("outsider"),
+            {{QStringLiteral("EXEC dbo.GetCAVE :PersonId"), {FAnne}},
+             {QStringLiteral("EXEC dbo.GetCAVEHistory :PersonId"), {FAnne}},
+             {QStringLiteral("EXEC dbo.UpdatePersonImportantInfo :PersonId, :DocId, :DocText"),
+              {FAnne, 50001, QStringLiteral("Ute")}}},
+            QStringLiteral("permission denied"), [this] { return QString::number(Versions()); });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
         QVERIFY(
             StatementRefusal(FDoctor.get(),
                              QStringLiteral("EXEC dbo.UpdatePersonImportantInfo :PersonId, :DocId, :DocText"),

@@ -15,16 +15,14 @@
 #include "EPR/MainQuenlar.h"
 #include "EPR/Quenlar.Startup.h"
 #include "LIB/GUI/Ovrane.VclComp.ListView.h"
+#include "common/DemoMainWindow.h"
 #include "common/GuiTestSupport.h"
-#include "common/ProgramFolder.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
 #include "common/TestSupport.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDirIterator>
-#include <QFile>
 #include <QLabel>
 #include <QTabWidget>
 #include <QtTest>
@@ -39,42 +37,15 @@ class TestDbDrugFrameMainWindow : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDemoDatabase)); }
-    void cleanupTestCase()
-    {
-        TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDemoDatabase));
-    }
-
     void drugPageOfKari()
     {
-        const TDemoCheck demo = LoadDemoDatabase(
-            kDemoDatabase, QStringLiteral("SELECT 'P|' || PersonId FROM dbo.Person WHERE NationalId = '%1';")
-                               .arg(kNationalId));
-        QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
-        int kari = 0;
-        for (const QString& line : demo.Output.split(QLatin1Char('\n')))
-            if (line.startsWith(QLatin1String("P|")))
-                kari = line.mid(2).toInt();
-        QVERIFY(kari > 0);
-
-        TProgramFolder folder;
-        const TTestDatabaseParams params = TestDatabaseParams();
-        WriteUdl(folder.UdlFile(),
-                 TestConnectionString().replace(QStringLiteral("Initial Catalog=") + params.Database,
-                                                QStringLiteral("Initial Catalog=") + kDemoDatabase));
-        const QString study = SourceDir() + QStringLiteral("/db/demo/study");
-        for (QDirIterator it(study, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-            const QString file = it.next();
-            const QString target = QDir(folder.Dir.path()).filePath(QDir(study).relativeFilePath(file));
-            QDir().mkpath(QFileInfo(target).path());
-            QFile::copy(file, target);
-        }
+        // The log outlives the window, which writes to it while it closes.
         TRecordingLog log;
-        auto env = folder.Environment();
-        env.Dir = folder.Dir.path();
-        env.Log = &log;
-        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(env));
-        ShowAndWait(form.get());
+        TDemoMainWindow demo(kDemoDatabase);
+        const QString loaded = demo.Load({kNationalId});
+        QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
+        const int kari = demo.PersonId(kNationalId);
+        TfrmMainQuenlar* form = demo.Start(demo.Environment(&log));
         QCOMPARE(form->StartupSequence()->CurrentStage(), TApplicationStage::asRunningSmoothly);
 
         TfrmDrug* frame = form->DrugFrame();
@@ -115,9 +86,8 @@ private Q_SLOTS:
         QVERIFY(frame->panUnsignedDrugs->isHidden());
         frame->cbShowAll->click();
         QCOMPARE(frame->lblCount->text(), QStringLiteral("n = 9"));
-        GrabToPng(form.get(), QStringLiteral("drug_frame_mainwindow"));
-        form->close();
-        form.reset();
+        GrabToPng(form, QStringLiteral("drug_frame_mainwindow"));
+        demo.Stop();
     }
 };
 

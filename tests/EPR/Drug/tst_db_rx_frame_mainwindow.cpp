@@ -15,6 +15,7 @@
 #include "EPR/Quenlar.Startup.h"
 #include "EPR/Reports/EPR.Reports.GUI.Form.FastReports.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
+#include "common/DemoMainWindow.h"
 #include "common/ProgramFolder.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
@@ -36,36 +37,24 @@ class TestRxFrameMainWindow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TProgramFolder> FFolder;
-    TRecordingLog FLog;
-    std::unique_ptr<TfrmMainQuenlar> FForm;
+    TRecordingLog FLog; // outlives the window, which writes to it while it closes
+    TDemoMainWindow FDemo{kDemoDatabase};
+    TfrmMainQuenlar* FForm = nullptr;
     int FKari = 0;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDemoDatabase));
-        const TDemoCheck demo = LoadDemoDatabase(
-            kDemoDatabase, QStringLiteral("SELECT PersonId FROM dbo.Person WHERE NationalId = '%1';").arg(kKari));
-        QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
-        FKari = demo.Output.toInt();
-        QVERIFY(FKari > 0);
-        FFolder = std::make_unique<TProgramFolder>();
-        const TTestDatabaseParams params = TestDatabaseParams();
-        WriteUdl(FFolder->UdlFile(),
-                 TestConnectionString().replace(QStringLiteral("Initial Catalog=") + params.Database,
-                                                QStringLiteral("Initial Catalog=") + kDemoDatabase));
-        CopyFolder(SourceDir() + QStringLiteral("/db/demo/study"), FFolder->Dir.path());
+        const QString loaded = FDemo.Load({kKari});
+        QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
+        FKari = FDemo.PersonId(kKari);
+        auto env = FDemo.Environment(&FLog);
         CopyFolder(SourceDir() + QStringLiteral("/src/EPR/Resources/Reports"),
-                   FFolder->Dir.path() + QStringLiteral("/Reports"));
-        auto env = FFolder->Environment();
+                   FDemo.Folder() + QStringLiteral("/Reports"));
         env.Settings->WriteString(TSettingsScope::ssInstall, QStringLiteral("Application"),
                                   QStringLiteral("Prescriptions"), QStringLiteral("1"));
         env.AutoLogin = QStringLiteral("Skorm");
-        env.Dir = FFolder->Dir.path();
-        env.Log = &FLog;
-        FForm.reset(TfrmMainQuenlar::Create(env));
-        ShowAndWait(FForm.get());
+        FForm = FDemo.Start(env);
         QCOMPARE(FForm->StartupSequence()->CurrentStage(), TApplicationStage::asRunningSmoothly);
         QVERIFY(FForm->DrugPrescriptionList());
         QVERIFY(FForm->Prescriptions());
@@ -74,11 +63,8 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (FForm)
-            FForm->close();
-        FForm.reset();
-        FFolder.reset();
-        TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDemoDatabase));
+        FForm = nullptr;
+        FDemo.Stop();
     }
 
     void whitePrescriptionPrinted()
@@ -105,8 +91,8 @@ private Q_SLOTS:
         QVERIFY(frame->PrescriptionAt(white)->MarkedForPrinting());
 
         // The shipped reports, as they lie beside the program.
-        FForm->FastReports()->ProgramFolder = FFolder->Dir.path();
-        const QString pdf = FFolder->Dir.filePath(QStringLiteral("hvit.pdf"));
+        FForm->FastReports()->ProgramFolder = FDemo.Folder();
+        const QString pdf = FDemo.Folder() + QStringLiteral("/hvit.pdf");
         FForm->FastReports()->OnSelectPrinter = [&](QPrinter* APrinter) {
             APrinter->setOutputFormat(QPrinter::PdfFormat);
             APrinter->setOutputFileName(pdf);

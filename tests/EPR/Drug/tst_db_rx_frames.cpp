@@ -54,15 +54,6 @@ public:
     }
 };
 
-int FirstInt(ISQL* ASql, const QString& AStatement, const QVariantList& AParams)
-{
-    TDataSet* ds = ASql->FastQuery(AStatement, AParams);
-    TCloseOnExit closer(ds);
-    if (ds->Eof())
-        throw std::runtime_error(qPrintable(AStatement + QStringLiteral(" gave no row")));
-    return ds->Fields(0).AsInteger();
-}
-
 QString RxPrint(int APrescId)
 {
     return TestDatabaseValue(QStringLiteral("SELECT RxPrint FROM dbo.DrugPrescription WHERE PrescId = %1").arg(APrescId));
@@ -85,14 +76,9 @@ void RemoveRows(TPatientAccessFixture& AWorld)
              QStringLiteral("DELETE FROM dbo.DrugTreatment WHERE PersonId IN %1").arg(persons),
              QStringLiteral("DELETE FROM dbo.RxTextSuggestion WHERE ATC LIKE 'QF0%'"),
              QStringLiteral("DELETE FROM dbo.DrugReason WHERE ATC LIKE 'QF0%'"),
-             QStringLiteral("DELETE FROM dbo.ClinRelation WHERE UserId IN (SELECT UserId FROM dbo.UserList "
-                            "WHERE UserName = 'qt_rxf_pleier')"),
-             QStringLiteral("DELETE FROM dbo.UserList WHERE UserName = 'qt_rxf_pleier'"),
-             QStringLiteral("DROP ROLE IF EXISTS qt_rxf_pleier"),
          })
         TestDatabaseExec(s);
     AWorld.Remove();
-    TestDatabaseExec(QStringLiteral("DELETE FROM dbo.Profession WHERE ProfName LIKE 'Rxframe-%'"));
 }
 
 // The frame of one login over the patient's queue, with the program's
@@ -159,7 +145,7 @@ class TestDbRxFrames : public QObject
 
     TRecordingLog FLog;
     std::unique_ptr<TSimpleDatabase> FDoctor, FNurse;
-    TPatientAccessFixture FWorld{kWorld, kDoctor, kOutsider, kPassword};
+    TPatientAccessFixture FWorld{kWorld, kDoctor, kOutsider, kPassword, {kNurse}};
     QTemporaryDir FTemp;
     int FAnne = 0;
     int FWhite = 0;    // white, ticked
@@ -173,46 +159,32 @@ private Q_SLOTS:
         RemoveRows(FWorld);
         FWorld.Create();
         FAnne = FWorld.PersonId();
-        TestDatabaseExec(QStringLiteral("INSERT INTO dbo.Profession (ProfName, CanModifyDrugs) VALUES "
-                                        "('Rxframe-lege', true), ('Rxframe-pleier', false)"));
-        const QString publicRole = TestDatabaseParams().Database + QStringLiteral("_public");
-        TestDatabaseExec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
-                             .arg(kNurse, kPassword, publicRole));
-        TestDatabaseExec(QStringLiteral("INSERT INTO dbo.UserList (UserName, CenterId) SELECT '%1', CenterId "
-                                        "FROM dbo.StudyCenter WHERE CenterName = 'Rxframe A'")
-                             .arg(kNurse));
-        TestDatabaseExec(QStringLiteral(
-            "UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession WHERE ProfName = CASE UserName "
-            "WHEN 'qt_rxf_pleier' THEN 'Rxframe-pleier' ELSE 'Rxframe-lege' END) "
-            "WHERE UserName IN ('qt_rxf_lege', 'qt_rxf_pleier', 'qt_rxf_ute')"));
-        TestDatabaseExec(
-            QStringLiteral("INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId, StartAt) SELECT "
-                           "%1, u.UserId, r.RelId, localtimestamp - interval '1 day' FROM "
-                           "dbo.UserList u, dbo.RelationType r WHERE u.UserName = 'qt_rxf_pleier' AND "
-                           "r.RelName = 'Rxframe-lege'")
-                .arg(FAnne));
+        // A nurse at the doctor's work place has access to Anne but not the
+        // drug right.
+        FWorld.SetProfessions({kNurse});
         FDoctor = TestConnectAs(&FLog, kDoctor, kPassword);
         FNurse = TestConnectAs(&FLog, kNurse, kPassword);
         const QDateTime start = QDateTime::currentDateTime().addDays(-20);
         auto treat = [&](const QString& AATC, const QString& AName) {
-            return FirstInt(FDoctor.get(), kAddDrug,
-                            {FAnne, AATC, AName, QStringLiteral("tablett"), 10.0, QStringLiteral("mg"), 1.0, start, 0,
-                             QStringLiteral("Rxframe"), QStringLiteral("1 dgl"), QString(), QStringLiteral("F")});
+            return QueryFirstInt(FDoctor.get(), kAddDrug,
+                                 {FAnne, AATC, AName, QStringLiteral("tablett"), 10.0, QStringLiteral("mg"),
+                                  1.0, start, 0, QStringLiteral("Rxframe"), QStringLiteral("1 dgl"),
+                                  QString(), QStringLiteral("F")});
         };
         const int fenorex = treat(QStringLiteral("QF01AA01"), QStringLiteral("Fenorex"));
         const int blarex = treat(QStringLiteral("QF02AA01"), QStringLiteral("Blarex"));
         const int ikkerex = treat(QStringLiteral("QF03AA01"), QStringLiteral("Ikkerex"));
-        FWhite = FirstInt(FDoctor.get(), kAddRx,
-                          {fenorex, 0, QStringLiteral("boks"), 98.0, QStringLiteral("stk"), 2, 3,
-                           QStringLiteral("1 tablett om kvelden"), 1, 1});
-        FBlue = FirstInt(FDoctor.get(), kAddRx,
-                         {blarex, 0, QStringLiteral("blister"), 28.0, QStringLiteral("stk"), 1, 0,
-                          QStringLiteral("Tas til måltid"), 2, 1});
+        FWhite = QueryFirstInt(FDoctor.get(), kAddRx,
+                               {fenorex, 0, QStringLiteral("boks"), 98.0, QStringLiteral("stk"), 2, 3,
+                                QStringLiteral("1 tablett om kvelden"), 1, 1});
+        FBlue = QueryFirstInt(FDoctor.get(), kAddRx,
+                              {blarex, 0, QStringLiteral("blister"), 28.0, QStringLiteral("stk"), 1, 0,
+                               QStringLiteral("Tas til måltid"), 2, 1});
         FDoctor->ExecuteCommand(QStringLiteral("EXEC dbo.UpdateRxProblemCode :PrescId,:ProbCode"),
                                 {FBlue, QStringLiteral("Q90")});
-        FUnticked = FirstInt(FDoctor.get(), kAddRx,
-                             {ikkerex, 0, QStringLiteral("boks"), 100.0, QStringLiteral("stk"), 1, 0,
-                              QStringLiteral("Ved behov"), 1, 0});
+        FUnticked = QueryFirstInt(FDoctor.get(), kAddRx,
+                                  {ikkerex, 0, QStringLiteral("boks"), 100.0, QStringLiteral("stk"), 1, 0,
+                                   QStringLiteral("Ved behov"), 1, 0});
     }
 
     void cleanupTestCase()

@@ -19,8 +19,8 @@
 #include "LIB/Service/Ovrane.Hash.Crypt.h"
 #include "common/FakeSettings.h"
 #include "common/FakeStudy.h"
+#include "common/LabImportFixture.h"
 #include "common/LoopbackHttpServer.h"
-#include "common/PatientAccessFixture.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
 
@@ -127,32 +127,20 @@ class TestDbLabLunmara : public QObject
     Q_OBJECT
 
     TRecordingLog FLog;
-    std::unique_ptr<TSimpleDatabase> FDoctor;
-    TPatientAccessFixture FWorld{kWorld, kDoctor, kOutsider, kPassword};
+    TLabImportFixture FLab{kWorld, kDoctor, kOutsider, kPassword};
     int FAnne = 0;
-    TFakeStudyContext FStudy;
     QSslConfiguration FSavedSsl;
 
     void RemoveRows()
     {
-        const QString persons = QStringLiteral("SELECT PersonId FROM dbo.Person WHERE LstName = 'Labkith'");
-        const QString contexts =
-            QStringLiteral("SELECT ContextId FROM dbo.LabImportContext WHERE PersonId IN (%1)").arg(persons);
-        TestDatabaseExec(QStringLiteral("DELETE FROM dbo.LabData WHERE PersonId IN (%1)").arg(persons));
-        TestDatabaseExec(QStringLiteral("DELETE FROM dbo.LabImportBatch WHERE ContextId IN (%1)").arg(contexts));
-        TestDatabaseExec(QStringLiteral("DELETE FROM dbo.LabImportContext WHERE ContextId IN (%1)").arg(contexts));
+        FLab.RemoveImports();
         TestDatabaseExec(QStringLiteral("DELETE FROM dbo.LabCode WHERE LabName LIKE 'Labkith-%'"));
     }
     QString LastUpdate() const
     {
-        return Value(QStringLiteral("SELECT coalesce(to_char(LastUpdate, 'YYYY-MM-DD HH24:MI'), 'none') FROM "
-                                    "dbo.LabImportContext WHERE ContextName = 'Kessom.%1'")
-                         .arg(FAnne));
+        return FLab.LastUpdate(QStringLiteral("Kessom"), QStringLiteral("YYYY-MM-DD HH24:MI"));
     }
-    int Results() const
-    {
-        return Value(QStringLiteral("SELECT count(*) FROM dbo.LabData WHERE PersonId = %1").arg(FAnne)).toInt();
-    }
+    int Results() const { return FLab.Results(); }
     // Settings of a usable service at AUrl.
     static void Configure(TFakeSettings& ASettings, const QString& AUrl)
     {
@@ -177,22 +165,17 @@ class TestDbLabLunmara : public QObject
         Configure(r->Settings, AUrl);
         r->Service = std::make_unique<TLunmaraLabService>(QString(), &r->Settings);
         r->Collector = std::make_unique<TLunmaraLabCollector>(
-            r->Service.get(), std::make_shared<TLabServiceSettings>(&r->Settings), &FStudy, nullptr, FDoctor.get(),
-            &FLog);
+            r->Service.get(), std::make_shared<TLabServiceSettings>(&r->Settings), FLab.Study(), nullptr,
+            FLab.Doctor(), &FLog);
         return r;
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        FWorld.Create();
         RemoveRows();
-        FAnne = FWorld.PersonId();
-        TestDatabaseExec(QStringLiteral("UPDATE dbo.Person SET NationalId = '%1' WHERE PersonId = %2")
-                             .arg(kNationalId)
-                             .arg(FAnne));
-        FDoctor = TestConnectAs(&FLog, kDoctor, kPassword);
-        FStudy.FStudyName = kWorld;
+        FLab.Create(kNationalId, &FLog);
+        FAnne = FLab.Anne();
         // The stand-in's certificate is trusted; any other is not.
         FSavedSsl = QSslConfiguration::defaultConfiguration();
         QSslConfiguration trusting = FSavedSsl;
@@ -203,9 +186,8 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         QSslConfiguration::setDefaultConfiguration(FSavedSsl);
-        FDoctor.reset();
         RemoveRows();
-        FWorld.Remove();
+        FLab.Remove();
     }
 
     void init() { FLog.Clear(); }
@@ -235,8 +217,8 @@ private Q_SLOTS:
                               QString::number(s.MaxPeriod()), QString::number(s.Enabled())})
                      .join(QLatin1Char('|')),
                  expected);
-        QVERIFY_THROWS_EXCEPTION(EAssertionFailed, TLunmaraLabCollector(nullptr, nullptr, nullptr, nullptr,
-                                                                         FDoctor.get(), &FLog));
+        QVERIFY_THROWS_EXCEPTION(
+            EAssertionFailed, TLunmaraLabCollector(nullptr, nullptr, nullptr, nullptr, FLab.Doctor(), &FLog));
         // A password written in the clear is refused without being quoted.
         store.Set(kInstall, QStringLiteral("kessom.example"), QStringLiteral("LabResultQuery.Password"),
                   QStringLiteral("Xy-klartekst"));

@@ -10,6 +10,7 @@
 #include "EPR/Lab/EPR.Lab.Wiring.h"
 #include "EPR/MainQuenlar.h"
 #include "EPR/Quenlar.Startup.h"
+#include "common/MainWindowSeed.h"
 #include "common/ProgramFolder.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
@@ -19,29 +20,14 @@
 namespace {
 // The profile's study and a work place and person for the login's user, so
 // that the login asks nothing.
-const char* const kSeed[] = {
-    "INSERT INTO dbo.Study (StudName) VALUES ('Skorm')",
-    "INSERT INTO dbo.Profession (ProfName) VALUES ('Labkobling')",
-    "INSERT INTO dbo.StudyCenter (CenterName) VALUES ('Labkobling')",
-    "INSERT INTO dbo.Person (FstName, LstName, DOB) VALUES ('Bruker', 'Labkobling', '1970-01-01')",
-    "UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession WHERE ProfName = 'Labkobling'), "
-    "CenterId = (SELECT CenterId FROM dbo.StudyCenter WHERE CenterName = 'Labkobling'), "
-    "PersonId = (SELECT PersonId FROM dbo.Person WHERE LstName = 'Labkobling') "
-    "WHERE UserName = CAST(CAST(session_user AS text) AS citext)",
-    "INSERT INTO dbo.LabClass (LabClassId, FriendlyName, IncludeRegEx, VarName) VALUES (171, 'Labkobling', "
-    "'LABKOBLING', 'LABKOBLING_X')",
-};
-const char* const kUnseed[] = {
-    "DELETE FROM dbo.LabClass WHERE LabClassId = 171",
-    "DELETE FROM dbo.UserStudySetting WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.CaseActivity WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.StudySession WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "UPDATE dbo.UserList SET ProfId = NULL, CenterId = NULL, PersonId = NULL WHERE UserName = "
-    "CAST(CAST(session_user AS text) AS citext)",
-    "DELETE FROM dbo.Person WHERE LstName = 'Labkobling'",
-    "DELETE FROM dbo.Study WHERE StudName = 'Skorm'",
-    "DELETE FROM dbo.Profession WHERE ProfName = 'Labkobling'",
-    "DELETE FROM dbo.StudyCenter WHERE CenterName = 'Labkobling'",
+const TMainWindowSeed kSeed{
+    QStringLiteral("Labkobling"),
+    QString(),
+    QString(),
+    QString(),
+    {QStringLiteral("INSERT INTO dbo.LabClass (LabClassId, FriendlyName, IncludeRegEx, VarName) VALUES (171, "
+                    "'Labkobling', 'LABKOBLING', 'LABKOBLING_X')")},
+    {QStringLiteral("DELETE FROM dbo.LabClass WHERE LabClassId = 171")},
 };
 } // namespace
 
@@ -51,15 +37,11 @@ class TestDbLabMainWindow : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const char* s : kUnseed)
-            TestDatabaseExec(QString::fromUtf8(s));
-        for (const char* s : kSeed)
-            TestDatabaseExec(QString::fromUtf8(s));
+        kSeed.Seed();
     }
     void cleanupTestCase()
     {
-        for (const char* s : kUnseed)
-            TestDatabaseExec(QString::fromUtf8(s));
+        kSeed.Unseed();
     }
 
     void classesLoadAtLoginAndReadersInOrder()

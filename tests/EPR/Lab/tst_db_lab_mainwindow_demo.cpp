@@ -16,13 +16,11 @@
 #include "EPR/MainQuenlar.h"
 #include "EPR/Overview/GUI/EPR.Overview.GUI.Frame.h"
 #include "EPR/Quenlar.Startup.h"
-#include "common/ProgramFolder.h"
+#include "common/DemoMainWindow.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
 #include "common/TestSupport.h"
 
-#include <QDirIterator>
-#include <QFile>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -36,52 +34,37 @@ class TestDbLabMainWindowDemo : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDemoDatabase)); }
-    void cleanupTestCase() { TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDemoDatabase)); }
-
     void overviewShowsTheDemoResults()
     {
-        const TDemoCheck demo = LoadDemoDatabase(
-            kDemoDatabase,
-            QStringLiteral("SELECT 'P|' || PersonId || '|' || (SELECT count(*) FROM dbo.LabClass) FROM dbo.Person "
-                           "WHERE NationalId = '%1';\n"
-                           "SELECT 'H|' || to_char(d.LabDate, 'DD.MM.YYYY') || '|' || CAST(d.NumResult AS int) "
-                           "FROM dbo.LabData d JOIN dbo.Person p USING (PersonId) JOIN dbo.LabCode c USING "
-                           "(LabCodeId) WHERE p.NationalId = '%1' AND c.LabName IN ('B-HbA1c', 'Hb A1c (DCCT)') "
-                           "ORDER BY d.LabDate DESC LIMIT 1;")
+        // The log outlives the window, which writes to it while it closes.
+        TRecordingLog log;
+        TDemoMainWindow demo(kDemoDatabase);
+        const QString demoLoaded = demo.Load(
+            {kNationalId},
+            QStringLiteral(
+                "SELECT 'C|' || count(*) FROM dbo.LabClass;\n"
+                "SELECT 'H|' || to_char(d.LabDate, 'DD.MM.YYYY') || '|' || CAST(d.NumResult AS int) "
+                "FROM dbo.LabData d JOIN dbo.Person p USING (PersonId) JOIN dbo.LabCode c USING "
+                "(LabCodeId) WHERE p.NationalId = '%1' AND c.LabName IN ('B-HbA1c', 'Hb A1c (DCCT)') "
+                "ORDER BY d.LabDate DESC LIMIT 1;")
                 .arg(kNationalId));
-        QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
-        QStringList person, hba1c;
-        for (const QString& line : demo.Output.split(QLatin1Char('\n'))) {
+        QVERIFY2(demoLoaded.isEmpty(), qPrintable(demoLoaded));
+        const int personId = demo.PersonId(kNationalId);
+        QStringList classes, hba1c;
+        for (const QString& line : demo.Lines()) {
             const QStringList fields = line.split(QLatin1Char('|'));
-            if (fields.value(0) == QLatin1String("P"))
-                person = fields;
+            if (fields.value(0) == QLatin1String("C"))
+                classes = fields;
             else if (fields.value(0) == QLatin1String("H"))
                 hba1c = fields;
         }
-        QCOMPARE(person.size(), 3);
+        QCOMPARE(classes.size(), 2);
         QCOMPARE(hba1c.size(), 3);
 
         // The program folder as ./run.sh leaves it.
-        TProgramFolder folder;
-        const TTestDatabaseParams params = TestDatabaseParams();
-        WriteUdl(folder.UdlFile(), TestConnectionString().replace(QStringLiteral("Initial Catalog=") + params.Database,
-                                                                   QStringLiteral("Initial Catalog=") + kDemoDatabase));
-        const QString study = SourceDir() + QStringLiteral("/db/demo/study");
-        for (QDirIterator it(study, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-            const QString file = it.next();
-            const QString target = QDir(folder.Dir.path()).filePath(QDir(study).relativeFilePath(file));
-            QDir().mkpath(QFileInfo(target).path());
-            QFile::copy(file, target);
-        }
-        TRecordingLog log;
-        auto env = folder.Environment();
-        env.Dir = folder.Dir.path();
-        env.Log = &log;
-        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(env));
-        ShowAndWait(form.get());
+        TfrmMainQuenlar* form = demo.Start(demo.Environment(&log));
         QCOMPARE(form->StartupSequence()->CurrentStage(), TApplicationStage::asRunningSmoothly);
-        const QString loaded = QStringLiteral("Loaded %1 instances of TLabClass").arg(person.value(2));
+        const QString loaded = QStringLiteral("Loaded %1 instances of TLabClass").arg(classes.value(1));
         QVERIFY(log.Contains(QStringLiteral("TLabMapper.LoadClasses: ") + loaded, QStringLiteral("SilentSuccess")));
         QVERIFY(log.Contains(QStringLiteral("TRegExLabClassifier.Load: ") + loaded, QStringLiteral("SilentSuccess")));
 
@@ -100,11 +83,11 @@ private Q_SLOTS:
         // the own database's and the forms'.
         QCOMPARE(lab->fLabMatrix->ReaderCount(), 5);
 
-        QVERIFY(form->Context()->ActiveCase()->Select(person.value(1).toInt()));
+        QVERIFY(form->Context()->ActiveCase()->Select(personId));
         // The matrix: the demo's groups, each visible with the patient's
         // tests; the ratio in "Diabetes" and in "Nyre".
         TEprLabMatrix* matrix = lab->fLabMatrix.get();
-        QCOMPARE(matrix->PersonId(), person.value(1).toInt());
+        QCOMPARE(matrix->PersonId(), personId);
         QStringList visible;
         for (int i = 0; i < matrix->VisibleCount(); ++i) {
             TMatrixRow* matrixRow = nullptr;
@@ -148,8 +131,7 @@ private Q_SLOTS:
         const QString text = labText.match(page).captured(1);
         QVERIFY2(text.contains(QStringLiteral("B-HbA1c:&nbsp;")) && text.contains(QStringLiteral("Puls:&nbsp;")),
                  qPrintable(page));
-        form->close();
-        form.reset();
+        demo.Stop();
     }
 };
 

@@ -10,8 +10,7 @@
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Hash.Crypt.h"
 #include "common/FakeSettings.h"
-#include "common/FakeStudy.h"
-#include "common/PatientAccessFixture.h"
+#include "common/LabImportFixture.h"
 #include "common/RecordingLog.h"
 #include "common/StandinDatabase.h"
 #include "common/TestDatabase.h"
@@ -40,79 +39,34 @@ class TestDbLabWinmed3Import : public QObject
     Q_OBJECT
 
     TRecordingLog FLog;
-    std::unique_ptr<TSimpleDatabase> FDoctor;
-    TPatientAccessFixture FWorld{kWorld, kDoctor, kOutsider, kPassword};
+    TLabImportFixture FLab{kWorld, kDoctor, kOutsider, kPassword};
     int FAnne = 0;
-    TFakeStudyContext FStudy;
     std::unique_ptr<TStandinDatabase> FWm3;
     TFakeSettings FSettings;
 
-    void RemoveRows()
-    {
-        const QString persons = QStringLiteral("SELECT PersonId FROM dbo.Person WHERE LstName = '%1'").arg(kWorld);
-        const QString contexts =
-            QStringLiteral("SELECT ContextId FROM dbo.LabImportContext WHERE PersonId IN (%1)").arg(persons);
-        for (const QString& s : {
-                 QStringLiteral("DROP TRIGGER IF EXISTS labwm3_refuse ON dbo.LabData"),
-                 QStringLiteral("DROP FUNCTION IF EXISTS public.labwm3_refuse()"),
-                 QStringLiteral("DELETE FROM dbo.LabData WHERE PersonId IN (%1)").arg(persons),
-                 QStringLiteral("DELETE FROM dbo.LabImportBatch WHERE ContextId IN (%1)").arg(contexts),
-                 QStringLiteral("DELETE FROM dbo.LabImportContext WHERE ContextId IN (%1)").arg(contexts),
-             })
-            TestDatabaseExec(s);
-        // The names the doctor's imports added, so that the login can go.
-        TestDatabaseExec(QStringLiteral("DELETE FROM dbo.LabCode c WHERE c.CreatedBy IN (SELECT UserId FROM "
-                                        "dbo.UserList WHERE UserName = '%1') AND NOT EXISTS (SELECT 1 FROM "
-                                        "dbo.LabData d WHERE d.LabCodeId = c.LabCodeId)")
-                             .arg(kDoctor));
-    }
-    void SetNationalId(const QString& ANationalId)
-    {
-        TestDatabaseExec(QStringLiteral("UPDATE dbo.Person SET NationalId = '%1' WHERE PersonId = %2")
-                             .arg(ANationalId)
-                             .arg(FAnne));
-    }
     void AddAnalysis(const QString& ATime, const QString& AName, const QString& AResult, const QString& AUnit,
                      bool APathological)
     {
         FWm3->Exec(QStringLiteral("INSERT INTO Analyses VALUES ('GP-7', '%1', '%2', '%3', '%4', %5, 'ref')")
                        .arg(ATime, AName, AResult, AUnit, APathological ? "true" : "false"));
     }
-    QString Stored(const QString& AName)
+    QString Stored(const QString& AName) const { return FLab.Stored(AName, QStringLiteral("UnitStr")); }
+    int Results() const { return FLab.Results(); }
+    QString LastUpdate() const
     {
-        return TestDatabaseValue(
-            QStringLiteral("SELECT coalesce(CAST(NumResult AS text), 'null') || '|' || TxtResult || '|' || DevResult "
-                           "|| '|' || ArithmeticComp || '|' || UnitStr FROM dbo.LabData WHERE PersonId = %1 AND "
-                           "LabName = '%2'")
-                .arg(FAnne)
-                .arg(AName));
-    }
-    int Results()
-    {
-        return TestDatabaseValue(QStringLiteral("SELECT count(*) FROM dbo.LabData WHERE PersonId = %1").arg(FAnne))
-            .toInt();
-    }
-    QString LastUpdate()
-    {
-        return TestDatabaseValue(QStringLiteral("SELECT coalesce(to_char(LastUpdate, 'YYYY-MM-DD HH24:MI:SS'), "
-                                                "'none') FROM dbo.LabImportContext WHERE ContextName = 'WM3.%1'")
-                                     .arg(FAnne));
+        return FLab.LastUpdate(QStringLiteral("WM3"), QStringLiteral("YYYY-MM-DD HH24:MI:SS"));
     }
     std::unique_ptr<TWinmed3LabCollector> Reader(IContextParameters* ASettings = nullptr)
     {
-        return std::make_unique<TWinmed3LabCollector>(&FStudy, nullptr, FDoctor.get(),
+        return std::make_unique<TWinmed3LabCollector>(FLab.Study(), nullptr, FLab.Doctor(),
                                                       ASettings ? ASettings : &FSettings, &FLog);
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        RemoveRows();
-        FWorld.Create();
-        FAnne = FWorld.PersonId();
-        SetNationalId(kNationalId);
-        FDoctor = TestConnectAs(&FLog, kDoctor, kPassword);
-        FStudy.FStudyName = kWorld;
+        FLab.Create(kNationalId, &FLog);
+        FAnne = FLab.Anne();
         FWm3 = std::make_unique<TStandinDatabase>(QStringLiteral("winmed3"), QStringLiteral("labwm3imp_standin"),
                                                   kReader, kReaderPassword);
         FWm3->Exec(QStringLiteral("INSERT INTO Patients VALUES ('GP-7', '1951-03-14', '00130', 2, 'Labwmtre', "
@@ -128,15 +82,13 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        FDoctor.reset();
-        RemoveRows();
         FWm3.reset();
-        FWorld.Remove();
+        FLab.Remove();
     }
 
     void init()
     {
-        RemoveRows();
+        FLab.RemoveImports();
         FWm3->Exec(QStringLiteral("DELETE FROM Analyses"));
     }
 
@@ -191,16 +143,12 @@ private Q_SLOTS:
         TFixedClock clock(At(4, 1, 12));
         auto reader = Reader();
         QVERIFY(reader->ReadLabs(FAnne, nullptr));
-        TestDatabaseExec(QStringLiteral(
-            "CREATE OR REPLACE FUNCTION public.labwm3_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-            "IF NEW.LabName = 'Wm3test-Feil' THEN RAISE EXCEPTION 'Wm3test avvist'; END IF; RETURN NEW; END $$"));
-        TestDatabaseExec(QStringLiteral("CREATE TRIGGER labwm3_refuse BEFORE INSERT ON dbo.LabData FOR EACH ROW "
-                                        "EXECUTE FUNCTION public.labwm3_refuse()"));
+        FLab.RefuseResultsNamed(QStringLiteral("Wm3test-Feil"), QStringLiteral("Wm3test avvist"));
         AddAnalysis("2025-03-30 08:00", "Wm3test-Feil", "1", "", false);
         AddAnalysis("2025-03-30 09:00", "Wm3test-Ok", "2", "", false);
         clock.Set(At(4, 2, 12));
         const bool result = reader->ReadLabs(FAnne, nullptr);
-        TestDatabaseExec(QStringLiteral("DROP TRIGGER labwm3_refuse ON dbo.LabData"));
+        FLab.RefuseNothing();
         QVERIFY(!result);
         QCOMPARE(Stored("Wm3test-Ok"), QStringLiteral("2||0||"));
         QCOMPARE(Stored("Wm3test-Feil"), QString());
@@ -243,11 +191,11 @@ private Q_SLOTS:
         if (connString != QLatin1String("*"))
             settings.Set(TSettingsScope::ssInstall, QStringLiteral("Winmed3"), QStringLiteral("ConnectionString"),
                          connString);
-        SetNationalId(nationalId);
+        FLab.SetNationalId(nationalId);
         TFixedClock clock(At(4, 1, 12));
         auto reader = Reader(&settings);
         const bool result = reader->ReadLabs(FAnne, nullptr);
-        SetNationalId(kNationalId);
+        FLab.SetNationalId(kNationalId);
         QVERIFY(!result);
         QCOMPARE(Results(), 0);
         QVERIFY(LastUpdate() == QStringLiteral("none") || LastUpdate().isEmpty());

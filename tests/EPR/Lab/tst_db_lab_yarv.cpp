@@ -11,8 +11,7 @@
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.Hash.Crypt.h"
 #include "common/FakeSettings.h"
-#include "common/FakeStudy.h"
-#include "common/PatientAccessFixture.h"
+#include "common/LabImportFixture.h"
 #include "common/RecordingLog.h"
 #include "common/StandinDatabase.h"
 #include "common/TestDatabase.h"
@@ -47,38 +46,11 @@ class TestDbLabYarv : public QObject
     Q_OBJECT
 
     TRecordingLog FLog;
-    std::unique_ptr<TSimpleDatabase> FDoctor;
-    TPatientAccessFixture FWorld{kWorld, kDoctor, kOutsider, kPassword};
+    TLabImportFixture FLab{kWorld, kDoctor, kOutsider, kPassword};
     int FAnne = 0;
-    TFakeStudyContext FStudy;
     std::unique_ptr<TStandinDatabase> FYarv;
     TFakeSettings FSettings;
 
-    void RemoveRows()
-    {
-        const QString persons = QStringLiteral("SELECT PersonId FROM dbo.Person WHERE LstName = '%1'").arg(kWorld);
-        const QString contexts =
-            QStringLiteral("SELECT ContextId FROM dbo.LabImportContext WHERE PersonId IN (%1)").arg(persons);
-        for (const QString& s : {
-                 QStringLiteral("DROP TRIGGER IF EXISTS labyarv_refuse ON dbo.LabData"),
-                 QStringLiteral("DROP FUNCTION IF EXISTS public.labyarv_refuse()"),
-                 QStringLiteral("DELETE FROM dbo.LabData WHERE PersonId IN (%1)").arg(persons),
-                 QStringLiteral("DELETE FROM dbo.LabImportBatch WHERE ContextId IN (%1)").arg(contexts),
-                 QStringLiteral("DELETE FROM dbo.LabImportContext WHERE ContextId IN (%1)").arg(contexts),
-             })
-            TestDatabaseExec(s);
-        // The names the doctor's imports added, so that the login can go.
-        TestDatabaseExec(QStringLiteral("DELETE FROM dbo.LabCode c WHERE c.CreatedBy IN (SELECT UserId FROM "
-                                        "dbo.UserList WHERE UserName = '%1') AND NOT EXISTS (SELECT 1 FROM "
-                                        "dbo.LabData d WHERE d.LabCodeId = c.LabCodeId)")
-                             .arg(kDoctor));
-    }
-    void SetNationalId(const QString& ANationalId)
-    {
-        TestDatabaseExec(QStringLiteral("UPDATE dbo.Person SET NationalId = '%1' WHERE PersonId = %2")
-                             .arg(ANationalId)
-                             .arg(FAnne));
-    }
     // Hospital persons and their results for one test.
     void ResetHospital()
     {
@@ -101,25 +73,13 @@ class TestDbLabYarv : public QObject
     }
     std::unique_ptr<TYarvLabCollector> Reader()
     {
-        return std::make_unique<TYarvLabCollector>(&FStudy, nullptr, FDoctor.get(), &FSettings, &FLog);
+        return std::make_unique<TYarvLabCollector>(FLab.Study(), nullptr, FLab.Doctor(), &FSettings, &FLog);
     }
-    QString Stored(const QString& AName)
+    QString Stored(const QString& AName) const { return FLab.Stored(AName, QStringLiteral("RefInterval")); }
+    int Results() const { return FLab.Results(); }
+    QString LastUpdate() const
     {
-        return Value(QStringLiteral("SELECT coalesce(CAST(NumResult AS text), 'null') || '|' || TxtResult || '|' || "
-                                    "DevResult || '|' || ArithmeticComp || '|' || RefInterval FROM dbo.LabData WHERE "
-                                    "PersonId = %1 AND LabName = '%2'")
-                         .arg(FAnne)
-                         .arg(AName));
-    }
-    int Results()
-    {
-        return Value(QStringLiteral("SELECT count(*) FROM dbo.LabData WHERE PersonId = %1").arg(FAnne)).toInt();
-    }
-    QString LastUpdate()
-    {
-        return Value(QStringLiteral("SELECT coalesce(to_char(LastUpdate, 'YYYY-MM-DD HH24:MI'), 'none') FROM "
-                                    "dbo.LabImportContext WHERE ContextName = 'Yarv.%1'")
-                         .arg(FAnne));
+        return FLab.LastUpdate(QStringLiteral("Yarv"), QStringLiteral("YYYY-MM-DD HH24:MI"));
     }
     QString LastBatchErrors()
     {
@@ -132,12 +92,8 @@ class TestDbLabYarv : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        RemoveRows();
-        FWorld.Create();
-        FAnne = FWorld.PersonId();
-        SetNationalId(kNationalId);
-        FDoctor = TestConnectAs(&FLog, kDoctor, kPassword);
-        FStudy.FStudyName = kWorld;
+        FLab.Create(kNationalId, &FLog);
+        FAnne = FLab.Anne();
         FYarv = std::make_unique<TStandinDatabase>(QStringLiteral("yarv"), QStringLiteral("labyarv_standin"), kReader,
                                                    kReaderPassword);
         FSettings.Set(TSettingsScope::ssInstall, QStringLiteral("Yarv"), QStringLiteral("Server"), FYarv->Server());
@@ -149,15 +105,13 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        FDoctor.reset();
-        RemoveRows();
         FYarv.reset();
-        FWorld.Remove();
+        FLab.Remove();
     }
 
     void init()
     {
-        RemoveRows();
+        FLab.RemoveImports();
         ResetHospital();
         FSettings.Set(TSettingsScope::ssInstall, QStringLiteral("Yarv"), QStringLiteral("SykehusId"), QString());
         FYarv->Exec(QStringLiteral(
@@ -328,11 +282,7 @@ private Q_SLOTS:
 
         init();
         AddHospitalPerson(7, kNationalId);
-        TestDatabaseExec(QStringLiteral(
-            "CREATE OR REPLACE FUNCTION public.labyarv_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-            "IF NEW.LabName = 'Yarvtest-Feil' THEN RAISE EXCEPTION 'Yarvtest avvist'; END IF; RETURN NEW; END $$"));
-        TestDatabaseExec(QStringLiteral("CREATE TRIGGER labyarv_refuse BEFORE INSERT ON dbo.LabData FOR EACH ROW "
-                                        "EXECUTE FUNCTION public.labyarv_refuse()"));
+        FLab.RefuseResultsNamed(QStringLiteral("Yarvtest-Feil"), QStringLiteral("Yarvtest avvist"));
         QVERIFY(reader->ReadLabs(FAnne));
         clock.Set(At(4, 3, 12));
         const QString before = LastUpdate();
@@ -340,7 +290,7 @@ private Q_SLOTS:
         AddResult(7, "2025-04-02 09:00", "Yarvtest-Feil", "2", "", "2", 0);
         AddResult(7, "2025-04-02 10:00", "Yarvtest-Etter", "3", "", "3", 0);
         const bool result = reader->ReadLabs(FAnne);
-        TestDatabaseExec(QStringLiteral("DROP TRIGGER labyarv_refuse ON dbo.LabData"));
+        FLab.RefuseNothing();
         QVERIFY(!result);
         // The rows come in the hospital's order: those before the refused
         // one are stored, the run stops there.
@@ -364,11 +314,11 @@ private Q_SLOTS:
     {
         QFETCH(QString, nationalId);
         QFETCH(QString, error);
-        SetNationalId(nationalId);
+        FLab.SetNationalId(nationalId);
         TFixedClock clock(At(4, 1, 12));
         auto reader = Reader();
         const bool result = reader->ReadLabs(FAnne);
-        SetNationalId(kNationalId);
+        FLab.SetNationalId(kNationalId);
         QVERIFY(!result);
         QCOMPARE(LastUpdate(), QStringLiteral("none"));
         QCOMPARE(LastBatchErrors(), "1|" + error);
@@ -396,14 +346,14 @@ private Q_SLOTS:
         if (!enabled.isEmpty())
             settings.Set(TSettingsScope::ssInstall, QStringLiteral("Yarv"), QStringLiteral("enabled"), enabled);
         AddHospitalPerson(7, kNationalId);
-        TYarvLabCollector reader(&FStudy, nullptr, FDoctor.get(), &settings, &FLog);
+        TYarvLabCollector reader(FLab.Study(), nullptr, FLab.Doctor(), &settings, &FLog);
         QVERIFY(!reader.ReadLabs(FAnne));
         QVERIFY(!reader.GetUsable());
         settings.Set(TSettingsScope::ssInstall, QStringLiteral("Yarv"), QStringLiteral("enabled"), "1");
         QVERIFY(!reader.ReadLabs(FAnne));
         QCOMPARE(LastUpdate(), QString());
         QVERIFY_THROWS_EXCEPTION(EAssertionFailed,
-                                 TYarvLabCollector(&FStudy, nullptr, FDoctor.get(), nullptr, &FLog));
+                                 TYarvLabCollector(FLab.Study(), nullptr, FLab.Doctor(), nullptr, &FLog));
     }
 
     // A scrambled account that does not unscramble is logged and left
@@ -415,7 +365,7 @@ private Q_SLOTS:
         settings.Set(TSettingsScope::ssInstall, QStringLiteral("Yarv"), QStringLiteral("tovrimsel.username"),
                      QStringLiteral("zz-not-scrambled"));
         TRecordingLog log;
-        TYarvLabCollector reader(&FStudy, nullptr, FDoctor.get(), &settings, &log);
+        TYarvLabCollector reader(FLab.Study(), nullptr, FLab.Doctor(), &settings, &log);
         QCOMPARE(reader.GetUserId(), QString());
         QCOMPARE(reader.GetPassword(), kReaderPassword);
         QVERIFY(log.Contains(QStringLiteral("TYarvLabCollector.GetUser/Password:"), QStringLiteral("SilentError")));

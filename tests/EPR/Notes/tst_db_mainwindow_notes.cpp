@@ -18,6 +18,7 @@
 #include "EPR/Quenlar.Startup.h"
 #include "LIB/Service/Ovrane.RTF.WriterClass.h"
 #include "common/GuiTestSupport.h"
+#include "common/MainWindowSeed.h"
 #include "common/ProgramFolder.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
@@ -37,69 +38,33 @@
 namespace {
 // The profile's study with the login's user at a work place, one patient
 // with a relation to the user and one filled-in weight form of two items.
-const char* const kSeed[] = {
-    "INSERT INTO dbo.Study (StudName) VALUES ('Skorm')",
-    "INSERT INTO dbo.Profession (ProfName) VALUES ('Notattest')",
-    "INSERT INTO dbo.StudyCenter (CenterName) VALUES ('Notattest')",
-    "INSERT INTO dbo.Person (FstName, LstName, DOB) VALUES ('Bruker', 'Notattest', '1970-01-01')",
-    "UPDATE dbo.UserList SET ProfId = (SELECT ProfId FROM dbo.Profession WHERE ProfName = 'Notattest'), "
-    "CenterId = (SELECT CenterId FROM dbo.StudyCenter WHERE CenterName = 'Notattest'), "
-    "PersonId = (SELECT PersonId FROM dbo.Person WHERE LstName = 'Notattest') "
-    "WHERE UserName = CAST(CAST(session_user AS text) AS citext)",
-    "INSERT INTO dbo.StudyGroup (StudyId, CenterId, GroupName) SELECT s.StudyId, c.CenterId, 'Notat A' "
-    "FROM dbo.Study s, dbo.StudyCenter c WHERE s.StudName = 'Skorm' AND c.CenterName = 'Notattest'",
-    "INSERT INTO dbo.RelationType (RelName, RelEnabled) VALUES ('Notat-lege', true)",
-    "INSERT INTO dbo.RelationTypeProfession (RelId, ProfId) SELECT r.RelId, p.ProfId FROM dbo.RelationType "
-    "r, "
-    "dbo.Profession p WHERE r.RelName = 'Notat-lege' AND p.ProfName = 'Notattest'",
-    "INSERT INTO dbo.Person (FstName, LstName, DOB) VALUES ('Kari', 'Notatpasient', '1967-11-02')",
-    "INSERT INTO dbo.StudCase (StudyId, PersonId, GroupId) SELECT g.StudyId, p.PersonId, g.GroupId "
-    "FROM dbo.StudyGroup g, dbo.Person p WHERE g.GroupName = 'Notat A' AND p.LstName = 'Notatpasient'",
-    "INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId) SELECT p.PersonId, u.UserId, r.RelId "
-    "FROM dbo.Person p, dbo.UserList u, dbo.RelationType r WHERE p.LstName = 'Notatpasient' "
-    "AND u.UserName = CAST(CAST(session_user AS text) AS citext) AND r.RelName = 'Notat-lege'",
-    "INSERT INTO dbo.MetaForm (FormId, StudyId, FormName, FormTitle) SELECT 9771, StudyId, 'QtNotatVekt', "
-    "'Vektnotat' FROM dbo.Study WHERE StudName = 'Skorm'",
-    "INSERT INTO dbo.MetaItem (ItemId, VarName, ItemType, UnitStr) VALUES (97711, 'QTN_VEKT', 1, 'kg'), "
-    "(97712, 'QTN_MERKNAD', 4, '')",
-    "INSERT INTO dbo.MetaFormItem (FormItemId, FormId, ItemId, OrderNumber, ItemText, Optional) VALUES "
-    "(977111, 9771, 97711, 1, 'Vekt', false), (977112, 9771, 97712, 2, 'Merknad', true)",
-    "INSERT INTO dbo.ClinEvent (StudyId, PersonId, EventTime, EventNum) SELECT g.StudyId, p.PersonId, "
-    "timestamp '2025-03-03 10:00', dbo.EventNumOf(timestamp '2025-03-03 10:00', 1) FROM dbo.StudyGroup g, "
-    "dbo.Person p WHERE g.GroupName = 'Notat A' AND p.LstName = 'Notatpasient'",
-    "INSERT INTO dbo.ClinForm (EventId, StudyId, PersonId, FormId, CreatedBy, FormStatus) SELECT e.EventId, "
-    "e.StudyId, e.PersonId, 9771, u.UserId, 'E' FROM dbo.ClinEvent e JOIN dbo.Person p ON p.PersonId = "
-    "e.PersonId, dbo.UserList u WHERE p.LstName = 'Notatpasient' AND u.UserName = "
-    "CAST(CAST(session_user AS text) AS citext)",
-};
-const char* const kUnseed[] = {
-    "DELETE FROM dbo.ClinObservation WHERE EventId IN (SELECT e.EventId FROM dbo.ClinEvent e JOIN dbo.Study "
-    "s "
-    "USING (StudyId) WHERE s.StudName = 'Skorm')",
-    "DELETE FROM dbo.ClinTouch WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.ClinForm WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.ClinEvent WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.MetaFormItem WHERE FormId = 9771",
-    "DELETE FROM dbo.MetaItem WHERE ItemId IN (97711, 97712)",
-    "DELETE FROM dbo.MetaForm WHERE FormId = 9771",
-    "DELETE FROM dbo.ClinRelation WHERE PersonId IN (SELECT PersonId FROM dbo.Person WHERE LstName IN "
-    "('Notatpasient', 'Notattest'))",
-    "DELETE FROM dbo.CaseActivity WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.PopulationLog WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.UserStudySetting WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = "
-    "'Skorm')",
-    "DELETE FROM dbo.StudCase WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "UPDATE dbo.UserList SET ProfId = NULL, CenterId = NULL, PersonId = NULL WHERE UserName = "
-    "CAST(CAST(session_user AS text) AS citext)",
-    "DELETE FROM dbo.Person WHERE LstName IN ('Notatpasient', 'Notattest')",
-    "DELETE FROM dbo.RelationTypeProfession WHERE RelId IN (SELECT RelId FROM dbo.RelationType WHERE RelName "
-    "= 'Notat-lege')",
-    "DELETE FROM dbo.RelationType WHERE RelName = 'Notat-lege'",
-    "DELETE FROM dbo.StudyGroup WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.StudySession WHERE StudyId IN (SELECT StudyId FROM dbo.Study WHERE StudName = 'Skorm')",
-    "DELETE FROM dbo.Study WHERE StudName = 'Skorm'",
-    "DELETE FROM dbo.Profession WHERE ProfName = 'Notattest'",
-    "DELETE FROM dbo.StudyCenter WHERE CenterName = 'Notattest'",
+const TMainWindowSeed kSeed{
+    QStringLiteral("Notattest"),
+    QStringLiteral("Notat"),
+    QStringLiteral("Notatpasient"),
+    QStringLiteral("(FstName, LstName, DOB) VALUES ('Kari', 'Notatpasient', '1967-11-02')"),
+    {
+        QStringLiteral("INSERT INTO dbo.MetaForm (FormId, StudyId, FormName, FormTitle) SELECT 9771, StudyId, "
+                       "'QtNotatVekt', 'Vektnotat' FROM dbo.Study WHERE StudName = 'Skorm'"),
+        QStringLiteral("INSERT INTO dbo.MetaItem (ItemId, VarName, ItemType, UnitStr) VALUES (97711, 'QTN_VEKT', 1, "
+                       "'kg'), (97712, 'QTN_MERKNAD', 4, '')"),
+        QStringLiteral("INSERT INTO dbo.MetaFormItem (FormItemId, FormId, ItemId, OrderNumber, ItemText, Optional) "
+                       "VALUES (977111, 9771, 97711, 1, 'Vekt', false), (977112, 9771, 97712, 2, 'Merknad', true)"),
+        QStringLiteral(
+            "INSERT INTO dbo.ClinEvent (StudyId, PersonId, EventTime, EventNum) SELECT g.StudyId, p.PersonId, "
+            "timestamp '2025-03-03 10:00', dbo.EventNumOf(timestamp '2025-03-03 10:00', 1) FROM dbo.StudyGroup g, "
+            "dbo.Person p WHERE g.GroupName = 'Notat A' AND p.LstName = 'Notatpasient'"),
+        QStringLiteral(
+            "INSERT INTO dbo.ClinForm (EventId, StudyId, PersonId, FormId, CreatedBy, FormStatus) SELECT e.EventId, "
+            "e.StudyId, e.PersonId, 9771, u.UserId, 'E' FROM dbo.ClinEvent e JOIN dbo.Person p ON p.PersonId = "
+            "e.PersonId, dbo.UserList u WHERE p.LstName = 'Notatpasient' AND u.UserName = "
+            "CAST(CAST(session_user AS text) AS citext)"),
+    },
+    {
+        QStringLiteral("DELETE FROM dbo.MetaFormItem WHERE FormId = 9771"),
+        QStringLiteral("DELETE FROM dbo.MetaItem WHERE ItemId IN (97711, 97712)"),
+        QStringLiteral("DELETE FROM dbo.MetaForm WHERE FormId = 9771"),
+    },
 };
 
 
@@ -118,17 +83,13 @@ class TestMainWindowNotes : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        for (const char* s : kUnseed)
-            TestDatabaseExec(QString::fromUtf8(s));
-        for (const char* s : kSeed)
-            TestDatabaseExec(QString::fromUtf8(s));
+        kSeed.Seed();
         // A comment that would end the note's group if it went in unescaped.
         TestDatabaseExec(QStringLiteral("UPDATE dbo.Person SET FstName = 'Kari}\\par' WHERE LstName = 'Notatpasient'"));
     }
     void cleanupTestCase()
     {
-        for (const char* s : kUnseed)
-            TestDatabaseExec(QString::fromUtf8(s));
+        kSeed.Unseed();
     }
 
     void noteButtonAndMenu()

@@ -26,6 +26,7 @@
 #include "LIB/Service/Ovrane.FormatSettings.h"
 #include "LIB/Service/Ovrane.Html.PageProducer.h"
 #include "LIB/Service/Ovrane.Settings.IniFile.h"
+#include "common/DemoMainWindow.h"
 #include "common/ProgramFolder.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
@@ -72,10 +73,9 @@ class TestMainWindowDemo : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TProgramFolder> FFolder;
-    TRecordingLog FLog;
-    std::unique_ptr<TfrmMainQuenlar> FForm;
-    QHash<QString, int> FPersons; // by national id
+    TRecordingLog FLog; // outlives the window, which writes to it while it closes
+    TDemoMainWindow FDemo{kDemoDatabase};
+    TfrmMainQuenlar* FForm = nullptr;
     struct TStored
     {
         QString Status;
@@ -86,51 +86,33 @@ class TestMainWindowDemo : public QObject
 
     void Open(const QString& ANationalId)
     {
-        const int person = FPersons.value(ANationalId);
-        QVERIFY(person > 0);
-        QVERIFY(FForm->Context()->ActiveCase()->Select(person));
-        QCOMPARE(FForm->ClinForms()->PersonId(), person);
+        QVERIFY(FDemo.Open(ANationalId));
+        QCOMPARE(FForm->ClinForms()->PersonId(), FDemo.PersonId(ANationalId));
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDemoDatabase));
         // The persons, and every form as it was stored (the forms list
         // shows a form's status as the form input computes it once shown).
-        const TDemoCheck demo = LoadDemoDatabase(
-            kDemoDatabase,
-            QStringLiteral(
-                "SELECT 'P|' || NationalId || '|' || PersonId FROM dbo.Person WHERE NationalId IN ('%1');\n"
-                "SELECT 'F|' || ClinFormId || '|' || FormStatus || '|' || FormComplete || '|' || "
-                "encode(convert_to(CachedText, 'UTF8'), 'hex') FROM dbo.ClinForm;")
-                .arg(kNationalIds.join(QStringLiteral("', '"))));
-        QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
-        for (const QString& line : demo.Output.split(QLatin1Char('\n'))) {
+        const QString loaded = FDemo.Load(
+            kNationalIds,
+            QStringLiteral("SELECT 'F|' || ClinFormId || '|' || FormStatus || '|' || FormComplete || "
+                           "'|' || encode(convert_to(CachedText, 'UTF8'), 'hex') FROM dbo.ClinForm;"));
+        QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
+        for (const QString& line : FDemo.Lines()) {
             const QStringList fields = line.split(QLatin1Char('|'));
-            if (fields.value(0) == QLatin1String("P"))
-                FPersons.insert(fields.value(1), fields.value(2).toInt());
-            else if (fields.value(0) == QLatin1String("F"))
+            if (fields.value(0) == QLatin1String("F"))
                 FStored.insert(fields.value(1).toInt(),
                                {fields.value(2), fields.value(3).toInt(),
                                 QString::fromUtf8(QByteArray::fromHex(fields.value(4).toLatin1()))});
         }
-        QCOMPARE(FPersons.size(), kNationalIds.size());
         // The program folder as ./run.sh leaves it: the connection file to
         // the demo database and the demo study's pages beside the program.
-        FFolder = std::make_unique<TProgramFolder>();
-        const TTestDatabaseParams params = TestDatabaseParams();
-        WriteUdl(FFolder->UdlFile(),
-                 TestConnectionString().replace(QStringLiteral("Initial Catalog=") + params.Database,
-                                                QStringLiteral("Initial Catalog=") + kDemoDatabase));
-        CopyFolder(SourceDir() + QStringLiteral("/db/demo/study"), FFolder->Dir.path());
-        auto env = FFolder->Environment();
+        auto env = FDemo.Environment(&FLog);
         // As run.sh installs the demo: prescriptions on.
         env.Settings->WriteString(TSettingsScope::ssInstall, "Application", "Prescriptions", "1");
-        env.Dir = FFolder->Dir.path();
-        env.Log = &FLog;
-        FForm.reset(TfrmMainQuenlar::Create(env));
-        ShowAndWait(FForm.get());
+        FForm = FDemo.Start(env);
         QCOMPARE(FForm->StartupSequence()->CurrentStage(), TApplicationStage::asRunningSmoothly);
         QVERIFY(FForm->CrfInput());
         QVERIFY(FForm->HomeFrame());
@@ -140,11 +122,8 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (FForm)
-            FForm->close();
-        FForm.reset();
-        FFolder.reset();
-        TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDemoDatabase));
+        FForm = nullptr;
+        FDemo.Stop();
     }
 
     // Each demo form, shown in the form input, has the status and fill

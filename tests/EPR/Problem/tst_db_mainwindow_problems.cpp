@@ -18,7 +18,7 @@
 #include "LIB/Service/Ovrane.Classes.ObjectTree.h"
 #include "LIB/Service/Ovrane.Html.PageProducer.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
-#include "common/ProgramFolder.h"
+#include "common/DemoMainWindow.h"
 #include "common/RecordingLog.h"
 #include "common/TestDatabase.h"
 #include "common/TestSupport.h"
@@ -35,47 +35,24 @@ class TestMainWindowProblems : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TProgramFolder> FFolder;
-    TRecordingLog FLog;
-    std::unique_ptr<TfrmMainQuenlar> FForm;
-    QHash<QString, int> FPersons; // by national id
+    TRecordingLog FLog; // outlives the window, which writes to it while it closes
+    TDemoMainWindow FDemo{kDemoDatabase};
+    TfrmMainQuenlar* FForm = nullptr;
 
-    void Open(const QString& ANationalId)
-    {
-        const int person = FPersons.value(ANationalId);
-        QVERIFY(person > 0);
-        QVERIFY(FForm->Context()->ActiveCase()->Select(person));
-    }
+    void Open(const QString& ANationalId) { QVERIFY(FDemo.Open(ANationalId)); }
 
     TClinProblemList* List() const { return FForm->ProblemModule()->fProblemList.get(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(kDemoDatabase));
-        const TDemoCheck demo = LoadDemoDatabase(
-            kDemoDatabase,
-            QStringLiteral("SELECT NationalId || '|' || PersonId FROM dbo.Person WHERE NationalId "
-                           "IN ('%1', '%2');")
-                .arg(kKari, kOla));
-        QVERIFY2(demo.ExitCode == 0, qPrintable(demo.Errors));
-        for (const QString& line : demo.Output.split(QLatin1Char('\n')))
-            FPersons.insert(line.section(QLatin1Char('|'), 0, 0), line.section(QLatin1Char('|'), 1, 1).toInt());
-        QCOMPARE(FPersons.size(), 2);
-        FFolder = std::make_unique<TProgramFolder>();
-        const TTestDatabaseParams params = TestDatabaseParams();
-        WriteUdl(FFolder->UdlFile(),
-                 TestConnectionString().replace(QStringLiteral("Initial Catalog=") + params.Database,
-                                                QStringLiteral("Initial Catalog=") + kDemoDatabase));
-        CopyFolder(SourceDir() + QStringLiteral("/db/demo/study"), FFolder->Dir.path());
-        auto env = FFolder->Environment();
+        const QString loaded = FDemo.Load({kKari, kOla});
+        QVERIFY2(loaded.isEmpty(), qPrintable(loaded));
+        auto env = FDemo.Environment(&FLog);
         env.Settings->WriteString(TSettingsScope::ssInstall, QStringLiteral("Application"),
                                   QStringLiteral("ConfigName"), QStringLiteral("Skorm"));
         env.AutoLogin = QStringLiteral("Skorm");
-        env.Dir = FFolder->Dir.path();
-        env.Log = &FLog;
-        FForm.reset(TfrmMainQuenlar::Create(env));
-        ShowAndWait(FForm.get());
+        FForm = FDemo.Start(env);
         QCOMPARE(FForm->StartupSequence()->CurrentStage(), TApplicationStage::asRunningSmoothly);
         QVERIFY(FForm->Config()->IncludeProblemModule());
         QVERIFY(FForm->ProblemModule());
@@ -83,11 +60,8 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        if (FForm)
-            FForm->close();
-        FForm.reset();
-        FFolder.reset();
-        TestDatabaseExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(kDemoDatabase));
+        FForm = nullptr;
+        FDemo.Stop();
     }
 
     void readerAttachedAndLoginRead()

@@ -20,6 +20,7 @@
 #include "common/DrugFixtures.h"
 #include "common/PatientAccessFixture.h"
 #include "common/RecordingLog.h"
+#include "common/RefusalTable.h"
 #include "common/TestDatabase.h"
 
 #include <QtTest>
@@ -183,26 +184,25 @@ private Q_SLOTS:
                                   {id, FAnnesTreat, 1}),
                  QString());
         const QString before = Snapshot();
-        const struct
-        {
-            const char* Statement;
-            QVariantList Params;
-        } cases[] = {
-            {"EXEC dbo.GetClinProblems :PersonId", {FAnne}},
-            {"EXEC dbo.AddClinProblem :PersonId, :ProbCode, :ListId", {FAnne, QStringLiteral("W119"), 4}},
-            {"EXEC dbo.DeleteClinProblem :ProblemId", {id}},
-            {"EXEC dbo.UpdateClinProblemSummary :ProbId, :ProbSummary, :ProbType", {id, QStringLiteral("x"), QStringLiteral("X")}},
-            {"EXEC dbo.UpdateClinProblemDebut :ProbId, :ProbDebut", {id, QVariant::fromValue(EncodeDate(2001, 6, 30))}},
-            {"EXEC dbo.UpdateClinIndication :ProbId,:TreatId,:Checked", {id, FAnnesTreat, 0}},
-            {"EXEC dbo.UpdateClinIndication :ProbId,:TreatId,:Checked", {id, FBosTreat, 1}},
+        const TStatementTable cases{
+            {QStringLiteral("EXEC dbo.GetClinProblems :PersonId"), {FAnne}},
+            {QStringLiteral("EXEC dbo.AddClinProblem :PersonId, :ProbCode, :ListId"),
+             {FAnne, QStringLiteral("W119"), 4}},
+            {QStringLiteral("EXEC dbo.DeleteClinProblem :ProblemId"), {id}},
+            {QStringLiteral("EXEC dbo.UpdateClinProblemSummary :ProbId, :ProbSummary, :ProbType"),
+             {id, QStringLiteral("x"), QStringLiteral("X")}},
+            {QStringLiteral("EXEC dbo.UpdateClinProblemDebut :ProbId, :ProbDebut"),
+             {id, QVariant::fromValue(EncodeDate(2001, 6, 30))}},
+            {QStringLiteral("EXEC dbo.UpdateClinIndication :ProbId,:TreatId,:Checked"), {id, FAnnesTreat, 0}},
+            {QStringLiteral("EXEC dbo.UpdateClinIndication :ProbId,:TreatId,:Checked"), {id, FBosTreat, 1}},
             // Ids that name nothing are refused alike.
-            {"EXEC dbo.DeleteClinProblem :ProblemId", {-1}},
-            {"EXEC dbo.UpdateClinProblemSummary :ProbId, :ProbSummary, :ProbType", {QVariant(), QStringLiteral("x"), QStringLiteral("X")}},
+            {QStringLiteral("EXEC dbo.DeleteClinProblem :ProblemId"), {-1}},
+            {QStringLiteral("EXEC dbo.UpdateClinProblemSummary :ProbId, :ProbSummary, :ProbType"),
+             {QVariant(), QStringLiteral("x"), QStringLiteral("X")}},
         };
-        for (const auto& c : cases) {
-            const QString refusal = StatementRefusal(FOutsider.get(), QString::fromLatin1(c.Statement), c.Params);
-            QVERIFY2(refusal.contains(QStringLiteral("permission denied")), c.Statement);
-        }
+        const QString faults = RefusalFaults(FOutsider.get(), QStringLiteral("outsider"), cases,
+                                             QStringLiteral("permission denied"), Snapshot);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults));
         // The tables themselves are closed to every user.
         QVERIFY(StatementRefusal(FDoctor.get(), QStringLiteral("SELECT count(*) FROM dbo.ClinProblem"), {})
                     .contains(QStringLiteral("permission denied")));
