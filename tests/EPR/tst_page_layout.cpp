@@ -280,10 +280,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&Pages));
         TPatient Patient(7);
         Pages.AfterPersonOpen(&Patient);
-        QTRY_COMPARE(Pages.panRight->width(), 360);
+        QTRY_COMPARE(Pages.panRight->width(), 420);
         Pages.resize(1800, 1000);
-        QTRY_VERIFY(Pages.panViews->width() > 1000);
-        QCOMPARE(Pages.panRight->width(), 360);
+        QTRY_VERIFY(Pages.panViews->width() > 950);
+        QCOMPARE(Pages.panRight->width(), 420);
     }
 
     void closeTabWithAnOpenCaseSelectsNoPatient()

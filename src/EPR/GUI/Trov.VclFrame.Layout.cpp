@@ -64,10 +64,10 @@ QSplitter* Splitter(const char* AName, Qt::Orientation AOrientation)
 // main menu's, and the patient's problems, drugs and important information,
 // whose names and doses need more room.
 constexpr int cMenuWidth = 240;
-constexpr int cPatientColumnWidth = 360;
+constexpr int cPatientColumnWidth = 420;
 // Width of the left-hand columns (the case list; the forms and reminders)
 // before the user moved their sizers.
-constexpr int cLeftColumnWidth = 300;
+constexpr int cLeftColumnWidth = 240;
 // Below this height a restored reminder pane counts as collapsed.
 constexpr int cMinAlertsHeight = 80;
 constexpr int cMinSidePanelWidth = 160;
