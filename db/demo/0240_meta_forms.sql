@@ -69,7 +69,7 @@ SELECT fi.FormItemId, fi.FormId, fi.ItemId, fi.OrderNumber, fi.ItemText, fi.Item
     (10101, 101, 1001, 20, 'Vekt', '', 'Uten sko og yttertøy.', 1, 1, '', false, 0, false, false, '20', '300'),
     (10102, 101, 1002, 30, 'Høyde', '', '', 1, 0, '', false, 0, false, false, '100', '230'),
     (10103, 101, 1003, 40, 'Kroppsmasseindeks', '', 'Regnes ut av vekt og høyde.', 1, 1,
-     'VEKT/((HOYDE/100)*(HOYDE/100))', true, 0, false, true, '', ''),
+     'VEKT/((HOYDE/100)*(HOYDE/100))', false, 0, false, true, '', ''),
     (10104, 101, 1004, 50, 'Røyker pasienten?', '', '', 2, 0, '', false, 0, false, false, '', ''),
     (10105, 101, 1005, 60, 'Antall sigaretter', '', '', 2, 0, '', false, 0, false, true, '0', '80'),
     (10106, 101, 1008, 70, 'Diabetestype', '', 'Foreslås fra forrige kontroll.', 2, 0, '', false, 1, false,
@@ -84,6 +84,11 @@ SELECT fi.FormItemId, fi.FormId, fi.ItemId, fi.OrderNumber, fi.ItemText, fi.Item
     AS fi(FormItemId, FormId, ItemId, OrderNumber, ItemText, ItemHeader, ItemHelp, PageNumber, Decimals, Expression,
           ReadOnly, CarryForward, MultiLine, Optional, MinExpression, MaxExpression)
 ON CONFLICT (FormItemId) DO NOTHING;
+
+-- The body mass index is computed on the form, which cannot be typed into
+-- anyway; marked read-only it was never stored, so notes, the overview and
+-- the registry page had no value for it.
+UPDATE dbo.MetaFormItem SET ReadOnly = false WHERE FormItemId = 10103 AND ReadOnly;
 
 -- The measurements page had a header line of its own title, which the
 -- narrated text repeated after the page's heading ("Målinger: Målinger").

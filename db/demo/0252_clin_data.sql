@@ -49,3 +49,19 @@ SELECT e.EventId, i.ItemId, CAST(i.VarName AS text), v.Quantity, v.DTVal, v.Enum
  WHERE fi.Expression = '' AND NOT fi.ReadOnly
    AND (v.Quantity IS NOT NULL OR v.DTVal IS NOT NULL OR v.TextVal IS NOT NULL)
 ON CONFLICT (EventId, ItemId) DO NOTHING;
+
+-- The body mass index as the form computes and stores it with the form
+-- (unrounded: the form shows it with one decimal), wherever weight and
+-- height were stored at the same event.
+INSERT INTO dbo.ClinObservation (EventId, ItemId, VarName, Quantity, DTVal, EnumVal, TextVal, Locked, ChangeCount,
+                                 ObsDate)
+SELECT w.EventId, fi.ItemId, CAST(i.VarName AS text), w.Quantity / ((h.Quantity / 100) * (h.Quantity / 100)),
+       NULL, NULL, NULL, w.Locked, 0, w.ObsDate
+  FROM dbo.ClinObservation w
+  JOIN dbo.ClinObservation h ON h.EventId = w.EventId AND h.VarName = 'HOYDE'
+  JOIN dbo.ClinForm f ON f.EventId = w.EventId
+  JOIN dbo.Study s ON s.StudyId = f.StudyId AND s.StudName = 'Skorm'
+  JOIN dbo.MetaFormItem fi ON fi.FormId = f.FormId AND fi.Expression <> ''
+  JOIN dbo.MetaItem i ON i.ItemId = fi.ItemId AND i.VarName = 'BMI'
+ WHERE w.VarName = 'VEKT' AND w.Quantity IS NOT NULL AND h.Quantity > 0
+ON CONFLICT (EventId, ItemId) DO NOTHING;

@@ -77,6 +77,11 @@ bool VariantIsEmpty(const QVariant& AValue)
 // would lose the time of day).
 bool TryVariantDate(const QVariant& AValue, double& ADate)
 {
+    // A stored date point holds its date as our own date value.
+    if (AValue.metaType() == QMetaType::fromType<TDateTime>()) {
+        ADate = AValue.value<TDateTime>().Value;
+        return true;
+    }
     switch (AValue.typeId()) {
     case QMetaType::QDateTime:
         ADate = TDateTime::FromQDateTime(AValue.toDateTime()).Value;

@@ -42,6 +42,14 @@ bool TCRFReportItemData::TryGetObject(const QString& AName, QObject*& AObject)
     QObject* found = nullptr;
     if (fDatapointFinder->TryGetObject(AName, found) && found)
         if (auto* point = dynamic_cast<IClinDatapoint*>(found)) {
+            // A calculated item takes a stored value only inside a load:
+            // its stored value is what the form computed when it was saved.
+            struct TLoadBracket
+            {
+                const bool Was = FormLoadInProgress();
+                TLoadBracket() { SetFormLoadInProgress(true); }
+                ~TLoadBracket() { SetFormLoadInProgress(Was); }
+            } bracket;
             item->SetOriginalValue(point->AsVariant(), QString(), point->EventNum(), point->EventId(),
                                    point->RowId());
             fDatapointObject = point;

@@ -154,12 +154,17 @@ public:
     std::map<QString, TOwned<TClinDatapoint>> Newest;
 
     // The newest stored value of the variable, ADaysAgo before the test's noon.
-    void SetNewest(const QString& AVarName, double AValue, double ADaysAgo)
+    // A date goes to the date column, as a date item stores it.
+    void SetNewest(const QString& AVarName, const QVariant& AValue, double ADaysAgo)
     {
         TMemoryDataSet data;
         const QDateTime when = TDateTime(Today.Value - ADaysAgo).ToQDateTime();
+        const bool date = AValue.typeId() == QMetaType::QDateTime;
         Rows(data, DatapointColumns,
-             {{7, 107, 77, 1, AVarName, when, when, AValue, QVariant(), QVariant(), QVariant(), 0, 1}});
+             {{7, 107, 77, 1, AVarName, when, when, date ? QVariant() : AValue, date ? AValue : QVariant(),
+               QVariant(),
+               date ? QVariant(AValue.toDateTime().toString(QStringLiteral("dd.MM.yyyy"))) : QVariant(), 0,
+               1}});
         TClinDataPointFields fields;
         fields.FindFields(&data);
         auto point = MakeOwned<TClinDatapoint>(nullptr);
@@ -232,6 +237,17 @@ struct TItemFixture
         auto pulse = MakeOwned<TCRFItem>(nullptr, 11, QStringLiteral("PULSE"), T::lsQN, &ALog);
         LoadItemDefinition(pulse.get(), {{"ItemText", "Puls"}});
         Protocol->AddItem(std::move(pulse));
+        // Calculated on the form; the value stored with the form is the one
+        // a template asks for.
+        auto bmi = MakeOwned<TCRFItem>(nullptr, 12, QStringLiteral("BMI"), T::lsQN, &ALog);
+        LoadItemDefinition(bmi.get(), {{"ItemText", "Kroppsmasseindeks"},
+                                       {"UnitStr", "kg/m²"},
+                                       {"Decimals", 1},
+                                       {"Expression", "WEIGHT/((HEIGHT/100)*(HEIGHT/100))"}});
+        Protocol->AddItem(std::move(bmi));
+        auto next = MakeOwned<TCRFItem>(nullptr, 13, QStringLiteral("NEXTCHECK"), T::itDATE, &ALog);
+        LoadItemDefinition(next.get(), {{"ItemText", "Neste kontroll"}});
+        Protocol->AddItem(std::move(next));
     }
 
     bool Ask(const QString& AName, const QString& AParams, QString& AValue)
@@ -485,6 +501,9 @@ private Q_SLOTS:
         QTest::newRow("the variable in lower case") << "weight" << 1.0 << "" << true << "Vekt 72 kg.";
         QTest::newRow("a study item without stored value") << "PULSE" << 1.0 << "MaxAge=30" << true << "";
         QTest::newRow("no study item") << "HEIGHT" << 1.0 << "" << false << "";
+        QTest::newRow("a calculated item's stored value")
+            << "BMI" << 1.0 << "" << true << "Kroppsmasseindeks 22,2 kg/m².";
+        QTest::newRow("a date") << "NEXTCHECK" << 1.0 << "" << true << "Neste kontroll 14.03.2027.";
     }
     void narratesTheLatestValue()
     {
@@ -496,9 +515,12 @@ private Q_SLOTS:
         TItemFixture f(FLog);
         f.Data.SetNewest(QStringLiteral("WEIGHT"), 72, daysAgo);
         f.Data.SetNewest(QStringLiteral("HEIGHT"), 180, daysAgo);
+        f.Data.SetNewest(QStringLiteral("BMI"), 22.2, daysAgo);
+        f.Data.SetNewest(QStringLiteral("NEXTCHECK"), QDateTime(QDate(2027, 3, 14), QTime()), daysAgo);
         QString value = QStringLiteral("stale");
         QCOMPARE(f.Ask(name, params, value), answered);
         QCOMPARE(value, text);
+        QVERIFY(!FormLoadInProgress()); // calculated items are closed to writes again
     }
 
     // The catalogue item is shared: each lookup empties it and loads the

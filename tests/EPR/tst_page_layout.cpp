@@ -267,6 +267,25 @@ private Q_SLOTS:
         QVERIFY(Pages.splEventsAndAlerts->isVisible());
     }
 
+    // The patient page's right-hand column (problems, drugs, important
+    // information) opens wide enough for names and doses, although the page
+    // was hidden while the window was laid out; a wider window widens the
+    // middle only.
+    void sideColumnOfThePatientPage()
+    {
+        TfrmTeskPages Pages(nullptr, nullptr, nullptr, nullptr);
+        Pages.GetSite(TEprViewerClass::cvProblem);
+        Pages.resize(1600, 1000);
+        Pages.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Pages));
+        TPatient Patient(7);
+        Pages.AfterPersonOpen(&Patient);
+        QTRY_COMPARE(Pages.panRight->width(), 420);
+        Pages.resize(1800, 1000);
+        QTRY_VERIFY(Pages.panViews->width() > 950);
+        QCOMPARE(Pages.panRight->width(), 420);
+    }
+
     void closeTabWithAnOpenCaseSelectsNoPatient()
     {
         TRecordingLog Log;

@@ -7,6 +7,7 @@
 #include "LIB/GUI/Ovrane.VclUtil.ColorSet.h"
 #include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 #include "LIB/GUI/Ovrane.VclUtil.LinkLabel.h"
+#include "LIB/GUI/Ovrane.VclUtil.Settings.h"
 #include "LIB/Service/Ovrane.Download.Thread.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
@@ -59,8 +60,14 @@ QSplitter* Splitter(const char* AName, Qt::Orientation AOrientation)
     return Result;
 }
 
-// Width of the right-hand columns before the user moved their sizers.
+// Width of the right-hand columns before the user moved their sizers: the
+// main menu's, and the patient's problems, drugs and important information,
+// whose names and doses need more room.
 constexpr int cMenuWidth = 240;
+constexpr int cPatientColumnWidth = 420;
+// Width of the left-hand columns (the case list; the forms and reminders)
+// before the user moved their sizers.
+constexpr int cLeftColumnWidth = 240;
 // Below this height a restored reminder pane counts as collapsed.
 constexpr int cMinAlertsHeight = 80;
 constexpr int cMinSidePanelWidth = 160;
@@ -81,7 +88,7 @@ void AddSizePanel(QWidget* APage, QWidget* AMain, QWidget* ASidePanel, int AWidt
     Sizer->setStretchFactor(0, 1);
     Sizer->setStretchFactor(1, 0);
     ASidePanel->setMinimumWidth(cMinSidePanelWidth);
-    Sizer->setSizes({4 * AWidth, AWidth});
+    SetSplitterPaneWidth(Sizer, ASidePanel, AWidth);
     auto* Layout = new QHBoxLayout(APage);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(Sizer);
@@ -206,7 +213,7 @@ TfrmTeskPages::TfrmTeskPages(QWidget* AOwner, ILog* ALog, ISettings* ASettings,
     RightLayout->setContentsMargins(0, 0, 0, 0);
     RightLayout->addWidget(splProblemsAndDrugs, 1);
     RightLayout->addWidget(panCaveSizer);
-    AddSizePanel(tbsData, splMain, panRight, cMenuWidth);
+    AddSizePanel(tbsData, splMain, panRight, cPatientColumnWidth);
 
     tbsLab = Panel("tbsLab");
     tbsMessages = Panel("tbsMessages");
@@ -269,9 +276,8 @@ TfrmTeskPages::TfrmTeskPages(QWidget* AOwner, ILog* ALog, ISettings* ASettings,
 
     // The layout's construction steps.
     FSplitterWidth = splPatientsAndNews->handleWidth();
-    panFind->resize(240, panFind->height());
-    splMain->setSizes({240, 760});
-    splPatientsAndNews->setSizes({240, 760});
+    SetSplitterPaneWidth(splMain, splEventsAndAlerts, cLeftColumnWidth);
+    SetSplitterPaneWidth(splPatientsAndNews, panFind, cLeftColumnWidth);
     for (QWidget* Page : {tbsPopulation, tbsData, tbsLab, tbsMessages, tbsQA}) {
         if (!Page->layout())
             new TAlignLayout(Page);

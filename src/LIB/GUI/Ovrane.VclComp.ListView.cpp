@@ -421,10 +421,21 @@ void TObjectListView::focusInEvent(QFocusEvent* AEvent)
     TSelectionListView::focusInEvent(AEvent);
     const int row = Row();
     if (FSimpleView && row >= 0 && row < Count()) {
+        CollapseRowsExcept(row);
         const int height = MeasureRow(row, true);
         if (rowHeight(row) != height)
             setRowHeight(row, height);
     }
+}
+
+void TObjectListView::CollapseRowsExcept(int ARow)
+{
+    // Every row that grew before (the current row, or the first row when
+    // the focus came before any row was current) goes back to one line.
+    const int def = DefaultRowHeight();
+    for (int row = RowCount() - 1; row >= 0; --row)
+        if (row != ARow && rowHeight(row) != def)
+            setRowHeight(row, def);
 }
 
 int TObjectListView::MeasureRow(int ARow, bool AExpanded)
@@ -470,19 +481,26 @@ void TObjectListView::AdjustRowHeights()
 {
     const QFontMetrics fm(font());
     SetDefaultRowHeight(LineHeight(fm) + 2 * FGapY);
-    if (!FSimpleView)
+    if (!FSimpleView) {
         for (int row = RowCount() - 1; row >= 0; --row)
             AdjustRowHeight(row);
+        return;
+    }
+    // The rows may now hold other objects: only the current row keeps its
+    // height, measured again for the object it now shows.
+    const int current = currentIndex().isValid() && Row() < Count() ? Row() : -1;
+    CollapseRowsExcept(current);
+    if (current >= 0)
+        setRowHeight(current, MeasureRow(current, hasFocus()));
 }
 
 void TObjectListView::CurrentRowChanged(int ARow, int)
 {
     if (ARow < 0 || ARow >= Count())
         return;
-    if (FSimpleView && FLastRow >= 0 && FLastRow < RowCount() && FLastRow != ARow)
-        setRowHeight(FLastRow, DefaultRowHeight());
+    if (FSimpleView)
+        CollapseRowsExcept(ARow);
     setRowHeight(ARow, MeasureRow(ARow, hasFocus() || !FSimpleView));
-    FLastRow = ARow;
     SelectedObject();
 }
 

@@ -150,6 +150,8 @@ protected:
 
 private:
     void CurrentRowChanged(int ARow, int APrevious);
+    // Simple view: every row but ARow back to the default height.
+    void CollapseRowsExcept(int ARow);
     void DrawCellContent(QPainter* APainter, int ACol, int ARow, QRect ARect, const QColor& ABackground);
     void SetDefaultRowHeight(int AHeight);
     // The height of one line: the sample word's text height.
@@ -177,6 +179,5 @@ private:
     TColor FFirstInfoColor;
     TColor FSecondInfoColor;
     TColor FTextColor;
-    int FLastRow = -1;
     QMetaObject::Connection FListGuard;
 };

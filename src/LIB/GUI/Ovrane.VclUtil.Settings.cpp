@@ -4,6 +4,7 @@
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSplitter>
@@ -24,8 +25,82 @@ TGuiSettings::TScreenFunction& ScreenFunction()
 const QString cHeight = QStringLiteral(".Height");
 const QString cWidth = QStringLiteral(".Width");
 const QString cPosition = QStringLiteral(".Position");
+const char* const cPendingWidth = "PendingPaneWidth";
+const char* const cPendingWatched = "PendingPaneWidthsWatched";
+
+void ApplyPaneWidth(QSplitter* ASplitter, int AIndex, int AWidth)
+{
+    QList<int> sizes = ASplitter->sizes();
+    if (AIndex < 0 || AIndex >= sizes.size())
+        return;
+    int other = -1;
+    for (int i = 0; i < sizes.size(); ++i)
+        if (i != AIndex && (other < 0 || sizes[i] > sizes[other]))
+            other = i;
+    sizes[AIndex] = AWidth;
+    if (other >= 0) {
+        // What the splitter has room for now, less the other panes.
+        int rest = ASplitter->orientation() == Qt::Horizontal ? ASplitter->width() : ASplitter->height();
+        for (int i = 0; i < sizes.size(); ++i) {
+            if (i > 0)
+                rest -= ASplitter->handleWidth();
+            if (i != other)
+                rest -= sizes[i];
+        }
+        sizes[other] = std::max(0, rest);
+    }
+    ASplitter->setSizes(sizes);
+}
+
+// Hands the widths given to a splitter that was not shown yet to it when it
+// is shown: until then it has no size of its own to share out.
+class TPendingPaneWidths : public QObject
+{
+public:
+    explicit TPendingPaneWidths(QSplitter* ASplitter) : QObject(ASplitter), FSplitter(ASplitter)
+    {
+        ASplitter->installEventFilter(this);
+    }
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AWatched == FSplitter && (AEvent->type() == QEvent::Show || AEvent->type() == QEvent::Resize) &&
+            FSplitter->isVisible())
+            for (int i = 0; i < FSplitter->count(); ++i) {
+                QWidget* pane = FSplitter->widget(i);
+                const QVariant width = pane->property(cPendingWidth);
+                if (width.isValid()) {
+                    pane->setProperty(cPendingWidth, QVariant());
+                    ApplyPaneWidth(FSplitter, i, width.toInt());
+                }
+            }
+        return false;
+    }
+
+private:
+    QSplitter* FSplitter;
+};
 
 } // namespace
+
+void SetSplitterPaneWidth(QSplitter* ASplitter, QWidget* APane, int AWidth)
+{
+    const int index = ASplitter->indexOf(APane);
+    if (index < 0)
+        return;
+    const int width = std::max(AWidth, ASplitter->orientation() == Qt::Horizontal ? APane->minimumWidth()
+                                                                                  : APane->minimumHeight());
+    if (ASplitter->isVisible()) {
+        APane->setProperty(cPendingWidth, QVariant());
+        ApplyPaneWidth(ASplitter, index, width);
+        return;
+    }
+    APane->setProperty(cPendingWidth, width);
+    // One watcher per splitter, for as long as the splitter lives.
+    if (!ASplitter->property(cPendingWatched).toBool()) {
+        ASplitter->setProperty(cPendingWatched, true);
+        new TPendingPaneWidths(ASplitter);
+    }
+}
 
 TGuiSettings::TGuiSettings(QWidget* AMainForm, std::shared_ptr<ISettings> ASettings, ILog* ALog)
     : FMainForm(AMainForm), FSettings(std::move(ASettings)), FLog(ALog)
@@ -183,19 +258,17 @@ void TGuiSettings::RestoreWidth(QWidget* AControl, const QString& ASection)
 {
     if (!FSettings)
         return;
+    // Nothing stored leaves the control as its owner made it.
     const int w = FSettings->ReadInteger(TSettingsScope::ssLocalPrivate, SectionOr(ASection),
-                                         AControl->objectName() + cWidth, AControl->width());
+                                         AControl->objectName() + cWidth, -1);
+    if (w < 0)
+        return;
     // A panel beside a sizer gets its width from the splitter that holds it;
     // the other panes keep theirs and the splitter shares out the rest.
     auto* Sizer = qobject_cast<QSplitter*>(AControl->parentWidget());
-    if (Sizer && Sizer->orientation() == Qt::Horizontal) {
-        QList<int> Sizes = Sizer->sizes();
-        const int Index = Sizer->indexOf(AControl);
-        if (Index >= 0 && Index < Sizes.size()) {
-            Sizes[Index] = std::max(w, AControl->minimumWidth());
-            Sizer->setSizes(Sizes);
-            return;
-        }
+    if (Sizer && Sizer->orientation() == Qt::Horizontal && Sizer->indexOf(AControl) >= 0) {
+        SetSplitterPaneWidth(Sizer, AControl, w);
+        return;
     }
     AControl->resize(w, AControl->height());
 }
@@ -232,8 +305,12 @@ void TGuiSettings::SaveWidth(QWidget* AControl, const QString& ASection)
     if (!FSettings)
         return;
     try {
+        // A pane of a page never shown this time has no width of its own
+        // yet: the one it is to get is kept.
+        const QVariant pending = AControl->property(cPendingWidth);
         FSettings->WriteInteger(TSettingsScope::ssLocalPrivate, SectionOr(ASection),
-                                AControl->objectName() + cWidth, AControl->width());
+                                AControl->objectName() + cWidth,
+                                pending.isValid() ? pending.toInt() : AControl->width());
     } catch (const std::exception& e) {
         Log()->AddFmt(QStringLiteral("%s.Save: %s"), {QStringLiteral("TGuiSettings"), ExceptionMessage(e)},
                       TLogLevel::ltInfo);
@@ -259,6 +336,11 @@ int TGuiSettings::GetPosition(QWidget* AControl)
     if (v.isValid())
         return v.toInt();
     if (auto* splitter = qobject_cast<QSplitter*>(AControl)) {
+        // A splitter never shown this time keeps the width its first pane
+        // is to get.
+        if (splitter->count() > 0)
+            if (const QVariant pending = splitter->widget(0)->property(cPendingWidth); pending.isValid())
+                return pending.toInt();
         const QList<int> sizes = splitter->sizes();
         if (!sizes.isEmpty())
             return sizes.first();
@@ -275,6 +357,10 @@ void TGuiSettings::SetPosition(QWidget* AControl, int AValue)
     if (auto* splitter = qobject_cast<QSplitter*>(AControl)) {
         QList<int> sizes = splitter->sizes();
         if (sizes.size() >= 2) {
+            // Not laid out yet: the first pane gets the position again
+            // when the splitter is first shown, whatever size it has then.
+            if (!splitter->isVisible() && splitter->orientation() == Qt::Horizontal)
+                SetSplitterPaneWidth(splitter, splitter->widget(0), AValue);
             int total = 0;
             for (int s : sizes)
                 total += s;

@@ -19,7 +19,15 @@
 
 class ILog;
 class ISettings;
+class QSplitter;
 class QWidget;
+
+// Gives a pane of a splitter its width (height, for a vertical splitter)
+// in pixels, at least its minimum: the difference goes to or comes from the
+// largest other pane, the rest stay as they are. A splitter that is not
+// shown yet (a page not opened yet) is not laid out: it gets the width when
+// it is first shown, whatever size it then has.
+void SetSplitterPaneWidth(QSplitter* ASplitter, QWidget* APane, int AWidth);
 
 class IGuiSettings
 {

@@ -2,6 +2,7 @@
 
 #include "LIB/GUI/Ovrane.VclUtil.Align.h"
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
+#include "LIB/GUI/Ovrane.VclUtil.FlowToolBar.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 
 #include <QAbstractButton>
@@ -321,18 +322,7 @@ void TGuiStyle::StyleToolBar(QToolBar* AToolBar)
     FToolbarHeight = fh + imageHeight + 14;
     const bool captions = AToolBar->toolButtonStyle() != Qt::ToolButtonIconOnly;
     AToolBar->setFixedHeight(captions ? FToolbarHeight : imageHeight + 11);
-    AToolBar->setStyleSheet(
-        QStringLiteral("QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2);"
-                       " border: none; border-top: 1px solid %3; border-bottom: 1px solid %4; }"
-                       " QToolButton { border: none; padding: 2px; }"
-                       // A style sheet draws a button's drop-down arrow inside
-                       // the button's padding: without room kept for it the
-                       // arrow covers the end of the caption.
-                       " QToolButton[popupMode=\"1\"] { padding-right: 14px; }"
-                       " QToolButton::menu-button { border: none; width: 12px; }"
-                       " QToolButton:hover { background: %5; }")
-            .arg(Css(GetVeryLightColor()), Css(GetMediumColor()), Css(GetMediumColor()), Css(GetDarkColor()),
-                 Css(GetFocusedSelectionColor())));
+    AToolBar->setStyleSheet(ToolBarStyleSheet(this, QStringLiteral("QToolBar")));
 }
 
 void TGuiStyle::StyleTabset(QTabBar* ATabSet)

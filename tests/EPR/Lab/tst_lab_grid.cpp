@@ -233,6 +233,23 @@ void TestLabGrid::sizeRule()
     // New data columns take the default width.
     grid->SetMatrixCols(5);
     QCOMPARE(grid->ColWidths(7), w);
+
+    // The caption column widens to show its longest caption whole, within
+    // bounds, and keeps to it through a zoom.
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const QString longName = QStringLiteral("U-Albumin/kreatinin-ratio (morgenurin)");
+    const int needed = QFontMetrics(bold).horizontalAdvance(longName) + 4 + 2 * grid->GapX();
+    QVERIFY(needed > w + 64);
+    grid->FitCaptions({QStringLiteral("Hb"), longName});
+    QCOMPARE(grid->ColWidths(1), std::min(needed, int((w + 64) * TLabGrid::MaxCaptionColFactor)));
+    grid->FitCaptions({QStringLiteral("Hb")});
+    QCOMPARE(grid->ColWidths(1), w + 64);
+    grid->FitCaptions({longName + longName + longName});
+    QCOMPARE(grid->ColWidths(1), int((w + 64) * TLabGrid::MaxCaptionColFactor));
+    grid->FitCaptions({longName});
+    grid->ZoomIn();
+    QVERIFY(grid->ColWidths(1) > needed);
 }
 
 void TestLabGrid::sizeRuleFollowsStyle()

@@ -162,6 +162,11 @@ private Q_SLOTS:
                 const QString text = narrator->GetFormBody(input);
                 QVERIFY2(text == cached, qPrintable(what + QStringLiteral(":\n") + text +
                                                     QStringLiteral("\nstored as\n") + cached));
+                // A calculated value was stored as the form computes it.
+                for (int item = 0; item < input->Count(); ++item)
+                    if (input->Get_Item(item)->HasExpression())
+                        QVERIFY2(!input->Get_Item(item)->NeedsSaving(),
+                                 qPrintable(what + QStringLiteral(": ") + input->Get_Item(item)->VarName()));
                 statuses << status;
                 ++forms;
             }
@@ -258,6 +263,13 @@ private Q_SLOTS:
         const QString summary = SummaryOf(home);
         QVERIFY2(summary.contains(QStringLiteral("Vekt")), qPrintable(home->Lines().join(QLatin1Char('\n'))));
         QVERIFY2(!summary.contains(QStringLiteral("</b>Målinger")), qPrintable(summary));
+        // The latest body mass index, calculated on the form and stored with
+        // it, and the date of the next check.
+        const QString page = home->Lines().join(QLatin1Char('\n'));
+        QVERIFY2(page.contains(QRegularExpression(QStringLiteral("Siste BMI</td><td>\\d+(,\\d)? kg/m²"))),
+                 qPrintable(page));
+        QVERIFY2(page.contains(QRegularExpression(QStringLiteral("Neste kontroll</td><td>\\d\\d\\.\\d\\d\\.\\d{4}"))),
+                 qPrintable(page));
         home->actRefresh->trigger();
         QCOMPARE(SummaryOf(home), summary);
 

@@ -396,6 +396,62 @@ private Q_SLOTS:
         QVERIFY(FView->RowHeight(0) > FView->DefaultRowHeight());
     }
 
+    // In the simple view only the current row is ever taller than one
+    // line, however the current row moved there: a click that also brings
+    // the focus (which first grows the top row), the keyboard, or a list
+    // that changed under the same row.
+    void onlyTheCurrentRowGrows_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<int>("tall");
+        QTest::newRow("click into an unfocused view") << "click" << 1;
+        QTest::newRow("arrow key") << "key" << 1;
+        QTest::newRow("list changed under the current row") << "rebuild" << 1;
+        QTest::newRow("click back to the first row") << "click-back" << 0;
+    }
+    void onlyTheCurrentRowGrows()
+    {
+        QFETCH(QString, move);
+        QFETCH(int, tall);
+        FRows[3]->Description = QStringLiteral("kan gi forstoppelse");
+        FView->SetList(FList.get()); // A, C, D: all with a description
+        FView->show();
+        QVERIFY(QTest::qWaitForWindowActive(FView.get()));
+        const auto clickRow = [&](int ARow) {
+            const QRect cell = FView->visualRect(FView->model()->index(ARow, 1));
+            QTest::mouseClick(FView->viewport(), Qt::LeftButton, {}, cell.center());
+        };
+        if (move == QLatin1String("click")) {
+            // A click first gives the focus (no row is current yet), then
+            // makes its row current.
+            FView->clearFocus();
+            FView->selectionModel()->clearCurrentIndex();
+            QVERIFY(!FView->hasFocus() && !FView->currentIndex().isValid());
+            FView->setFocus(Qt::MouseFocusReason);
+            QTRY_VERIFY(FView->hasFocus());
+            QVERIFY(FView->RowHeight(0) > FView->DefaultRowHeight());
+            FView->SetRow(1);
+        } else if (move == QLatin1String("key")) {
+            FView->setFocus();
+            QTRY_VERIFY(FView->hasFocus());
+            FView->SetRow(0);
+            QTest::keyClick(FView.get(), Qt::Key_Down);
+        } else if (move == QLatin1String("rebuild")) {
+            FView->setFocus();
+            QTRY_VERIFY(FView->hasFocus());
+            FView->SetRow(1);
+            FList->SetItems({FRows[3], FRows[0], FRows[2]}); // D, A, C: row 1 now shows A
+        } else {
+            clickRow(2);
+            clickRow(0);
+        }
+        QCOMPARE(FView->Row(), tall);
+        for (int row = 0; row < FView->Count(); ++row)
+            QCOMPARE(FView->RowHeight(row),
+                     row == tall ? FView->MeasureRow(row, true) : FView->DefaultRowHeight());
+        QVERIFY(FView->RowHeight(tall) > FView->DefaultRowHeight());
+    }
+
     void columnWidths()
     {
         FView->SetList(FList.get());

@@ -4,6 +4,7 @@
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
 #include "common/RecordingLog.h"
 
+#include <QHBoxLayout>
 #include <QMap>
 #include <QSplitter>
 #include <QtTest>
@@ -314,6 +315,54 @@ private Q_SLOTS:
         gui.SaveHeight(&panel, QStringLiteral("Drug"));
         QCOMPARE(settings->Get(LP, QStringLiteral("Drug"), QStringLiteral("panLeft.Height")),
                  QStringLiteral("180"));
+    }
+
+    // A side pane beside a sizer: the width it was given before its page
+    // was ever shown is the one it has when shown, whatever size the page
+    // had before, and the one saved when it never was; a stored width is
+    // taken exactly, the main pane giving up the room; nothing stored
+    // leaves the pane as it was.
+    void splitterPaneWidths()
+    {
+        auto settings = std::make_shared<TMemorySettings>();
+        QWidget form;
+        auto* layout = new QHBoxLayout(&form);
+        auto* sizer = new QSplitter(Qt::Horizontal);
+        auto* main = new QWidget;
+        auto* side = new QWidget;
+        side->setObjectName(QStringLiteral("panSide"));
+        side->setMinimumWidth(160);
+        sizer->addWidget(main);
+        sizer->addWidget(side);
+        sizer->setStretchFactor(0, 1);
+        sizer->setStretchFactor(1, 0);
+        layout->addWidget(sizer);
+        TGuiSettings gui(&form, settings, nullptr);
+
+        SetSplitterPaneWidth(sizer, side, 360);
+        gui.SaveWidth(side);
+        QCOMPARE(settings->Get(LP, QStringLiteral("Screen1920x1080"), QStringLiteral("panSide.Width")),
+                 QStringLiteral("360"));
+        gui.RestoreWidth(side); // the same width again, still before the first show
+        form.resize(1400, 600);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTRY_COMPARE(side->width(), 360);
+        form.resize(1000, 600); // the main pane gives way
+        QTRY_COMPARE(side->width(), 360);
+
+        settings->WriteInteger(LP, QStringLiteral("Screen1920x1080"), QStringLiteral("panSide.Width"), 250);
+        gui.RestoreWidth(side);
+        QTRY_COMPARE(side->width(), 250);
+        QCOMPARE(main->width() + sizer->handleWidth() + side->width(), sizer->width());
+        settings->WriteInteger(LP, QStringLiteral("Screen1920x1080"), QStringLiteral("panSide.Width"), 40);
+        gui.RestoreWidth(side);
+        QTRY_COMPARE(side->width(), 160); // never below its minimum
+
+        auto empty = std::make_shared<TMemorySettings>();
+        TGuiSettings none(&form, empty, nullptr);
+        none.RestoreWidth(side);
+        QCOMPARE(side->width(), 160);
     }
 
     void positions()

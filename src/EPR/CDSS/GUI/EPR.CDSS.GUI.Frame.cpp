@@ -5,6 +5,7 @@
 #include "EPR/CDSS/GUI/EPR.CDSS.GUI.Form.AddAlert.h"
 #include "LIB/GUI/Ovrane.VclFrame.DocViewer.h"
 #include "LIB/GUI/Ovrane.VclUtil.Align.h"
+#include "LIB/GUI/Ovrane.VclUtil.FlowToolBar.h"
 #include "LIB/GUI/Ovrane.VclUtil.Listbox.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Format.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -37,9 +37,9 @@ QLabel* MakeLabel(QWidget* AParent, const char* AName, const QString& ACaption)
     return result;
 }
 
-QAction* MakeAction(QToolBar* ABar, const char* AName, const QString& ACaption, bool ACheckable)
+QAction* MakeAction(TFlowToolBar* ABar, const char* AName, const QString& ACaption, bool ACheckable)
 {
-    QAction* result = ABar->addAction(ACaption);
+    QAction* result = ABar->AddAction(ACaption);
     result->setObjectName(QString::fromLatin1(AName));
     result->setCheckable(ACheckable);
     return result;
@@ -80,17 +80,18 @@ TfrmAlertBrowser::TfrmAlertBrowser(QWidget* AOwner, TAlertList* AlertList, IComm
     optionsLayout->addWidget(cbShowAll);
     optionsLayout->addStretch(1);
     messagesLayout->addWidget(panOptions);
-    tbrAlerts = new QToolBar(tbsMessages);
+    // The pane is narrow: the buttons wrap rather than hide behind an
+    // overflow button.
+    tbrAlerts = new TFlowToolBar(tbsMessages);
     tbrAlerts->setObjectName(QStringLiteral("tbrAlerts"));
-    tbrAlerts->setToolButtonStyle(Qt::ToolButtonTextOnly);
     actAddAlert = MakeAction(tbrAlerts, "actAddAlert", QStringLiteral("Ny"), false);
     actAddFavorite = MakeAction(tbrAlerts, "actAddFavorite", QStringLiteral("Ny favoritt"), false);
     actAddFavorite->setVisible(false);
-    tbrAlerts->addSeparator();
+    tbrAlerts->AddSeparator();
     actSetLevelInfo = MakeAction(tbrAlerts, "actSetLevelInfo", QStringLiteral("Nivå: Info"), true);
     actSetLevelWarning = MakeAction(tbrAlerts, "actSetLevelWarning", QStringLiteral("Nivå: Varsel"), true);
     actSetLevelStop = MakeAction(tbrAlerts, "actSetLevelStop", QStringLiteral("Nivå: Stopp"), true);
-    tbrAlerts->addSeparator();
+    tbrAlerts->AddSeparator();
     actForceReload = MakeAction(tbrAlerts, "actForceReload", QStringLiteral("Oppdater"), false);
     messagesLayout->addWidget(tbrAlerts);
     fDocViewer = new TfrmDocViewer(tbsMessages, fLog);
@@ -222,7 +223,7 @@ void TfrmAlertBrowser::UpdateStyle(IGuiStyle* AStyle)
     AStyle->StylePanel(panActivateAll);
     AStyle->StyleHeaderPanel(panHeader);
     AStyle->StyleHeaderLabel(hdrAlerts);
-    AStyle->StyleToolBar(tbrAlerts);
+    tbrAlerts->UpdateStyle(AStyle);
     AStyle->StyleInfoLabel(lblResponseInfoBottom);
     AStyle->StyleInfoLabel(lblSettingsInfoBottom);
     AStyle->StyleSimpleCheckbox(cbShowAll);

@@ -31,7 +31,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QTabWidget;
-class QToolBar;
+class TFlowToolBar;
 class TAlertList;
 class TCustomListControlPainter;
 class TfrmAddAlert;
@@ -100,7 +100,7 @@ public:
     QWidget* tbsSettings = nullptr;
     QWidget* panOptions = nullptr;
     QCheckBox* cbShowAll = nullptr;
-    QToolBar* tbrAlerts = nullptr;
+    TFlowToolBar* tbrAlerts = nullptr;
     QAction* actAddAlert = nullptr;
     QAction* actAddFavorite = nullptr;
     QAction* actSetLevelInfo = nullptr;

@@ -71,7 +71,22 @@ void TLabGrid::ApplySizeRule()
     SetDefaultRowHeight(rowHeight);
     SetColWidths(FCheckCol, CheckColWidth);
     SetColWidths(FLastTestCol, colWidth + LastTestColExtra);
-    SetColWidths(FCaptionCol, colWidth + CaptionColExtra);
+    const int captionWidth = colWidth + CaptionColExtra;
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics boldMetrics(bold);
+    int widest = 0;
+    for (const QString& caption : FCaptions)
+        widest = std::max(widest, boldMetrics.horizontalAdvance(caption));
+    // The text is drawn two pixels in from each side of the cell.
+    const int wanted = widest > 0 ? widest + 4 + 2 * FGapX : 0;
+    SetColWidths(FCaptionCol, std::clamp(wanted, captionWidth, int(captionWidth * MaxCaptionColFactor)));
+}
+
+void TLabGrid::FitCaptions(const QStringList& ACaptions)
+{
+    FCaptions = ACaptions;
+    ApplySizeRule();
 }
 
 void TLabGrid::UpdateStyle(IGuiStyle* AStyle)

@@ -71,6 +71,9 @@ public:
     static constexpr int CheckColWidth = 16;
     static constexpr int LastTestColExtra = 48;
     static constexpr int CaptionColExtra = 64;
+    // The caption column widens to its longest caption, up to this many
+    // times its width from the font.
+    static constexpr double MaxCaptionColFactor = 2.5;
 
     // 4 columns, 3 rows, 3 fixed columns, 2 fixed rows, the parent's font,
     // flat; then the sizes from the font (again whenever the font changes).
@@ -128,6 +131,11 @@ public:
     bool RowHeightIsCorrect(int ARow, bool ARowIsGroup);
     // The grid has no in-place editor: always false with an empty text.
     bool TryGetUserInput(QString& AUserInput) const;
+    // The captions of the rows shown: the caption column is as wide as the
+    // longest of them (in bold, as group names are drawn), at least its
+    // width from the font and at most MaxCaptionColFactor times that; kept
+    // through zooming.
+    void FitCaptions(const QStringList& ACaptions);
 
     // Drawing helpers, on Canvas() while cells are drawn (nothing outside).
     // The painter's font := the grid's font.
@@ -190,6 +198,7 @@ private:
     int FGapY = 1;
     int FGapX = 2;
     QList<QPixmap> FCheckImages;
+    QStringList FCaptions;
     TColor FIgnoreColor = RGB(255, 255, 224);
     TColor FAltRowColor = RGB(245, 245, 245);
     TColor FLastTestColor = RGB(255, 255, 224);

@@ -710,6 +710,7 @@ void TfrmLab::AfterUpdate(QObject* ASender)
         ClearChart();
         grdLab->SetMatrixCols(FTimeManager->Count());
         grdLab->SetMatrixRows(FLabMatrix->VisibleCount());
+        FitCaptions();
         grdLab->viewport()->update();
         FUsable = true;
         actClassify->setEnabled(FLabMatrix->CanClassify());
@@ -738,6 +739,7 @@ void TfrmLab::ReloadMatrix()
         FLabMatrix->SetShowAll(cbShowAllTests->isChecked());
         grdLab->SetMatrixCols(FTimeManager->Count());
         grdLab->SetMatrixRows(FLabMatrix->PrepareVisibility());
+        FitCaptions();
         FLog->AddFmt(QStringLiteral("%s.%s: Checked %d labs in %d ms."),
                      {ClassName(this), QStringLiteral("ReloadMatrix"), checked, int(watch.elapsed())},
                      TLogLevel::ltInfo);
@@ -747,6 +749,16 @@ void TfrmLab::ReloadMatrix()
     }
     grdLab->OnDrawCell = std::move(draw);
     grdLab->viewport()->update();
+}
+
+void TfrmLab::FitCaptions()
+{
+    QStringList captions;
+    TMatrixRow* row = nullptr;
+    for (int i = 0; FLabMatrix->TryGetVisualRow(i, row); ++i)
+        if (row)
+            captions << row->Caption();
+    grdLab->FitCaptions(captions);
 }
 
 // --- Drawing ----------------------------------------------------------------

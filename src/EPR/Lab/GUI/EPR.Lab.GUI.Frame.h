@@ -149,6 +149,8 @@ public:
 
     // Rebuilds columns and rows after a change of the view.
     void ReloadMatrix();
+    // The caption column as wide as the captions of the rows shown.
+    void FitCaptions();
     // Draws one grid cell; a failure inside shows "ERR" in the cell.
     void grdDrawCell(QPainter* APainter, int ACol, int ARow, const QRect& ARect);
     // The grid's cell selection: false refuses it.
