@@ -418,6 +418,14 @@ private Q_SLOTS:
             if (lab->DescribeCell(grid->CaptionCol(), row).Text == QLatin1String("B-HbA1c"))
                 hba1c = row;
         QVERIFY(hba1c > 0);
+        // The pressure saved on the form page is the latest of its row.
+        int systolic = -1;
+        for (int row = grid->FixedRows(); row < grid->RowCount() && systolic < 0; ++row)
+            if (lab->DescribeCell(grid->CaptionCol(), row).Text == QLatin1String("Systolisk BT (skjema)"))
+                systolic = row;
+        QVERIFY(systolic > 0);
+        QCOMPARE(lab->DescribeCell(grid->LastTestCol(), systolic).Text, QStringLiteral("147"));
+        QVERIFY(!lab->ReloadPending());
         // A cell the grid shows with a result: a click picks what it drew.
         grid->repaint();
         int column = -1;
