@@ -444,11 +444,9 @@ private Q_SLOTS:
         // The percentile page of the detail pane.
         lab->Detail()->SetPercentileVisible(true);
         lab->ShowPercentile();
-        QVERIFY2(lab->Percentile()->CurrPercentile() > 0,
-                 qPrintable(QStringLiteral("%1 %2 %3\n").arg(lab->Detail()->CurrEntry()->GetValue())
-                                .arg(lab->Detail()->CurrEntry()->GetLabCodeId())
-                                .arg(lab->Detail()->lblInfoBottom->text()) +
-                            FLog.Lines().filter(QStringLiteral("ercentil")).join(QLatin1Char('\n'))));
+        QVERIFY(lab->Detail()->CurrEntry());
+        QCOMPARE(lab->Detail()->lblTestName->text(), QStringLiteral("B-HbA1c"));
+        QVERIFY(lab->Percentile()->CurrPercentile() > 0);
         QVERIFY2(lab->Detail()->lblInfoBottom->text().contains(QStringLiteral("prosentilen")),
                  qPrintable(lab->Detail()->lblInfoBottom->text()));
         GrabToPng(FForm.get(), QStringLiteral("walk_lab"));
