@@ -23,6 +23,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDragEnterEvent>
+#include <QShowEvent>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -681,9 +682,28 @@ void TfrmLab::BeforeLabReload(TEprLabMatrix*)
 
 void TfrmLab::AfterPersonOpen(IPersonId*)
 {
+    // The matrix has just read the patient.
+    FReloadPending = false;
     edtFilter->clear();
     cbPatologi->setChecked(false);
     cbShowAllTests->setChecked(false);
+}
+
+void TfrmLab::AfterEdit(IPersonId*)
+{
+    if (isVisible())
+        actRefreshAllExecute();
+    else
+        FReloadPending = true;
+}
+
+void TfrmLab::showEvent(QShowEvent* AEvent)
+{
+    QFrame::showEvent(AEvent);
+    if (FReloadPending) {
+        FReloadPending = false;
+        actRefreshAllExecute();
+    }
 }
 
 void TfrmLab::AddEntryColumn(TVmrLabDataFragment* AEntry)

@@ -28,6 +28,7 @@
 #include "LIB/Service/Ovrane.Graphics.Color.h"
 #include "LIB/Service/Ovrane.Person.Interfaces.h"
 #include "VMR/VMR.Lab.TimeRes.h"
+#include "VMR/VMR.Patient.Interfaces.h"
 
 #include <QFrame>
 #include <QHash>
@@ -93,7 +94,12 @@ private:
     bool FBuilt = false;
 };
 
-class TfrmLab : public QFrame, public IGuiModule, public IAfterPersonChange, public IListener, public ILabReloadObserver
+class TfrmLab : public QFrame,
+                public IGuiModule,
+                public IAfterPersonChange,
+                public IPatientEditObserver,
+                public IListener,
+                public ILabReloadObserver
 {
     Q_OBJECT
 
@@ -117,6 +123,11 @@ public:
     void Prepare(QWidget* AParent, TAlign ALayout) override;
     // IAfterPersonChange: the filter and both check boxes start empty.
     void AfterPersonOpen(IPersonId* APatient) override;
+    // IPatientEditObserver: the patient's record was changed (a form saved,
+    // say), so the results read from it may be old: the matrix reads its
+    // readers again now when the page is shown, else when it is next shown.
+    void AfterEdit(IPersonId* Sender) override;
+    bool ReloadPending() const { return FReloadPending; }
     // IListener: the matrix ended an update batch.
     void AfterUpdate(QObject* ASender) override;
     // ILabReloadObserver: every pointer to an entry goes before the refill.
@@ -264,6 +275,9 @@ public:
     // The cell as it is drawn now; raises when the cell cannot be made.
     virtual TCellInfo DescribeCell(int ACol, int ARow);
 
+protected:
+    void showEvent(QShowEvent* AEvent) override;
+
 private:
     void BuildControls();
     void BuildActions();
@@ -314,6 +328,7 @@ private:
     TOwned<TLabGroupEditor> FGroupEditor;
     int FSelectedRow = -1;
     bool FUsable = false;
+    bool FReloadPending = false;
     TLabPeriodIndex FPeriods;
     QChart* FChart = nullptr;
 };
