@@ -8,11 +8,20 @@
 #include "VMR/VMR.Lab.Interfaces.h"
 
 #include <QElapsedTimer>
+#include <cmath>
 
 namespace {
 const QString kGetItemToLabMapping = QStringLiteral("EXEC CRF.GetItemToLabMapping");
 // Follows the class's name in an entry made from a form item.
 const QString kFormSuffix = QStringLiteral(" (skjema)");
+
+// A value the form computed (a BMI from weight and height) is stored with
+// the whole binary fraction of the computation; as a lab result it keeps the
+// two decimals a measurement of these classes has.
+double AsMeasured(double AQuantity)
+{
+    return std::round(AQuantity * 100.0) / 100.0;
+}
 } // namespace
 
 TCRFLabCollector::TCRFLabCollector(IClinData* ADataset, ILabMapper* ALabMap, ILog* ALog)
@@ -106,7 +115,7 @@ void TCRFLabCollector::ParseDataset()
                 continue;
             }
             auto entry = std::make_unique<TVmrLabDataFragment>(datapoint->EventTime(), -datapoint->ItemId(),
-                                                               labClass->GetFriendlyName() + kFormSuffix, quantity,
+                                                               labClass->GetFriendlyName() + kFormSuffix, AsMeasured(quantity),
                                                                TVmrDataSource::vmrCrfItem);
             entry->ClassifyAs(labClass);
             try {

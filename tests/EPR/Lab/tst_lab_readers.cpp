@@ -324,7 +324,7 @@ private Q_SLOTS:
                        QVariant(), 0, 1},
                       {1, 11, 103, 503, QStringLiteral("MERKNAD"), day1, day1, QVariant(), QVariant(), QVariant(),
                        QStringLiteral("tekst"), 0, 1},
-                      {2, 12, 104, 501, QStringLiteral("VEKT"), day2, day2, 80.0, QVariant(), QVariant(), QVariant(), 0, 1},
+                      {2, 12, 104, 501, QStringLiteral("VEKT"), day2, day2, 241.0 / 3.0, QVariant(), QVariant(), QVariant(), 0, 1},
                       {2, 12, 105, 502, QStringLiteral("SYSTOLISK"), day2, day2, 140.0, QVariant(), QVariant(),
                        QVariant(), 0, 1},
                       {2, 12, 106, 504, QStringLiteral("HOYDE"), day2, day2, QVariant(), QVariant(), QVariant(),
@@ -363,7 +363,8 @@ private Q_SLOTS:
         QCOMPARE(destination.Container.Count(), 3);
         TVmrLabDataFragment* entry = nullptr;
         QVERIFY(destination.Container.TryGetLastLab(-501, entry));
-        QCOMPARE(entry->GetValue(), 80.0);
+        // A computed value keeps two decimals.
+        QCOMPARE(entry->GetValue(), 80.33);
         QCOMPARE(entry->GetLabName(), QStringLiteral("Vekt (skjema)"));
         QCOMPARE(entry->GetVarName(), QStringLiteral("VEKT"));
         QCOMPARE(entry->TimeStamp(), TDateTime::FromQDateTime(day2));
