@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -55,6 +57,10 @@ public:
     // True when the server knows an object of that name and type.
     bool ObjectExists(const QString& AObjectName, TDbObjectType ADbObjectType);
     void RemoveAllLoginObservers();
+    // Told of every statement, with its parameters, just before it is sent
+    // (a benchmark counts and repeats the statements of an operation); none
+    // by default.
+    std::function<void(const QString& ASQL, const QVariantList& AParams)> OnStatement;
 
     // IDatabaseConnection, IDatabaseConnectionString, IDatabaseLoginContext
     QString GetConnectionString() const override;
