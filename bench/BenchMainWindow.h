@@ -22,6 +22,7 @@
 #include <QPair>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 // What the program sets before its application object exists: offscreen
@@ -83,10 +84,14 @@ private:
 
 // Makes the window, shows it and waits until its start is through (at most
 // a minute); null, after a message on stderr, when it did not end logged in.
-inline std::unique_ptr<TfrmMainQuenlar> StartBenchMainWindow(const TfrmMainQuenlar::TEnvironment& AEnv,
-                                                            const char* AName)
+// ABeforeShow, when given, gets the window made but not yet shown.
+inline std::unique_ptr<TfrmMainQuenlar>
+StartBenchMainWindow(const TfrmMainQuenlar::TEnvironment& AEnv, const char* AName,
+                     const std::function<void(TfrmMainQuenlar*)>& ABeforeShow = nullptr)
 {
     std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(AEnv));
+    if (ABeforeShow)
+        ABeforeShow(form.get());
     QEventLoop loop;
     QObject::connect(form.get(), &TfrmMainQuenlar::StartupFinished, &loop, &QEventLoop::quit);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);

@@ -67,6 +67,24 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
             CloseBenchMainWindow(form);
             return ns;
         };
+        // The statements of one start of each, for the record.
+        for (const bool modules : {true, false}) {
+            std::unique_ptr<TBenchStatementRecorder> recorder;
+            std::unique_ptr<TfrmMainQuenlar> form = StartBenchMainWindow(
+                (modules ? on : off).Environment(QStringLiteral("Benchapne")), "bench_startup",
+                [&](TfrmMainQuenlar* AForm) {
+                    recorder = std::make_unique<TBenchStatementRecorder>(AForm->Database());
+                    recorder->Recording = true;
+                });
+            if (recorder) {
+                std::printf("statements of a start with the modules %s: %d\n", modules ? "on" : "off",
+                            int(recorder->Statements.size()));
+                for (const auto& s : recorder->Statements)
+                    std::printf("    %s\n", qPrintable(s.Text.left(110)));
+            }
+            recorder.reset();
+            CloseBenchMainWindow(form);
+        }
         start(on, true);
         start(off, false);
         std::vector<qint64> withModules, without;
