@@ -176,6 +176,21 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
                 close);
             const double ours = Median(t.A) / 1e6, theirs = Median(t.B) / 1e6;
             const double ratio = theirs > 0 ? ours / theirs : 0.0;
+            // The open split: the open case's Select (its observers), then
+            // what it left for the event loop.
+            std::vector<qint64> selectTimes, loopTimes;
+            for (int round = 0; round < kRounds; ++round) {
+                close();
+                QElapsedTimer st;
+                st.start();
+                activeCase->Select(heavy);
+                selectTimes.push_back(st.nsecsElapsed());
+                st.restart();
+                SettleBenchEvents();
+                loopTimes.push_back(st.nsecsElapsed());
+            }
+            std::printf("of an open: Select (the observers) %.1f ms, then the event loop %.1f ms (medians)\n",
+                        Median(selectTimes) / 1e6, Median(loopTimes) / 1e6);
             // Where the bare time goes, statement by statement.
             std::printf("statements of one open of the heavy patient (bare libpq ms, rows):\n");
             for (int i = 0; i < bareStatements.Count(); ++i) {
