@@ -156,7 +156,7 @@ struct TDrugOpenFigures
 // heavy patient against bare libpq sending the same statements on ABare,
 // alternating. Prints the two medians (ACaption names what the program
 // fills) and the statements.
-TDrugOpenFigures TimeDrugOpen(TActiveCase* ACase, TCountingSql& ASql, PGconn* ABare, int AHeavy, int ALight,
+inline TDrugOpenFigures TimeDrugOpen(TActiveCase* ACase, TCountingSql& ASql, PGconn* ABare, int AHeavy, int ALight,
                               int ARounds, const char* ACaption, const std::function<void()>& AAfterOpen)
 {
     TDrugOpenFigures f;

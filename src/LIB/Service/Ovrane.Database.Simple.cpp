@@ -231,6 +231,8 @@ int TSimpleDatabase::RunCommand(const QString& ASQL, const QVariantList& AParams
     CheckConnected();
     if (FLogSql)
         FLog->AddCommand(ASQL);
+    if (OnStatement)
+        OnStatement(ASQL, AParams);
     const TSqlParameterMarkers& prepared = Prepared(ASQL, AParseParameters);
     QList<QByteArray> values;
     if (AParseParameters)
@@ -309,6 +311,8 @@ TDataSet* TSimpleDatabase::RunQuery(const QString& ASQL, const QVariantList& APa
     TCursorUse wait(crSQLWait);
     CheckConnected();
     FQuery->Close();
+    if (OnStatement)
+        OnStatement(ASQL, AParams);
     const TSqlParameterMarkers& markers = Prepared(ASQL, true);
     const QList<QByteArray> values =
         PrepareParameters(markers.Names, AParams, QStringLiteral("PrepareQueryParameters"));

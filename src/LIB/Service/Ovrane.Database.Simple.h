@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,6 +59,10 @@ public:
     void RemoveAllLoginObservers();
     // The login observers, in the order they are told; not owned.
     QList<ILoginObserver*> LoginObservers() const { return FLoginObservers; }
+    // Told of every statement, with its parameters, just before it is sent
+    // (a benchmark counts and repeats the statements of an operation); none
+    // by default.
+    std::function<void(const QString& ASQL, const QVariantList& AParams)> OnStatement;
 
     // IDatabaseConnection, IDatabaseConnectionString, IDatabaseLoginContext
     QString GetConnectionString() const override;
