@@ -374,8 +374,8 @@ private Q_SLOTS:
                      qPrintable(form->AlertBrowser()->PageText()));
             break;
         case 'P':
-            QCOMPARE(form->ProblemFrame()->lblProbHeader->text(), QStringLiteral("Diagnoser (kunne ikke leses)"));
-            QVERIFY(form->ProblemFrame()->lblProbHeader->toolTip().contains(function, Qt::CaseInsensitive));
+            QCOMPARE(form->ProblemFrame()->lblInfo->text(), QStringLiteral("Diagnosene kunne ikke leses."));
+            QVERIFY(form->ProblemFrame()->lblInfo->toolTip().contains(function, Qt::CaseInsensitive));
             break;
         case 'Q':
             QVERIFY2(form->QaFrame()->lblPrompt->text().startsWith(QStringLiteral("Nøkkeltallene kunne ikke leses.")),

@@ -547,7 +547,12 @@ void TfrmProblem::actRefreshDisplayExecute()
     fProblemView->RefreshView(cbSimple->isChecked(), QString(), cbShowAll->isChecked());
     if (FSelectProblemId != 0)
         SelectProblem(FSelectProblemId);
-    TabChanged();
+    // A list that could not be read says so above the (empty) list.
+    const QString failure = fProblemList->ReadFailure();
+    lblInfo->setText(failure.isEmpty() ? QStringLiteral("Dobbeltklikk for å redigere detaljer")
+                                       : QStringLiteral("Diagnosene kunne ikke leses."));
+    lblInfo->setToolTip(failure);
+    UpdateActions();
 }
 
 void TfrmProblem::cbShowAllClick()
@@ -603,20 +608,17 @@ void TfrmProblem::AfterUpdate(QObject* ASender)
                                           {count, pgProblems->tabText(1)}));
     if (FSelectProblemId != 0)
         SelectProblem(FSelectProblemId);
-    TabChanged();
+    // A list that could not be read says so above the (empty) list.
+    const QString failure = fProblemList->ReadFailure();
+    lblInfo->setText(failure.isEmpty() ? QStringLiteral("Dobbeltklikk for å redigere detaljer")
+                                       : QStringLiteral("Diagnosene kunne ikke leses."));
+    lblInfo->setToolTip(failure);
+    UpdateActions();
 }
 
 void TfrmProblem::TabChanged()
 {
-    // A list that could not be read says so above the (empty) list.
-    const QString failure = fProblemList->ReadFailure();
-    if (pgProblems->currentIndex() != 0)
-        lblProbHeader->setText(QStringLiteral("Forslag"));
-    else if (failure.isEmpty())
-        lblProbHeader->setText(QStringLiteral("Diagnoser"));
-    else
-        lblProbHeader->setText(QStringLiteral("Diagnoser (kunne ikke leses)"));
-    lblProbHeader->setToolTip(pgProblems->currentIndex() == 0 ? failure : QString());
+    lblProbHeader->setText(pgProblems->currentIndex() == 0 ? QStringLiteral("Diagnoser") : QStringLiteral("Forslag"));
     UpdateActions();
 }
 
