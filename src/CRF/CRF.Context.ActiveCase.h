@@ -79,6 +79,8 @@ public:
     // not owned when set).
     void SetClipboard(ICaseClipboard* AClipboard);
     int ObserverCount() const { return int(fObservers.size()); }
+    // The observers, first registered first; not owned.
+    QList<QObject*> Observers() const { return fObservers; }
 
     // IActiveStudyCase
     bool Select(int APatId) override;

@@ -177,6 +177,11 @@ void TCRFStudyContext::AddStudyObserver(IStudyObserver* AStudyObserver)
     LeaveMethod(QStringLiteral("AddObserver"));
 }
 
+void TCRFStudyContext::RemoveStudyObserver(IStudyObserver* AStudyObserver)
+{
+    FStudyObservers.removeAll(AStudyObserver);
+}
+
 void TCRFStudyContext::RemoveAllStudyObservers()
 {
     FStudyObservers.clear();

@@ -63,7 +63,10 @@ public:
 
     // Registration order is the order in which they are told; not owned.
     void AddStudyObserver(IStudyObserver* AStudyObserver);
+    // Nothing for an observer that is not registered.
+    void RemoveStudyObserver(IStudyObserver* AStudyObserver);
     void RemoveAllStudyObservers();
+    QList<IStudyObserver*> StudyObservers() const { return FStudyObservers; }
     // Closes the open session row with the update and insert counts; the
     // row is closed once, later calls do nothing.
     void CloseSession();

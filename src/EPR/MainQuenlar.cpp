@@ -19,58 +19,62 @@
 #include "CRF/CRF.Output.Summary.h"
 #include "CRF/CRF.Patient.List.h"
 #include "CRF/CRF.Protocol.h"
+#include "EPR/ADR/EPR.ADR.List.h"
+#include "EPR/ADR/EPR.ADR.Wiring.h"
+#include "EPR/ADR/GUI/EPR.ADR.GUI.Form.AdrDetail.h"
+#include "EPR/ADR/GUI/EPR.ADR.GUI.Frame.h"
+#include "EPR/ADR/GUI/EPR.ADR.GUI.Wiring.h"
 #include "EPR/Admin/GUI/EPR.Admin.GUI.Form.UserManager.h"
 #include "EPR/Admin/GUI/EPR.VclForm.FindPerson.h"
 #include "EPR/Admin/GUI/EPR.VclForm.MovePerson.h"
-#include "EPR/CRF/GUI/EPR.CRF.GUI.Form.AddClinForm.h"
-#include "EPR/CRF/GUI/EPR.CRF.GUI.Frame.Input.h"
-#include "EPR/CRF/GUI/EPR.CRF.GUI.Frame.ClinForms.h"
 #include "EPR/CDSS/EPR.CDSS.List.h"
 #include "EPR/CDSS/EPR.CDSS.Wiring.h"
 #include "EPR/CDSS/GUI/EPR.CDSS.GUI.Frame.h"
-#include "EPR/Lab/GUI/EPR.Lab.GUI.Frame.h"
+#include "EPR/CRF/GUI/EPR.CRF.GUI.Form.AddClinForm.h"
+#include "EPR/CRF/GUI/EPR.CRF.GUI.Frame.ClinForms.h"
+#include "EPR/CRF/GUI/EPR.CRF.GUI.Frame.Input.h"
+#include "EPR/CRF/GUI/EPR.CRF.GUI.Wiring.h"
 #include "EPR/CaseList/EPR.CaseList.GUI.Frame.h"
 #include "EPR/Cave/EPR.CAVE.Classes.h"
-#include "EPR/ADR/GUI/EPR.ADR.GUI.Form.AdrDetail.h"
-#include "EPR/ADR/GUI/EPR.ADR.GUI.Frame.h"
+#include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
+#include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
+#include "EPR/Comm/GUI/EPR.Comm.GUI.Form.SelectPartner.h"
 #include "EPR/Drug/EPR.Drug.DataModule.h"
-#include "EPR/ADR/EPR.ADR.List.h"
-#include "EPR/ADR/EPR.ADR.Wiring.h"
 #include "EPR/Drug/EPR.Drug.DrugFinder.h"
 #include "EPR/Drug/EPR.Drug.Pause.h"
 #include "EPR/Drug/EPR.Drug.Prescription.List.h"
 #include "EPR/Drug/EPR.Drug.Treatment.List.h"
 #include "EPR/Drug/EPR.Drug.Wiring.h"
 #include "EPR/Drug/GUI/EPR.Drug.GUI.Form.DrugStart.h"
-#include "EPR/Drug/GUI/EPR.Drug.GUI.Form.Prescription.h"
-#include "EPR/Drug/GUI/EPR.Drug.GUI.Frame.PrescriptionList.h"
-#include "EPR/Problem/EPR.Problem.Wiring.h"
 #include "EPR/Drug/GUI/EPR.Drug.GUI.Form.DrugStop.h"
+#include "EPR/Drug/GUI/EPR.Drug.GUI.Form.Prescription.h"
 #include "EPR/Drug/GUI/EPR.Drug.GUI.Frame.OrdinationList.h"
+#include "EPR/Drug/GUI/EPR.Drug.GUI.Frame.PrescriptionList.h"
 #include "EPR/Drug/GUI/EPR.Drug.GUI.Wiring.h"
-#include "EPR/Problem/GUI/EPR.Problem.GUI.Frame.Main.h"
-#include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
-#include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
-#include "EPR/Comm/GUI/EPR.Comm.GUI.Form.SelectPartner.h"
 #include "EPR/GUI/EPR.GUI.Modules.Container.h"
+#include "EPR/GUI/EPR.GUI.Modules.Host.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/GUI/Quenlar.GuiContainer.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
 #include "EPR/Lab/EPR.Lab.Wiring.Records.h"
 #include "EPR/Lab/EPR.Lab.Wiring.h"
+#include "EPR/Lab/GUI/EPR.Lab.GUI.Frame.h"
 #include "EPR/Menu/EPR.Admin.GUI.Frame.MainMenu.h"
 #include "EPR/News/GUI/EPR.News.GUI.Frame.h"
 #include "EPR/Notes/EPR.Notes.Clipboard.h"
 #include "EPR/Notes/EPR.Notes.Wiring.h"
 #include "EPR/Notes/GUI/EPR.Notes.GUI.Frame.h"
-#include "EPR/QA/GUI/EPR.QA.GUI.Frame.Skorm.h"
 #include "EPR/Overview/GUI/EPR.Overview.GUI.Frame.h"
 #include "EPR/Partner/Partner.CaptionParser.h"
 #include "EPR/Partner/Partner.Detector.h"
 #include "EPR/Partner/Partner.Integrator.h"
 #include "EPR/Partner/Partner.WindowCaptions.h"
+#include "EPR/Problem/EPR.Problem.Wiring.h"
+#include "EPR/Problem/GUI/EPR.Problem.GUI.Frame.Main.h"
+#include "EPR/QA/GUI/EPR.QA.GUI.Frame.Skorm.h"
 #include "EPR/Quenlar.Config.h"
+#include "EPR/Quenlar.ModuleGuard.h"
 #include "EPR/Quenlar.Startup.h"
 #include "EPR/Reports/EPR.Reports.Document.h"
 #include "EPR/Reports/EPR.Reports.GUI.Form.FastReports.h"
@@ -80,6 +84,7 @@
 #include "LIB/GUI/Ovrane.VclForm.DateTimeInput.h"
 #include "LIB/GUI/Ovrane.VclForm.ListSelect.h"
 #include "LIB/GUI/Ovrane.VclForm.Person.h"
+#include "LIB/GUI/Ovrane.VclForm.Progress.h"
 #include "LIB/GUI/Ovrane.VclForm.Splash.h"
 #include "LIB/GUI/Ovrane.VclUtil.Settings.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
@@ -97,7 +102,6 @@
 #include "LIB/Service/Ovrane.Macro.Application.h"
 #include "LIB/Service/Ovrane.Macro.Synonyms.h"
 #include "LIB/Service/Ovrane.Progress.Interfaces.h"
-#include "LIB/GUI/Ovrane.VclForm.Progress.h"
 #include "LIB/Service/Ovrane.Reporting.Interfaces.h"
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
 #include "LIB/Service/Ovrane.Win.VersionInfo.h"
@@ -248,6 +252,9 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     // logged-in user and the open case, with their login observers in that
     // order.
     fCrfContext = MakeOwned<TCRFSimpleContext>(fLog);
+    // A module whose step raises is skipped; the program goes on without it.
+    fModuleGuard = std::make_unique<TModuleGuard>(fCrfContext.get(), fLog);
+    fModuleGuard->OnStepEnd = fEnv.OnModuleStep;
     // The one note clipboard, which binds a copied note to its patient. A
     // second main window of the process (tests make several) goes without.
     if (TNoteClipboard::Exists())
@@ -355,79 +362,139 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     // ("DrugList"), the print queue when prescriptions are on and the
     // adverse reactions when they are on.
     if (fQuenlarConfig->IncludeDrugModule()) {
-        CreateDrugBusinessObjects(fCrfContext.get(), fLog,
-                                  {fDrugFinder, fDrugModule, fDrugPauseList, fDrugOrdinationList, fDrugStopList,
-                                   fDrugNarrator,
-                                   fQuenlarConfig->IncludePrescriptions() ? &fDrugPrescriptionList : nullptr});
-        if (fQuenlarConfig->IncludeDrugReactions())
-            fDrugReactionList = CreateDrugReactionList(fCrfContext.get(), fLog);
+        const TDrugBusinessObjects drugs{fDrugFinder,
+                                         fDrugModule,
+                                         fDrugPauseList,
+                                         fDrugOrdinationList,
+                                         fDrugStopList,
+                                         fDrugNarrator,
+                                         fQuenlarConfig->IncludePrescriptions() ? &fDrugPrescriptionList
+                                                                                : nullptr};
+        const bool drugsMade = RunModuleStep(
+            QStringLiteral("DrugModule"), [&] { CreateDrugBusinessObjects(fCrfContext.get(), fLog, drugs); },
+            [&] { DestroyDrugBusinessObjects(fCrfContext.get(), drugs); });
+        if (drugsMade && fQuenlarConfig->IncludeDrugReactions())
+            RunModuleStep(
+                QStringLiteral("DrugReactions"),
+                [this] { fDrugReactionList = CreateDrugReactionList(fCrfContext.get(), fLog); },
+                [this] { DestroyDrugReactionList(fCrfContext.get(), fDrugReactionList); });
     }
     // Reminders: the open patient's reminders, published as "AlertList".
     if (fQuenlarConfig->IncludeAlertModule())
-        fAlertModule = CreateAlertModule(fCrfContext.get(), fSettings.get(), fMacroMediator.get(), fLog);
+        RunModuleStep(
+            QStringLiteral("AlertModule"),
+            [this] {
+                fAlertModule = std::make_unique<TAlertModule>();
+                CreateAlertModule(*fAlertModule, fCrfContext.get(), fSettings.get(), fMacroMediator.get(),
+                                  fLog);
+            },
+            [this] { DestroyAlertModule(fAlertModule, fCrfContext.get()); });
     // The case list (what the case list frame shows) and the find list (the
     // persons a search finds).
     fCaseList = MakeOwned<TPatientList>(static_cast<IStudyContext*>(fCrfContext.get()), fMacroMediator.get(),
                                         static_cast<ISQL*>(fCrfContext.get()), fLog);
     fFindList = MakeOwned<TPatientList>(static_cast<IStudyContext*>(fCrfContext.get()), fMacroMediator.get(),
                                         static_cast<ISQL*>(fCrfContext.get()), fLog);
-    fWinmed3Pasienter = IncludeGpPatientList(fSettings.get(), fLog);
+    RunModuleStep(
+        QStringLiteral("Winmed3"),
+        [this] { fWinmed3Pasienter = IncludeGpPatientList(fSettings.get(), fLog); },
+        [this] { fWinmed3Pasienter.reset(); });
     fCrfContext->RegisterObject(QStringLiteral("CaseList"), fCaseList.get());
     fCrfContext->Session()->AddStudyObserver(fCaseList.get());
     fCrfContext->User()->Attach(fCaseList.get());
     // The open patient's important information, which templates read as
     // "Important" and "CAVE".
-    if (fQuenlarConfig->IncludeCaveModule()) {
-        fImportantInfo = MakeOwned<TImportantInfo>(static_cast<ISQL*>(fCrfContext.get()), fLog);
-        fCrfContext->ActiveCase()->AddObserver(fImportantInfo.get());
-        fCrfContext->RegisterObject(QStringLiteral("Important"), fImportantInfo.get());
-        fCrfContext->RegisterObject(QStringLiteral("CAVE"), fImportantInfo.get());
-    }
+    if (fQuenlarConfig->IncludeCaveModule())
+        RunModuleStep(
+            QStringLiteral("CaveModule"),
+            [this] {
+                fImportantInfo = MakeOwned<TImportantInfo>(static_cast<ISQL*>(fCrfContext.get()), fLog);
+                fCrfContext->ActiveCase()->AddObserver(fImportantInfo.get());
+                fCrfContext->RegisterObject(QStringLiteral("Important"), fImportantInfo.get());
+                fCrfContext->RegisterObject(QStringLiteral("CAVE"), fImportantInfo.get());
+            },
+            [this] { fImportantInfo.reset(); });
     // Lab results: the classes, the container ("LabData"), the narrator
     // ("LabText"), the matrix ("LabMatrix"), the import readers, the direct
     // readers ("LabReader", "CrfLabReader") and the chronology.
     if (fQuenlarConfig->IncludeLabModule())
-        fLabModule = IncludeLabModule(fCrfContext.get(), fCrfClinData.get(), fLog, [this](TLabModule* ALab) {
-            // The hospital and GP record systems ("YarvLabReader", "CGMLabReader").
-            fLabRecordReaders = IncludeRecordLabReaders(
-                fCrfContext.get(), fSettings.get(), fLog,
-                [this](const QString& AHeader) -> IProgress* { return CreateProgressForm(this, AHeader); });
-            // The regional web service ("KessomLabReader").
-            IncludeKessomLabReader(ALab, fCrfContext.get(), fSettings.get(), this, fLog);
-        });
+        RunModuleStep(
+            QStringLiteral("LabModule"),
+            [this] {
+                fLabModule = std::make_unique<TLabModule>();
+                IncludeLabModule(
+                    *fLabModule, fCrfContext.get(), fCrfClinData.get(), fLog, [this](TLabModule* ALab) {
+                        // The hospital and GP record systems ("YarvLabReader", "CGMLabReader").
+                        fLabRecordReaders =
+                            IncludeRecordLabReaders(fCrfContext.get(), fSettings.get(), fLog,
+                                                    [this](const QString& AHeader) -> IProgress* {
+                                                        return CreateProgressForm(this, AHeader);
+                                                    });
+                        // The regional web service ("KessomLabReader").
+                        IncludeKessomLabReader(ALab, fCrfContext.get(), fSettings.get(), this, fLog);
+                    });
+            },
+            [this] {
+                FreeLabReaders(fLabModule.get(), fCrfContext.get());
+                FreeRecordLabReaders(fLabRecordReaders.get());
+                fLabRecordReaders.reset();
+                FreeKessomLabReader(fLabModule.get());
+                FreeLabObjects(fLabModule.get(), fCrfContext.get());
+                fLabModule.reset();
+            });
     // Problems: the open patient's problem list, its narrator ("Problems")
     // and the own database's reader ("ProblemReader").
     if (fQuenlarConfig->IncludeProblemModule())
-        fProblemModule = IncludeProblemModule(fCrfContext.get(), fLog);
+        RunModuleStep(
+            QStringLiteral("ProblemModule"),
+            [this] {
+                fProblemModule = std::make_unique<TProblemModule>();
+                IncludeProblemModule(*fProblemModule, fCrfContext.get(), fLog);
+            },
+            [this] { DestroyProblemModule(fProblemModule, fCrfContext.get()); });
     fCrfContext->RegisterObject(QStringLiteral("ColorScheme"), GuiStyle());
     fCrfContext->RegisterObject(QStringLiteral("MainForm"), this);
     fCrfContext->ActiveCase()->AddObserver(this);
     fCommandMediator = MakeOwned<TCommandMediator>(fLog);
     // HTML reports: the overview's engine fills templates over the object
     // tree; the chronology's producer hands its tags to the same engine.
-    if (fQuenlarConfig->IncludeHtmlReports()) {
-        fHtmlPageProducer = new TPageProducer(this);
-        fHtmlOverviewProducer = MakeOwned<TVmrPageProducer>(
-            fMacroSynonyms.get(), static_cast<IPatient*>(fCrfContext->ActiveCase()), fHtmlPageProducer,
-            static_cast<IObjectTree*>(fCrfContext.get()), static_cast<ISQL*>(fCrfContext.get()), fLog);
-        fHtmlChronologyProducer = std::make_unique<TPageProducer>();
-        fHtmlChronologyProducer->OnHTMLTag = fHtmlPageProducer->OnHTMLTag;
-    }
+    if (fQuenlarConfig->IncludeHtmlReports())
+        RunModuleStep(
+            QStringLiteral("HtmlReports"),
+            [this] {
+                fHtmlPageProducer = new TPageProducer(this);
+                fHtmlOverviewProducer = MakeOwned<TVmrPageProducer>(
+                    fMacroSynonyms.get(), static_cast<IPatient*>(fCrfContext->ActiveCase()),
+                    fHtmlPageProducer, static_cast<IObjectTree*>(fCrfContext.get()),
+                    static_cast<ISQL*>(fCrfContext.get()), fLog);
+                fHtmlChronologyProducer = std::make_unique<TPageProducer>();
+                fHtmlChronologyProducer->OnHTMLTag = fHtmlPageProducer->OnHTMLTag;
+            },
+            [this] {
+                fHtmlChronologyProducer.reset();
+                fHtmlOverviewProducer.reset();
+                delete fHtmlPageProducer;
+                fHtmlPageProducer = nullptr;
+            });
     // Print handler: ".pdf" and report files print through PrintFile; a
     // link may print only files in the study's and the program's folders.
-    if (fQuenlarConfig->IncludePrintHandler()) {
-        fPrintHandler = std::make_unique<TPrintHandler>(fLog);
-        fPrintHandler->RegisterFileExtension(QStringLiteral(".pdf"), this);
-        fPrintHandler->RegisterFileExtension(ReportFileExtension, this);
-        fPrintHandler->OnGetAllowedFolders = [this] {
-            QStringList folders{QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/")};
-            if (fCrfContext && !fCrfContext->StudyName().isEmpty())
-                folders << fCrfContext->Path() << fCrfContext->PatientDir(true, false)
-                        << fCrfContext->PopulationDir(true, false);
-            return folders;
-        };
-        fCrfContext->RegisterObject(QStringLiteral("PrintHandler"), fPrintHandler.get());
-    }
+    if (fQuenlarConfig->IncludePrintHandler())
+        RunModuleStep(
+            QStringLiteral("PrintHandler"),
+            [this] {
+                fPrintHandler = std::make_unique<TPrintHandler>(fLog);
+                fPrintHandler->RegisterFileExtension(QStringLiteral(".pdf"), this);
+                fPrintHandler->RegisterFileExtension(ReportFileExtension, this);
+                fPrintHandler->OnGetAllowedFolders = [this] {
+                    QStringList folders{QCoreApplication::applicationDirPath() + QStringLiteral("/Reports/")};
+                    if (fCrfContext && !fCrfContext->StudyName().isEmpty())
+                        folders << fCrfContext->Path() << fCrfContext->PatientDir(true, false)
+                                << fCrfContext->PopulationDir(true, false);
+                    return folders;
+                };
+                fCrfContext->RegisterObject(QStringLiteral("PrintHandler"), fPrintHandler.get());
+            },
+            [this] { fPrintHandler.reset(); });
     // The generic form printer over a report of this window; its report
     // variables come from the macro mediator.
     fFormReport = new TReportDocument(this);
@@ -437,14 +504,23 @@ void TfrmMainQuenlar::CreateBusinessObjects()
     // Partner detection: the caption parser, the detector over the desktop's
     // window captions, and the integrator that offers the detected person
     // and tells the note clipboard about it.
-    if (fQuenlarConfig->IncludeDetector()) {
-        fPartnerWindowCaptions = MakeWindowCaptions(fLog);
-        fPartnerSystemTitleParser = std::make_unique<TPartnerIdentityParser>(fLog);
-        fPartnerSystemDetector =
-            MakeOwned<TPartnerDetector>(fPartnerSystemTitleParser.get(), fPartnerWindowCaptions.get(), fLog);
-        fPartnerSystemIntegrator = MakeOwned<TPartnerIntegrator>(
-            fCrfContext->ActiveCase(), fLog, fNoteClipboard.get(), fPartnerSystemDetector.get());
-    }
+    if (fQuenlarConfig->IncludeDetector())
+        RunModuleStep(
+            QStringLiteral("Detector"),
+            [this] {
+                fPartnerWindowCaptions = MakeWindowCaptions(fLog);
+                fPartnerSystemTitleParser = std::make_unique<TPartnerIdentityParser>(fLog);
+                fPartnerSystemDetector = MakeOwned<TPartnerDetector>(fPartnerSystemTitleParser.get(),
+                                                                     fPartnerWindowCaptions.get(), fLog);
+                fPartnerSystemIntegrator = MakeOwned<TPartnerIntegrator>(
+                    fCrfContext->ActiveCase(), fLog, fNoteClipboard.get(), fPartnerSystemDetector.get());
+            },
+            [this] {
+                fPartnerSystemIntegrator.reset();
+                fPartnerSystemDetector.reset();
+                fPartnerSystemTitleParser.reset();
+                fPartnerWindowCaptions.reset();
+            });
     fQuenlarStartupSequence->StageCompleted(S::asCreateBusinessObjects);
     Trace(QStringLiteral("CreateBusinessObjects"), false);
     PrepareConnection();
@@ -556,18 +632,31 @@ void TfrmMainQuenlar::CreateGuiModules()
     // registers itself with the application style.
     frmSelect = fGuiElements->Add(new TfrmSelect(this, fCrfContext.get(), fLog));
     SetGlobalPickList(frmSelect);
-    if (fQuenlarConfig->IncludeFastReports()) {
-        // The report engine, then the report folder that runs its reports.
-        frmFastReports = fGuiElements->Add(new TfrmFastReport(
-            this, fCrfReportNarrator.get(), fCrfContext.get(), static_cast<ISQL*>(fCrfContext.get()),
-            fMacroMediator.get(), fSettings.get(), fLog));
-        GlobalModuleCatalog().Add(frmFastReports, TEprReportEngineClass::coPrintReports);
-        // The form printer's report is previewed and printed here.
-        if (fFormReport)
-            frmFastReports->PrepareEvents(fFormReport);
-        frmReportTree = fGuiElements->Add(new TfrmReportTree(this, fCrfContext.get(), frmFastReports, fLog));
-        PrepareGuiModule(frmReportTree, TEprViewerClass::cvReports, QString());
-    }
+    if (fQuenlarConfig->IncludeFastReports())
+        RunGuiModuleStep(
+            QStringLiteral("FastReports"), {TEprViewerClass::cvReports},
+            [this] {
+                // The report engine, then the report folder that runs its reports.
+                frmFastReports = fGuiElements->Add(new TfrmFastReport(
+                    this, fCrfReportNarrator.get(), fCrfContext.get(), static_cast<ISQL*>(fCrfContext.get()),
+                    fMacroMediator.get(), fSettings.get(), fLog));
+                GlobalModuleCatalog().Add(frmFastReports, TEprReportEngineClass::coPrintReports);
+                // The form printer's report is previewed and printed here.
+                if (fFormReport)
+                    frmFastReports->PrepareEvents(fFormReport);
+                frmReportTree =
+                    fGuiElements->Add(new TfrmReportTree(this, fCrfContext.get(), frmFastReports, fLog));
+                PrepareGuiModule(frmReportTree, TEprViewerClass::cvReports, QString());
+            },
+            [this] {
+                if (fFormReport) {
+                    fFormReport->OnPreview = nullptr;
+                    fFormReport->OnAfterPrint = nullptr;
+                    fFormReport->OnRowSet = nullptr;
+                }
+                frmFastReports = nullptr;
+                frmReportTree = nullptr;
+            });
     frmAddUser = fGuiElements->Add(new TfrmAddUser(this, fCrfContext->Database(), fLog));
     EditPersonForm();
     frmUserManager = fGuiElements->Add(new TfrmUserManager(this, fCrfContext->User(), frmAddUser,
@@ -601,20 +690,26 @@ void TfrmMainQuenlar::CreateGuiModules()
         frmHeader->OnNext = [this] { actForwardExecute(); };
         frmHeader->OnPrevious = [this] { actBackExecute(); };
     }
-    if (fProblemModule && fProblemModule->fProblemList) {
-        // No wide-view manager and no problem expert.
-        frmProblem = fGuiElements->Add(new TfrmProblem(this, fCrfContext->ActiveCase(),
-                                                       fProblemModule->fProblemList.get(), nullptr, nullptr,
-                                                       static_cast<ISQL*>(fCrfContext.get()), fLog));
-        PrepareGuiModule(frmProblem, TEprViewerClass::cvProblem);
-    }
-    if (fImportantInfo) {
-        IReportEngine* engine = nullptr;
-        if (fQuenlarConfig->IncludeFastReports())
-            GlobalModuleCatalog().Get(TEprReportEngineClass::coPrintReports, engine);
-        auto* cave = fGuiElements->Add(new TfrmCAVE(this, engine, fImportantInfo.get(), fLog));
-        PrepareGuiModule(cave, TEprViewerClass::cvCAVE);
-    }
+    if (fProblemModule && fProblemModule->fProblemList)
+        RunGuiModuleStep(
+            QStringLiteral("ProblemModule"), {TEprViewerClass::cvProblem},
+            [this] {
+                // No wide-view manager and no problem expert.
+                frmProblem = fGuiElements->Add(
+                    new TfrmProblem(this, fCrfContext->ActiveCase(), fProblemModule->fProblemList.get(),
+                                    nullptr, nullptr, static_cast<ISQL*>(fCrfContext.get()), fLog));
+                PrepareGuiModule(frmProblem, TEprViewerClass::cvProblem);
+            },
+            [this] { frmProblem = nullptr; });
+    if (fImportantInfo)
+        RunGuiModuleStep(
+            QStringLiteral("CaveModule"), {TEprViewerClass::cvCAVE},
+            [this] {
+                auto* cave =
+                    fGuiElements->Add(new TfrmCAVE(this, ReportEngine(), fImportantInfo.get(), fLog));
+                PrepareGuiModule(cave, TEprViewerClass::cvCAVE);
+            },
+            nullptr);
     if (fFindList) {
         frmFindPerson = fGuiElements->Add(
             new TfrmFindPerson(this, fCrfContext->ActiveCase(), fCrfContext->Database(), fLog));
@@ -623,59 +718,57 @@ void TfrmMainQuenlar::CreateGuiModules()
         if (fWinmed3Pasienter)
             frmFindPerson->AttachProvider(fWinmed3Pasienter.get());
     }
-    if (fDrugOrdinationList) {
-        // The drug page: the start wizard and the stop dialog, one each for
-        // the whole run; the drug list frame passes each login on to the
-        // wizard.
-        frmNewDrug = fGuiElements->Add(
-            new TfrmNewDrug(this, static_cast<ISQL*>(fCrfContext.get()), fDrugModule.get(), fLog));
-        GuiStyle()->RegisterClient(frmNewDrug);
-        frmStopDrug = fGuiElements->Add(new TfrmStopDrug(this));
-        GuiStyle()->RegisterClient(frmStopDrug);
-        if (fDrugPrescriptionList) {
-            // The prescription dialog and the open patient's prescription
-            // queue ("Resept"), to which the drug list hands its treatments.
-            frmRxDetails =
-                fGuiElements->Add(new TfrmRxDetails(this, static_cast<ISQL*>(fCrfContext.get()), fLog));
-            GuiStyle()->RegisterClient(frmRxDetails);
-            frmPrescriptions = fGuiElements->Add(
-                new TfrmPrescriptions(this, fCrfContext->ActiveCase(), frmRxDetails, fDrugPrescriptionList.get(),
-                                      static_cast<ISQL*>(fCrfContext.get()), fLog));
-            PrepareGuiModule(frmPrescriptions, TEprViewerClass::cvPrescribe);
-        }
-        // The drug list ("I bruk").
-        frmDrug = fGuiElements->Add(CreateDrugFrame(
-            this, fCrfContext->User(), fCrfContext->ActiveCase(), fDrugModule.get(), fDrugFinder.get(),
-            fDrugOrdinationList.get(), frmPrescriptions, this, fDrugNarrator.get(), fNoteClipboard.get(),
-            static_cast<ISQL*>(fCrfContext.get()), fSettings.get(), fLog, frmNewDrug, frmStopDrug));
-        PrepareGuiModule(frmDrug, TEprViewerClass::cvDrug);
-        if (fDrugReactionList) {
-            // The reactions on "Bivirkning", and the one wizard that
-            // registers and changes them (its scales are read at login); the
-            // drug list registers a reaction for a treatment through it.
-            ISQL* sql = static_cast<ISQL*>(fCrfContext.get());
-            frmAdverseDrugReactionList =
-                fGuiElements->Add(new TfrmAdverseDrugReactionList(this, fDrugReactionList.get(), sql, fLog));
-            PrepareGuiModule(frmAdverseDrugReactionList, TEprViewerClass::cvAllergy);
-            frmAddAdverseDrugReaction =
-                fGuiElements->Add(new TfrmAddAdverseDrugReaction(this, fDrugReactionList.get(), sql, fLog));
-            PrepareGuiModule(frmAddAdverseDrugReaction, TEprViewerClass::cvNone);
-            frmAdverseDrugReactionList->SetAdrWizard(frmAddAdverseDrugReaction);
-            frmDrug->OnAddAdverseDrugReaction = [wizard = frmAddAdverseDrugReaction](IDrugTreatment* ATreatment) {
-                wizard->AddForDrugTreatment(ATreatment);
-            };
-        }
-    }
-    if (fLabModule && fLabModule->fLabMatrix) {
-        // The lab page over the lab matrix; it hears of an opened person
-        // after the matrix, which was registered with the business objects.
-        IReportEngine* engine = nullptr;
-        if (fQuenlarConfig->IncludeFastReports())
-            GlobalModuleCatalog().Get(TEprReportEngineClass::coPrintReports, engine);
-        frmLab = fGuiElements->Add(new TfrmLab(this, fLabModule->fLabMapper.get(), fLabModule->fLabMatrix.get(),
-                                               engine, static_cast<ISQL*>(fCrfContext.get()), fLog));
-        PrepareGuiModule(frmLab, TEprViewerClass::cvLab);
-    }
+    if (fDrugOrdinationList)
+        RunGuiModuleStep(
+            QStringLiteral("DrugModule"), {TEprViewerClass::cvPrescribe, TEprViewerClass::cvDrug},
+            [this] {
+                const TDrugPage page =
+                    CreateDrugPage(GuiModuleHost(),
+                                   {fCrfContext->User(), fCrfContext->ActiveCase(),
+                                    static_cast<ISQL*>(fCrfContext.get()), fDrugModule.get(),
+                                    fDrugFinder.get(), fDrugOrdinationList.get(), fDrugPrescriptionList.get(),
+                                    fDrugNarrator.get(), fNoteClipboard.get(), this, fSettings.get(), fLog});
+                frmNewDrug = page.NewDrug;
+                frmStopDrug = page.StopDrug;
+                frmRxDetails = page.RxDetails;
+                frmPrescriptions = page.Prescriptions;
+                frmDrug = page.Drug;
+            },
+            [this] {
+                frmNewDrug = nullptr;
+                frmStopDrug = nullptr;
+                frmRxDetails = nullptr;
+                frmPrescriptions = nullptr;
+                frmDrug = nullptr;
+            });
+    if (frmDrug && fDrugReactionList)
+        RunGuiModuleStep(
+            QStringLiteral("DrugReactions"), {TEprViewerClass::cvAllergy},
+            [this] {
+                const TAdrPage page = CreateAdrPage(GuiModuleHost(), fDrugReactionList.get(), frmDrug,
+                                                    static_cast<ISQL*>(fCrfContext.get()), fLog);
+                frmAdverseDrugReactionList = page.List;
+                frmAddAdverseDrugReaction = page.Wizard;
+            },
+            [this] {
+                // The drug list registers no reaction through a freed wizard.
+                frmDrug->OnAddAdverseDrugReaction = nullptr;
+                frmAdverseDrugReactionList = nullptr;
+                frmAddAdverseDrugReaction = nullptr;
+            });
+    if (fLabModule && fLabModule->fLabMatrix)
+        RunGuiModuleStep(
+            QStringLiteral("LabModule"), {TEprViewerClass::cvLab},
+            [this] {
+                // The lab page over the lab matrix; it hears of an opened
+                // person after the matrix, which was registered with the
+                // business objects.
+                frmLab = fGuiElements->Add(new TfrmLab(this, fLabModule->fLabMapper.get(),
+                                                       fLabModule->fLabMatrix.get(), ReportEngine(),
+                                                       static_cast<ISQL*>(fCrfContext.get()), fLog));
+                PrepareGuiModule(frmLab, TEprViewerClass::cvLab);
+            },
+            [this] { frmLab = nullptr; });
     if (fQuenlarConfig->IncludeMainMenu() && frmFindPerson) {
         frmSystemMenu = fGuiElements->Add(new TfrmSystemMenu(
             this, fCrfContext->User(), fCrfContext->ActiveCase(),
@@ -696,64 +789,90 @@ void TfrmMainQuenlar::CreateGuiModules()
                                                             frmSystemMenu, EditPersonForm(), fLog));
         PrepareGuiModule(caseList, TEprViewerClass::cvCaseList, QStringLiteral("CaseList"));
     }
-    if (fAlertModule) {
-        // The reminder panel; the date dialog answers "Dato" snoozes.
-        frmAlertBrowser = fGuiElements->Add(new TfrmAlertBrowser(this, fAlertModule->List.get(),
-                                                                 fCommandMediator.get(),
-                                                                 static_cast<ISQL*>(fCrfContext.get()), fLog));
-        fAlertModule->List->SetDateSelector(DateInputForm());
-        PrepareGuiModule(frmAlertBrowser, TEprViewerClass::cvAlert);
-    }
+    if (fAlertModule)
+        RunGuiModuleStep(
+            QStringLiteral("AlertModule"), {TEprViewerClass::cvAlert},
+            [this] {
+                // The reminder panel; the date dialog answers "Dato" snoozes.
+                frmAlertBrowser = fGuiElements->Add(
+                    new TfrmAlertBrowser(this, fAlertModule->List.get(), fCommandMediator.get(),
+                                         static_cast<ISQL*>(fCrfContext.get()), fLog));
+                fAlertModule->List->SetDateSelector(DateInputForm());
+                PrepareGuiModule(frmAlertBrowser, TEprViewerClass::cvAlert);
+            },
+            [this] {
+                fAlertModule->List->SetDateSelector(nullptr);
+                frmAlertBrowser = nullptr;
+            });
     if (fCrfClinForms) {
         // The form input frame; the metadata web server's address comes
         // from the install settings.
-        IReportEngine* engine = nullptr;
-        if (fQuenlarConfig->IncludeFastReports())
-            GlobalModuleCatalog().Get(TEprReportEngineClass::coPrintReports, engine);
         fCrfContext->Session()->ReadSettings(fSettings.get());
-        if (fQuenlarConfig->IncludeExport()) {
-            frmExport = fGuiElements->Add(new TfrmExport(this, fNoteClipboard.get(), fSettings.get(), fLog));
-            PrepareGuiModule(frmExport, TEprViewerClass::cvExport);
-        }
-        frmCrfInput = fGuiElements->Add(
-            new TfrmCrfInput(this, fCrfContext->Session(), fCrfContext->ActiveCase(), fCrfInputForm.get(),
-                             fCrfClinData.get(), engine, fMacroMediator.get(), fCrfClinForms.get(),
-                             fCrfInputFormFormLoader.get(), static_cast<ISQL*>(fCrfContext.get()), fLog));
-        frmCrfInput->SetMetadataBaseUrl(fCrfContext->Session()->MetadataBaseUrl());
-        frmCrfInput->ReadSettings(fSettings.get());
+        if (fQuenlarConfig->IncludeExport())
+            RunGuiModuleStep(
+                QStringLiteral("Export"), {TEprViewerClass::cvExport},
+                [this] {
+                    frmExport =
+                        fGuiElements->Add(new TfrmExport(this, fNoteClipboard.get(), fSettings.get(), fLog));
+                    PrepareGuiModule(frmExport, TEprViewerClass::cvExport);
+                },
+                [this] { frmExport = nullptr; });
+        const TFormInput input = CreateFormInput(
+            GuiModuleHost(),
+            {fCrfContext->Session(), fCrfContext->ActiveCase(), fCrfContext->ActiveCase(),
+             fCrfInputForm.get(), fCrfClinData.get(), ReportEngine(), fMacroMediator.get(),
+             fCrfClinForms.get(), fCrfInputFormFormLoader.get(), static_cast<ISQL*>(fCrfContext.get()),
+             fSettings.get(), this, frmFastReports, FormPrinter(), fLog});
+        frmCrfInput = input.Frame;
+        frmMsgRecipient = input.Recipients;
         FInputFrame = frmCrfInput;
-        frmCrfInput->SetBrowser(this);
-        frmCrfInput->SetPrinters(frmFastReports, FormPrinter());
-        // "Send til partner" asks for the recipient: one dialog for the whole
-        // run, listing the database's partners and the open patient's.
-        frmMsgRecipient = fGuiElements->Add(new TfrmMsgRecipient(this, static_cast<ISQL*>(fCrfContext.get()),
-                                                                 fCrfContext->ActiveCase(), fLog));
-        frmCrfInput->SetRecipientSelector(frmMsgRecipient);
-        if (frmExport) {
-            fNotes = std::make_unique<TNoteWiring>();
-            fNotes->Create(frmExport, frmCrfInput, fCrfContext->Session(),
-                           dynamic_cast<IPersonIdentity*>(fCrfContext->ActiveCase()), fMacroMediator.get(),
-                           fCrfSummaryFormExpressionParser.get(), fCrfSummaryGenerator.get(), fCrfInputForm.get(),
-                           fLog);
-        }
+        if (frmExport)
+            RunGuiModuleStep(
+                QStringLiteral("Export"), {TEprViewerClass::cvExport},
+                [this] {
+                    fNotes = std::make_unique<TNoteWiring>();
+                    fNotes->Create(frmExport, frmCrfInput, fCrfContext->Session(),
+                                   dynamic_cast<IPersonIdentity*>(fCrfContext->ActiveCase()),
+                                   fMacroMediator.get(), fCrfSummaryFormExpressionParser.get(),
+                                   fCrfSummaryGenerator.get(), fCrfInputForm.get(), fLog);
+                },
+                [this] {
+                    // The export frame goes too: without the engine it
+                    // would stay empty.
+                    fNotes.reset();
+                    ForgetGuiComponent(frmExport);
+                    fGuiElements->Free(frmExport);
+                    frmExport = nullptr;
+                });
         PrepareGuiModule(frmCrfInput, TEprViewerClass::cvCRF);
     }
-    if (fHtmlOverviewProducer) {
-        // The patient's overview and the chronological record; the
-        // chronology's template reads its table as "VmrViewer".
-        frmHome = fGuiElements->Add(
-            new TfrmHtmlView(this, this, fCommandMediator.get(), fHtmlOverviewProducer.get(), fLog));
-        frmHome->SetFormSummaryReset(fCrfSummaryGenerator.get());
-        PrepareGuiModule(frmHome, TEprViewerClass::cvHomepage, QString());
-        frmChronology =
-            fGuiElements->Add(new TfrmVMR(this, fHtmlChronologyProducer.get(),
-                                          fCrfContext->ActiveCase()->Vmr(), fCommandMediator.get(), fLog));
-        PrepareGuiModule(frmChronology, TEprViewerClass::cvChronology, QStringLiteral("VmrViewer"));
-    }
-    if (fQuenlarConfig->IncludeHtmlReports()) {
-        frmNews = fGuiElements->Add(new TfrmNews(this, fLog));
-        PrepareGuiModule(frmNews, TEprViewerClass::cvNews, QString());
-    }
+    if (fHtmlOverviewProducer)
+        RunGuiModuleStep(
+            QStringLiteral("HtmlReports"), {TEprViewerClass::cvHomepage, TEprViewerClass::cvChronology},
+            [this] {
+                // The patient's overview and the chronological record; the
+                // chronology's template reads its table as "VmrViewer".
+                frmHome = fGuiElements->Add(
+                    new TfrmHtmlView(this, this, fCommandMediator.get(), fHtmlOverviewProducer.get(), fLog));
+                frmHome->SetFormSummaryReset(fCrfSummaryGenerator.get());
+                PrepareGuiModule(frmHome, TEprViewerClass::cvHomepage, QString());
+                frmChronology = fGuiElements->Add(new TfrmVMR(this, fHtmlChronologyProducer.get(),
+                                                              fCrfContext->ActiveCase()->Vmr(),
+                                                              fCommandMediator.get(), fLog));
+                PrepareGuiModule(frmChronology, TEprViewerClass::cvChronology, QStringLiteral("VmrViewer"));
+            },
+            [this] {
+                frmHome = nullptr;
+                frmChronology = nullptr;
+            });
+    if (fQuenlarConfig->IncludeHtmlReports())
+        RunGuiModuleStep(
+            QStringLiteral("HtmlReports"), {TEprViewerClass::cvNews},
+            [this] {
+                frmNews = fGuiElements->Add(new TfrmNews(this, fLog));
+                PrepareGuiModule(frmNews, TEprViewerClass::cvNews, QString());
+            },
+            [this] { frmNews = nullptr; });
     if (fCrfClinForms) {
         // The open patient's forms; the one picked shows in the input frame.
         frmEvents = fGuiElements->Add(
@@ -764,11 +883,16 @@ void TfrmMainQuenlar::CreateGuiModules()
         PrepareGuiModule(frmEvents, TEprViewerClass::cvEvent, QString());
     }
     if (fQuenlarConfig->IncludeQaGrid()) {
-        // The registry page over the caller's latest patients.
-        frmQaSkorm = fGuiElements->Add(
-            new TfrmQaSkorm(this, static_cast<ISQL*>(fCrfContext.get()), fSettings.get(), fLog));
-        frmQaSkorm->SetPopulationId(12);
-        PrepareGuiModule(frmQaSkorm, TEprViewerClass::cvQA);
+        RunGuiModuleStep(
+            QStringLiteral("QaGrid"), {TEprViewerClass::cvQA},
+            [this] {
+                // The registry page over the caller's latest patients.
+                frmQaSkorm = fGuiElements->Add(
+                    new TfrmQaSkorm(this, static_cast<ISQL*>(fCrfContext.get()), fSettings.get(), fLog));
+                frmQaSkorm->SetPopulationId(12);
+                PrepareGuiModule(frmQaSkorm, TEprViewerClass::cvQA);
+            },
+            [this] { frmQaSkorm = nullptr; });
     } else {
         frmLayout->pgMain->setTabVisible(frmLayout->pgMain->indexOf(frmLayout->tbsQA), false);
     }
@@ -801,6 +925,78 @@ void TfrmMainQuenlar::PrepareGuiModule(QWidget* AFrame, TEprViewerClass AViewer,
     if (auto* client = dynamic_cast<IGuiStyleObserver*>(AFrame))
         GuiStyle()->RegisterClient(client);
     Trace(trace, false);
+}
+
+bool TfrmMainQuenlar::RunModuleStep(const QString& AModule, const std::function<void()>& ARun,
+                                    const std::function<void()>& AUndo)
+{
+    return fModuleGuard->Run(AModule, QStringLiteral("CreateBusinessObjects"), ARun, AUndo);
+}
+
+bool TfrmMainQuenlar::RunGuiModuleStep(const QString& AModule, const QList<TEprViewerClass>& AViewers,
+                                       const std::function<void()>& ARun, const std::function<void()>& AUndo)
+{
+    const QObjectList before = fGuiElements->Components();
+    return fModuleGuard->Run(AModule, QStringLiteral("CreateGuiModules"), ARun, [&] {
+        if (AUndo)
+            AUndo();
+        // What the step added goes, the last made first.
+        const QObjectList made = fGuiElements->Components();
+        for (qsizetype i = made.size() - 1; i >= 0; --i)
+            if (!before.contains(made.at(i))) {
+                ForgetGuiComponent(made.at(i));
+                fGuiElements->Free(made.at(i));
+            }
+        for (TEprViewerClass viewer : AViewers)
+            frmLayout->ReleaseSite(viewer);
+    });
+}
+
+void TfrmMainQuenlar::ForgetGuiComponent(QObject* AComponent)
+{
+    if (!AComponent || !fCrfContext)
+        return;
+    if (auto* observer = dynamic_cast<ILoginObserver*>(AComponent))
+        fCrfContext->Database()->RemoveLoginObserver(observer);
+    if (auto* observer = dynamic_cast<IStudyObserver*>(AComponent))
+        fCrfContext->Session()->RemoveStudyObserver(observer);
+    // The open case also lets go of it as a listener.
+    fCrfContext->ActiveCase()->RemoveObserver(AComponent);
+    if (auto* listener = dynamic_cast<IListener*>(AComponent))
+        fCrfContext->User()->Detach(listener);
+    if (auto* client = dynamic_cast<IGuiStyleObserver*>(AComponent))
+        GuiStyle()->UnregisterClient(client);
+    if (fCommandMediator)
+        fCommandMediator->UnregisterObject(AComponent);
+    QStringList names;
+    fCrfContext->GetObjectNames(names);
+    for (const QString& name : names) {
+        QObject* object = nullptr;
+        if (fCrfContext->TryGetObject(name, object) && object == AComponent)
+            fCrfContext->UnregisterObject(name);
+    }
+}
+
+TGuiModuleHost TfrmMainQuenlar::GuiModuleHost()
+{
+    TGuiModuleHost host;
+    host.Owner = this;
+    host.Own = [this](QObject* AComponent) { fGuiElements->Add(AComponent); };
+    host.Place = [this](QWidget* AFrame, TEprViewerClass AViewer) { PrepareGuiModule(AFrame, AViewer); };
+    return host;
+}
+
+IReportEngine* TfrmMainQuenlar::ReportEngine() const
+{
+    IReportEngine* engine = nullptr;
+    if (fQuenlarConfig->IncludeFastReports())
+        GlobalModuleCatalog().Get(TEprReportEngineClass::coPrintReports, engine);
+    return engine;
+}
+
+QStringList TfrmMainQuenlar::FailedModules() const
+{
+    return fModuleGuard ? fModuleGuard->FailedModules() : QStringList();
 }
 
 void TfrmMainQuenlar::actClosePatientFrameExecute()
@@ -1000,70 +1196,39 @@ void TfrmMainQuenlar::DestroyGuiModules()
     fQuenlarStartupSequence->EnterStage(S::asDestroyGuiModules);
     fStageLog << QStringLiteral("DestroyGuiModules");
     try {
-        if (fCrfContext)
-            fCrfContext->Session()->RemoveAllStudyObservers();
-        // The note engine leaves the input form before the frames go.
-        fNotes.reset();
-        frmExport = nullptr;
-        GuiStyle()->UnregisterAll();
-        if (fCrfContext)
-            fCrfContext->ActiveCase()->SetMoveStudyCase(nullptr);
-        // The menu's action goes with the menu.
+        // The partner detector stops and its action goes with the menu.
         if (fPartnerSystemIntegrator) {
             fPartnerSystemIntegrator->StopDetector();
             fPartnerSystemIntegrator->SetAction(nullptr);
         }
-        frmMoveStudyCase = nullptr;
-        frmFindPerson = nullptr;
-        frmSystemMenu = nullptr;
-        frmUserManager = nullptr;
-        frmHome = nullptr;
-        frmChronology = nullptr;
-        frmNews = nullptr;
-        // The form printer's report previews no more through the engine.
+        if (fCrfContext)
+            fCrfContext->Session()->RemoveAllStudyObservers();
+        // The note engine leaves the input form before the frames go.
+        fNotes.reset();
+        GuiStyle()->UnregisterAll();
+        // Nothing the business objects keep points at a frame or dialog
+        // once the container frees them: each lets go of the login, the
+        // open case, the user, the commands and the object tree, and the
+        // objects given a frame as a collaborator let go of it.
+        if (fGuiElements)
+            for (QObject* component : fGuiElements->Components())
+                ForgetGuiComponent(component);
+        if (fCrfContext)
+            fCrfContext->ActiveCase()->SetMoveStudyCase(nullptr);
         if (fFormReport) {
             fFormReport->OnPreview = nullptr;
             fFormReport->OnAfterPrint = nullptr;
             fFormReport->OnRowSet = nullptr;
         }
-        frmQaSkorm = nullptr;
-        frmEvents = nullptr;
-        // The problem frame goes with the container, before the problem list.
-        if (frmProblem && fCrfContext)
-            fCrfContext->Database()->RemoveLoginObserver(frmProblem);
-        frmProblem = nullptr;
-        frmAlertBrowser = nullptr;
-        frmLab = nullptr;
-        // The drug list lets go of the treatment list when the container
-        // frees it (its teardown hook), before the lists go.
-        frmDrug = nullptr;
-        frmStopDrug = nullptr;
-        frmNewDrug = nullptr;
-        // The queue frame leaves the prescription list when it goes.
-        frmPrescriptions = nullptr;
-        frmRxDetails = nullptr;
-        // The reaction frame lets go of the reaction list when the container
-        // frees it, before the business objects go.
-        if (frmAddAdverseDrugReaction && fCrfContext)
-            fCrfContext->Database()->RemoveLoginObserver(frmAddAdverseDrugReaction);
-        frmAddAdverseDrugReaction = nullptr;
-        frmAdverseDrugReactionList = nullptr;
         if (fAlertModule)
             fAlertModule->List->SetDateSelector(nullptr);
-        frmFastReports = nullptr;
-        frmReportTree = nullptr;
         if (frmCrfInput)
             frmCrfInput->SetRecipientSelector(nullptr);
-        frmCrfInput = nullptr;
-        frmMsgRecipient = nullptr;
-        FInputFrame = nullptr;
+        ClearGuiModuleFields();
         if (fGuiElements) {
             fGuiElements->Clear();
             fGuiElements.reset();
         }
-        frmHeader = nullptr;
-        frmSelect = nullptr;
-        frmAddUser = nullptr;
         if (frmLayout) {
             delete takeCentralWidget();
             frmLayout = nullptr;
@@ -1075,6 +1240,39 @@ void TfrmMainQuenlar::DestroyGuiModules()
                              {ClassName(this), QStringLiteral("DestroyGuiModules"), ExceptionMessage(e)});
     }
     Trace(QStringLiteral("DestroyGuiModules"), false);
+}
+
+void TfrmMainQuenlar::ClearGuiModuleFields()
+{
+    frmHeader = nullptr;
+    frmSelect = nullptr;
+    frmAddUser = nullptr;
+    frmMoveStudyCase = nullptr;
+    frmFindPerson = nullptr;
+    frmUserManager = nullptr;
+    frmSystemMenu = nullptr;
+    frmHome = nullptr;
+    frmChronology = nullptr;
+    frmAlertBrowser = nullptr;
+    frmLab = nullptr;
+    frmNewDrug = nullptr;
+    frmRxDetails = nullptr;
+    frmPrescriptions = nullptr;
+    frmAdverseDrugReactionList = nullptr;
+    frmAddAdverseDrugReaction = nullptr;
+    frmStopDrug = nullptr;
+    frmDrug = nullptr;
+    frmNews = nullptr;
+    frmFastReports = nullptr;
+    frmReportTree = nullptr;
+    frmCrfInput = nullptr;
+    frmExport = nullptr;
+    frmEvents = nullptr;
+    frmProblem = nullptr;
+    frmQaSkorm = nullptr;
+    frmMsgRecipient = nullptr;
+    FInputFrame = nullptr;
+    FFormSelector = nullptr;
 }
 
 IPrintFormGeneric* TfrmMainQuenlar::FormPrinter() const
@@ -1109,7 +1307,6 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fHtmlChronologyProducer.reset();
         fHtmlOverviewProducer.reset();
         fCommandMediator.reset();
-        DestroyAlertModule(fAlertModule, fCrfContext.get());
         // Every object goes before what it holds: the form summary holds the
         // form list and its loader, the loader its form, the form its parser.
         if (fCrfContext && fCrfSummaryGenerator)
@@ -1121,20 +1318,23 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         fCrfSummaryFormLoader.reset();
         fCrfSummaryForm.reset();
         fCrfSummaryFormExpressionParser.reset();
+        fCrfItemData.reset();
+        fCrfItemNarrator.reset();
+        fCrfReportNarrator.reset();
         if (fCrfContext && fCrfClinForms)
             fCrfContext->ActiveCase()->RemoveObserver(fCrfClinForms.get());
         fCrfClinForms.reset();
         fTime.reset();
         fApp.reset();
         fScreen.reset();
-        // The lab chronology and readers go before the clinical data and the
-        // mapper they read.
+        // The lab chronology and the readers go before the clinical data and
+        // the mapper they read: the clinical forms' reader, the own reader,
+        // the GP system's and the hospital's readers, the regional reader
+        // and its service.
         FreeLabReaders(fLabModule.get(), fCrfContext.get());
         FreeRecordLabReaders(fLabRecordReaders.get());
         fLabRecordReaders.reset();
-        fCrfItemData.reset();
-        fCrfItemNarrator.reset();
-        fCrfReportNarrator.reset();
+        FreeKessomLabReader(fLabModule.get());
         fCrfInputFormFormLoader.reset();
         fCrfProtocolLoader.reset();
         fCrfMetaForms.reset();
@@ -1151,6 +1351,7 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         if (fCrfContext && fImportantInfo)
             fCrfContext->ActiveCase()->RemoveObserver(fImportantInfo.get());
         fImportantInfo.reset();
+        DestroyAlertModule(fAlertModule, fCrfContext.get());
         FreeLabObjects(fLabModule.get(), fCrfContext.get());
         fLabModule.reset();
         DestroyDrugReactionList(fCrfContext.get(), fDrugReactionList);
@@ -1169,9 +1370,9 @@ void TfrmMainQuenlar::DestroyBusinessObjects()
         TVmrStoredFragment::SetSignatures(nullptr);
         fUserSignatures.reset();
         fNoteClipboard.reset();
-        // The tree's describer reads the context.
-        fObjectTreeSelfDocument.reset();
+        fModuleGuard.reset();
         fCrfContext.reset();
+        fObjectTreeSelfDocument.reset();
         fQuenlarStartupSequence->StageCompleted(S::asDestroyBusinessObjects);
     } catch (const std::exception& e) {
         fLog->SilentErrorFmt(

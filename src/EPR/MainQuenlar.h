@@ -108,6 +108,9 @@ class TfrmCrfInput;
 class IEprInputFrame;
 class TfrmSelect;
 class TQuenlarConfig;
+class TModuleGuard;
+struct TGuiModuleHost;
+class IReportEngine;
 class TQuenlarStartupSequence;
 class TCRFSimpleContext;
 class TDatabaseInfo;
@@ -137,6 +140,9 @@ public:
         QString Dir;                         // root of the study folders on the command line, or empty
         ILog* Log = nullptr;                 // GlobalLog() when none
         std::function<void()> ShowLog;       // shows the log viewer, or none
+        // Runs at the end of every module step (module, step name): a test
+        // raises in it to see that module taken back and skipped.
+        std::function<void(const QString& AModule, const QString& AStep)> OnModuleStep;
     };
 
     // Builds the window and runs its construction stages.
@@ -183,6 +189,8 @@ public:
     TfrmProblem* ProblemFrame() const { return frmProblem; }
     TfrmQaSkorm* QaFrame() const { return frmQaSkorm; }
     QString StudyName() const { return fCrfDefaultStudyName; }
+    // The modules skipped because one of their steps raised, each once.
+    QStringList FailedModules() const;
     QString ConnectionFileName() const;
     // Handles an exception that escaped an event handler: logged silently
     // during the start, shown and counted once the program runs.
@@ -316,6 +324,26 @@ private:
     // Places a module frame by its viewer class (none: not placed) and wires
     // it by the interfaces it answers; AName publishes it in the object tree.
     void PrepareGuiModule(QWidget* AFrame, TEprViewerClass AViewer, const QString& AName = QString());
+    // One module's step of CreateBusinessObjects: when it raises, the module
+    // is skipped (TModuleGuard) and AUndo frees what it made.
+    bool RunModuleStep(const QString& AModule, const std::function<void()>& ARun,
+                       const std::function<void()>& AUndo);
+    // One module's step of CreateGuiModules: when it raises, the module is
+    // skipped, AUndo clears the step's fields, the frames and dialogs the
+    // step added to the container are freed and the sites of AViewers given
+    // back to the layout (their tabs hidden).
+    bool RunGuiModuleStep(const QString& AModule, const QList<TEprViewerClass>& AViewers,
+                          const std::function<void()>& ARun, const std::function<void()>& AUndo);
+    // Takes a frame or dialog of the container out of everything it was
+    // registered with: the login, study and open-case observers, the
+    // logged-in user's listeners, the style's clients, the commands and the
+    // object tree.
+    void ForgetGuiComponent(QObject* AComponent);
+    // How a module's wiring function adds its frames to the container and
+    // places them (PrepareGuiModule).
+    TGuiModuleHost GuiModuleHost();
+    // The report engine of the module catalog; none without reports.
+    IReportEngine* ReportEngine() const;
     void actClosePatientFrameExecute();
     void actFindPersonExecute();
     // The forms list's choice: the form (a TClinForm) published as
@@ -328,6 +356,8 @@ private:
     void Disconnect();
     void SaveGuiState();
     void DestroyGuiModules();
+    // Every frame and dialog field back to null (the container frees them).
+    void ClearGuiModuleFields();
     void GracefulClose();
     void appEventsIdle();
     void timLoginCanceledTimer();
@@ -345,6 +375,7 @@ private:
     // Business objects, in the order of the window's fields: members left
     // after a failed shutdown go in the reverse order, the context last.
     TOwned<TCRFSimpleContext> fCrfContext;
+    std::unique_ptr<TModuleGuard> fModuleGuard; // runs the module steps; lives with the context
     std::unique_ptr<TNoteClipboard> fNoteClipboard;
     std::unique_ptr<TExpressionParser> fCrfInputFormExpressionParser;
     TOwned<TCRFForm> fCrfInputForm;

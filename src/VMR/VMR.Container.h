@@ -154,6 +154,8 @@ public:
     // Empties the main list and unregisters every list.
     void RemoveAllObjectLists();
     int ListCount() const { return int(FRegisteredLists.size()); }
+    // The registered lists, first registered first.
+    std::vector<TVmrObjectList*> RegisteredLists() const { return FRegisteredLists; }
 
     // The container order: <0 when Left goes first.
     static int CompareFragments(const TVmrCustomFragment* Left, const TVmrCustomFragment* Right);

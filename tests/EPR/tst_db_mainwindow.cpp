@@ -27,10 +27,10 @@
 #include "EPR/Cave/GUI/EPR.Cave.GUI.Frame.h"
 #include "EPR/Chronology/GUI/EPR.Chronology.GUI.Frame.h"
 #include "EPR/GUI/EPR.Titlebar.GUI.Frame.h"
-#include "EPR/Lab/EPR.Lab.Wiring.Records.h"
-#include "EPR/Lab/EPR.Lab.Wiring.h"
 #include "EPR/GUI/EPR.VclForm.Login.h"
 #include "EPR/GUI/Trov.VclFrame.Layout.h"
+#include "EPR/Lab/EPR.Lab.Wiring.Records.h"
+#include "EPR/Lab/EPR.Lab.Wiring.h"
 #include "EPR/MainQuenlar.h"
 #include "EPR/Menu/EPR.Admin.GUI.Frame.MainMenu.h"
 #include "EPR/Overview/GUI/EPR.Overview.GUI.Frame.h"
@@ -43,6 +43,7 @@
 #include "LIB/Service/Ovrane.Database.Info.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.DateTime.h"
+#include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Hash.Crypt.h"
 #include "LIB/Service/Ovrane.Html.PageProducer.h"
 #include "LIB/Service/Ovrane.Settings.IniFile.h"
@@ -563,19 +564,68 @@ private Q_SLOTS:
     // every business object is freed before what it holds (the form summary
     // before the form list and its loader, the loaders before their forms,
     // the data readers before the clinical data), so nothing is left
-    // pointing at a freed object; the sanitizer build runs the whole path.
+    // pointing at a freed object; the sanitizer build runs the whole path,
+    // with the profile's modules, with every module on, and with a module
+    // taken back at the start (its step raised) while the others go on.
+    void shutdownFreesHoldersBeforeWhatTheyHold_data()
+    {
+        QTest::addColumn<bool>("everyModule");
+        QTest::addColumn<QString>("failModule");
+        QTest::addColumn<QString>("failStep");
+        QTest::newRow("profile's modules") << false << QString() << QString();
+        QTest::newRow("every module") << true << QString() << QString();
+        QTest::newRow("lab taken back") << true << "LabModule"
+                                        << "CreateBusinessObjects";
+        QTest::newRow("reactions taken back") << true << "DrugReactions"
+                                              << "CreateBusinessObjects";
+        QTest::newRow("drug page taken back") << true << "DrugModule"
+                                              << "CreateGuiModules";
+        QTest::newRow("reminder panel taken back") << true << "AlertModule"
+                                                   << "CreateGuiModules";
+    }
     void shutdownFreesHoldersBeforeWhatTheyHold()
     {
+        QFETCH(bool, everyModule);
+        QFETCH(QString, failModule);
+        QFETCH(QString, failStep);
         TProgramFolder folder;
         WriteUdl(folder.UdlFile(), TestConnectionString());
-        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(folder.Environment()));
+        auto env = folder.Environment();
+        if (everyModule) {
+            // Every module of the program, logged in to the test's study.
+            env.Settings->WriteString(TSettingsScope::ssInstall, "Application", "ConfigName", "Tirel");
+            env.Settings->WriteString(TSettingsScope::ssInstall, "Application", "CAVE", "1");
+            env.Settings->WriteString(TSettingsScope::ssInstall, "Application", "QA", "1");
+            env.AutoLogin = QStringLiteral("Skorm");
+        }
+        env.OnModuleStep = [&](const QString& AModule, const QString& AStep) {
+            if (AModule == failModule && AStep == failStep)
+                throw Exception(QStringLiteral("boom"));
+        };
+        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(env));
         ShowAndWait(form.get());
+        QCOMPARE(form->StartupSequence()->CurrentStage(), S::asRunningSmoothly);
+        QCOMPARE(form->FailedModules(), failModule.isEmpty() ? QStringList{} : QStringList{failModule});
+        if (everyModule) {
+            QVERIFY(form->ImportantInfo() && form->QaFrame());
+            QCOMPARE(form->Prescriptions() != nullptr, failModule != QLatin1String("DrugModule"));
+            QCOMPARE(form->LabFrame() != nullptr, failModule != QLatin1String("LabModule"));
+            QCOMPARE(form->DrugReactionFrame() != nullptr, failModule != QLatin1String("DrugReactions") &&
+                                                               failModule != QLatin1String("DrugModule"));
+            QCOMPARE(form->AlertBrowser() != nullptr, failModule != QLatin1String("AlertModule"));
+        }
         TCRFSimpleContext* context = form->Context();
         QList<int> ids;
         for (int i = 0; i < form->CaseList()->Count(); ++i)
             ids << form->CaseList()->Get_Item(i)->PersonId();
         QVERIFY(ids.size() >= 2);
         QVERIFY(context->ActiveCase()->Select(ids.at(0)));
+        // The lab page shows with the patient unless its module was taken
+        // back; the forms go on either way.
+        TfrmTeskPages* layout = form->Layout();
+        QCOMPARE(layout->pgMain->isTabVisible(layout->pgMain->indexOf(layout->tbsLab)),
+                 failModule != QLatin1String("LabModule"));
+        QCOMPARE(form->ClinForms()->PersonId(), ids.at(0));
         QVERIFY(context->ActiveCase()->Select(ids.at(1)));
         QCOMPARE(context->PersonId(), ids.at(1));
         QVERIFY(form->ClinForms()->PersonId() == ids.at(1));

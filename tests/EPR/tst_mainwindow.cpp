@@ -4,7 +4,9 @@
 // business objects (caption, macros, opening addresses, printing files) and
 // the objects it publishes, which need no login.
 
+#include "CRF/CRF.Context.ActiveCase.h"
 #include "CRF/CRF.Context.Facade.h"
+#include "CRF/CRF.Context.Session.h"
 #include "CRF/CRF.Input.Form.h"
 #include "CRF/CRF.Input.Item.h"
 #include "CRF/CRF.Meta.Form.List.h"
@@ -20,6 +22,7 @@
 #include "EPR/MainQuenlar.h"
 #include "EPR/QA/GUI/EPR.QA.GUI.Frame.Skorm.h"
 #include "EPR/Quenlar.Config.h"
+#include "EPR/Quenlar.ModuleGuard.h"
 #include "EPR/Quenlar.Startup.h"
 #include "EPR/Reports/EPR.Reports.Document.h"
 #include "EPR/Reports/EPR.Reports.GUI.Form.FastReports.h"
@@ -31,10 +34,13 @@
 #include "LIB/Service/Ovrane.Classes.ObjectTree.Description.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
 #include "LIB/Service/Ovrane.DateTime.h"
+#include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Expressions.Parser.h"
 #include "LIB/Service/Ovrane.Html.PageProducer.h"
 #include "LIB/Service/Ovrane.Macro.Synonyms.h"
 #include "LIB/Service/Ovrane.StrUtils.h"
+#include "VMR/VMR.Common.Entries.h"
+#include "VMR/VMR.Container.h"
 #include "VMR/VMR.PageProducer.h"
 #include "common/FakeReportEngine.h"
 #include "common/ProgramFolder.h"
@@ -54,10 +60,10 @@
 namespace {
 using S = TApplicationStage;
 
-class TPerson : public IPersonId
+class TPersonIdOnly : public IPersonId
 {
 public:
-    explicit TPerson(int AId) : FId(AId) {}
+    explicit TPersonIdOnly(int AId) : FId(AId) {}
     int PersonId() const override { return FId; }
 
 private:
@@ -89,6 +95,66 @@ public:
     QList<QUrl> Opened;
 public Q_SLOTS:
     void Open(const QUrl& AUrl) { Opened << AUrl; }
+};
+
+// The objects and frames a module step makes, by the names the test table
+// uses; null when the module was skipped.
+const void* ModulePart(TfrmMainQuenlar* AForm, const QString& AName)
+{
+    static const QHash<QString, std::function<const void*(TfrmMainQuenlar*)>> parts = {
+        {"LabModule", [](TfrmMainQuenlar* F) -> const void* { return F->LabModule(); }},
+        {"LabFrame", [](TfrmMainQuenlar* F) -> const void* { return F->LabFrame(); }},
+        {"DrugList", [](TfrmMainQuenlar* F) -> const void* { return F->DrugOrdinationList(); }},
+        {"DrugFrame", [](TfrmMainQuenlar* F) -> const void* { return F->DrugFrame(); }},
+        {"NewDrug", [](TfrmMainQuenlar* F) -> const void* { return F->NewDrugWizard(); }},
+        {"Problems", [](TfrmMainQuenlar* F) -> const void* { return F->ProblemModule(); }},
+        {"ProblemFrame", [](TfrmMainQuenlar* F) -> const void* { return F->ProblemFrame(); }},
+        {"Alerts", [](TfrmMainQuenlar* F) -> const void* { return F->AlertModule(); }},
+        {"AlertBrowser", [](TfrmMainQuenlar* F) -> const void* { return F->AlertBrowser(); }},
+        {"Overview", [](TfrmMainQuenlar* F) -> const void* { return F->HtmlOverviewProducer(); }},
+        {"Home", [](TfrmMainQuenlar* F) -> const void* { return F->HomeFrame(); }},
+        {"Chronology", [](TfrmMainQuenlar* F) -> const void* { return F->ChronologyFrame(); }},
+        {"News", [](TfrmMainQuenlar* F) -> const void* { return F->NewsFrame(); }},
+        {"Qa", [](TfrmMainQuenlar* F) -> const void* { return F->QaFrame(); }},
+        {"Export", [](TfrmMainQuenlar* F) -> const void* { return F->NoteExport(); }},
+        {"Notes", [](TfrmMainQuenlar* F) -> const void* { return F->Notes(); }},
+        {"CrfInput", [](TfrmMainQuenlar* F) -> const void* { return F->CrfInput(); }},
+        {"Events", [](TfrmMainQuenlar* F) -> const void* { return F->EventsFrame(); }},
+        {"CaseList", [](TfrmMainQuenlar* F) -> const void* { return F->CaseList(); }},
+        {"PrintHandler", [](TfrmMainQuenlar* F) -> const void* { return F->PrintHandler(); }},
+        {"Detector", [](TfrmMainQuenlar* F) -> const void* { return F->PartnerDetector(); }},
+        {"FastReports", [](TfrmMainQuenlar* F) -> const void* { return F->FastReports(); }},
+        {"ReportTree", [](TfrmMainQuenlar* F) -> const void* { return F->ReportTree(); }},
+    };
+    const auto part = parts.constFind(AName);
+    if (part == parts.constEnd())
+        qFatal("no module part %s", qPrintable(AName));
+    return (*part)(AForm);
+}
+
+// Whether the layout shows the tab of that name (on the main page control
+// or on an inner one).
+bool TabShown(TfrmTeskPages* ALayout, const QString& AName)
+{
+    auto* tab = ALayout->findChild<QWidget*>(AName);
+    if (!tab)
+        qFatal("no tab %s", qPrintable(AName));
+    for (QTabWidget* pages : {ALayout->pgMain, ALayout->pgViews, ALayout->pgDrugs})
+        if (pages->indexOf(tab) >= 0)
+            return pages->isTabVisible(pages->indexOf(tab));
+    qFatal("%s is no tab", qPrintable(AName));
+    return false;
+}
+
+// A login observer, a study observer and an open-case observer at once.
+class TEveryObserver : public QObject, public ILoginObserver, public IStudyObserver, public IAfterPersonChange
+{
+public:
+    void AfterLogin(IDatabaseConnection*) override {}
+    QString GetNamePath() const override { return QStringLiteral("TEveryObserver"); }
+    QString GetDisplayName() const override { return GetNamePath(); }
+    void AfterStudyChange(IStudyId*) override {}
+    void AfterPersonOpen(IPersonId*) override {}
 };
 
 class TestMainWindowStart : public QObject
@@ -213,7 +279,7 @@ private Q_SLOTS:
     {
         QFETCH(int, personId);
         QFETCH(QString, suffix);
-        TPerson person(personId);
+        TPersonIdOnly person(personId);
         FForm->AfterPersonOpen(personId < 0 ? nullptr : &person);
         QCOMPARE(FForm->windowTitle(), ApplicationTitle() + suffix);
     }
@@ -542,6 +608,199 @@ private Q_SLOTS:
         QVERIFY(form->GuiElements()->Components().contains(frame.data()));
         form.reset();
         QVERIFY(!frame);
+    }
+
+    // A module whose step raises is taken back and skipped: everything the
+    // step made is gone from the tree and the observer lists, its fields are
+    // null, its page is hidden, the failure is one silent line with the
+    // module's name (no error dialog), and the other modules and the forms
+    // are built as usual. The window then shuts down cleanly (sanitizers).
+    void aModuleStepThatRaisesIsSkipped_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QStringList>("gone");      // ModulePart names, null
+        QTest::addColumn<QStringList>("kept");      // ModulePart names, made
+        QTest::addColumn<QStringList>("goneNames"); // names no longer in the tree
+        QTest::addColumn<QStringList>("hiddenTabs");
+        const QString business = QStringLiteral("CreateBusinessObjects");
+        const QString gui = QStringLiteral("CreateGuiModules");
+        QTest::newRow("lab objects") << "LabModule" << business << QStringList{"LabModule", "LabFrame"}
+                                     << QStringList{"DrugList", "Problems", "Alerts"}
+                                     << QStringList{"LabData",       "LabText",      "LabMatrix",
+                                                    "YarvLabReader", "CGMLabReader", "KessomLabReader",
+                                                    "LabReader",     "CrfLabReader", "LabChronology"}
+                                     << QStringList{"tbsLab"};
+        QTest::newRow("drug objects")
+            << "DrugModule" << business << QStringList{"DrugList", "DrugFrame", "NewDrug"}
+            << QStringList{"LabModule", "Problems"} << QStringList{"DrugList"} << QStringList{"tbsDrug"};
+        QTest::newRow("problem objects")
+            << "ProblemModule" << business << QStringList{"Problems", "ProblemFrame"}
+            << QStringList{"DrugList", "Alerts"} << QStringList{"Problems", "ProblemReader"} << QStringList{};
+        QTest::newRow("reminder objects")
+            << "AlertModule" << business << QStringList{"Alerts", "AlertBrowser"} << QStringList{"Problems"}
+            << QStringList{"AlertList"} << QStringList{};
+        QTest::newRow("record pages' producers")
+            << "HtmlReports" << business << QStringList{"Overview", "Home", "Chronology"}
+            << QStringList{"LabModule"} << QStringList{"VmrViewer"} << QStringList{};
+        QTest::newRow("print handler")
+            << "PrintHandler" << business << QStringList{"PrintHandler"} << QStringList{"LabModule"}
+            << QStringList{"PrintHandler"} << QStringList{};
+        QTest::newRow("partner detection") << "Detector" << business << QStringList{"Detector"}
+                                           << QStringList{"LabModule"} << QStringList{} << QStringList{};
+        QTest::newRow("report engine") << "FastReports" << gui << QStringList{"FastReports", "ReportTree"}
+                                       << QStringList{"LabFrame"} << QStringList{} << QStringList{};
+        QTest::newRow("drug page") << "DrugModule" << gui << QStringList{"DrugFrame", "NewDrug"}
+                                   << QStringList{"DrugList", "LabFrame"} << QStringList{}
+                                   << QStringList{"tbsDrug"};
+        QTest::newRow("lab page") << "LabModule" << gui << QStringList{"LabFrame"}
+                                  << QStringList{"LabModule", "DrugFrame"} << QStringList{}
+                                  << QStringList{"tbsLab"};
+        QTest::newRow("problem frame")
+            << "ProblemModule" << gui << QStringList{"ProblemFrame"} << QStringList{"Problems", "DrugFrame"}
+            << QStringList{} << QStringList{};
+        QTest::newRow("reminder panel")
+            << "AlertModule" << gui << QStringList{"AlertBrowser"} << QStringList{"Alerts", "ProblemFrame"}
+            << QStringList{} << QStringList{};
+        QTest::newRow("record pages") << "HtmlReports" << gui << QStringList{"Home", "Chronology", "News"}
+                                      << QStringList{"Overview", "LabFrame"} << QStringList{"VmrViewer"}
+                                      << QStringList{"tbsOverview", "tbsChronology"};
+        QTest::newRow("note export") << "Export" << gui << QStringList{"Export", "Notes"}
+                                     << QStringList{"LabFrame"} << QStringList{} << QStringList{"tbsNote"};
+        QTest::newRow("registry page") << "QaGrid" << gui << QStringList{"Qa"} << QStringList{"LabFrame"}
+                                       << QStringList{} << QStringList{"tbsQA"};
+    }
+    void aModuleStepThatRaisesIsSkipped()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, step);
+        QFETCH(QStringList, gone);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, goneNames);
+        QFETCH(QStringList, hiddenTabs);
+        TProgramFolder folder;
+        TRecordingLog log;
+        auto env = folder.Environment();
+        env.Log = &log;
+        QStringList stepsSeen;
+        env.OnModuleStep = [&](const QString& AModule, const QString& AStep) {
+            stepsSeen << AModule + QLatin1Char('/') + AStep;
+            if (AModule == module && AStep == step)
+                throw Exception(QStringLiteral("boom"));
+        };
+        std::unique_ptr<TfrmMainQuenlar> form(TfrmMainQuenlar::Create(env));
+        ShowAndWait(form.get());
+        QVERIFY2(stepsSeen.contains(module + QLatin1Char('/') + step), qPrintable(stepsSeen.join(", ")));
+        // The start went through every stage up to the connect (no
+        // connection file here), the modules stage completed.
+        QVERIFY(form->StartupSequence()->StageWasSuccessful(S::asCreateGuiModules));
+        QVERIFY(form->StartupSequence()->StageWasSuccessful(S::asRestoreGuiSettings));
+        QCOMPARE(form->FailedModules(), QStringList{module});
+        QCOMPARE(log.CountOf(QStringLiteral("module %1 skipped: boom").arg(module), "SilentError"), 1);
+        QVERIFY(log.Contains(QStringLiteral("%1: module %2 skipped: boom").arg(step, module)));
+        for (const TRecordingLog::TEntry& entry : log.Entries)
+            QVERIFY2(entry.Kind != QLatin1String("Add") || entry.Level < TLogLevel::ltError,
+                     qPrintable(entry.Text));
+        for (const QString& part : gone)
+            QVERIFY2(!ModulePart(form.get(), part), qPrintable(part));
+        for (const QString& part : kept + QStringList{"CrfInput", "Events", "CaseList"})
+            QVERIFY2(ModulePart(form.get(), part), qPrintable(part));
+        for (const QString& name : goneNames) {
+            QObject* found = nullptr;
+            QVERIFY2(!form->Context()->TryGetObject(name, found), qPrintable(name));
+        }
+        for (const QString& tab : hiddenTabs)
+            QVERIFY2(!TabShown(form->Layout(), tab), qPrintable(tab));
+        // Nothing the guard took back is left in a registry: every registered
+        // object and observer still lives (a freed one fails the sanitizer
+        // here), and a later login tells only live observers.
+        for (QObject* object : form->Context()->RegisteredObjects())
+            QVERIFY(object->metaObject());
+        for (QObject* observer : form->Context()->ActiveCase()->Observers())
+            QVERIFY(observer->metaObject());
+        form->Context()->ActiveCase()->Select(0);
+        form.reset();
+        QVERIFY(GlobalPickList() == nullptr);
+    }
+
+    // The guard on its own: a step that raises leaves every registry of the
+    // context as it found it (a name it replaced gets its object back), its
+    // undo runs after that, and one silent line names the module; a step
+    // that runs keeps what it made; an undo that raises is logged with it.
+    void moduleGuardTakesBackAFailedStep_data()
+    {
+        QTest::addColumn<bool>("raises");
+        QTest::addColumn<bool>("undoRaises");
+        QTest::newRow("step runs") << false << false;
+        QTest::newRow("step raises") << true << false;
+        QTest::newRow("step and undo raise") << true << true;
+    }
+    void moduleGuardTakesBackAFailedStep()
+    {
+        QFETCH(bool, raises);
+        QFETCH(bool, undoRaises);
+        TRecordingLog log;
+        auto context = MakeOwned<TCRFSimpleContext>(&log);
+        TEveryObserver earlier, made;
+        context->RegisterObject(QStringLiteral("Shared"), &earlier);
+        context->Database()->AddLoginObserver(&earlier);
+        const int caseObservers = context->ActiveCase()->ObserverCount();
+        TVmrObjectList list(QStringLiteral("GuardList"), false);
+        TModuleGuard guard(context.get(), &log);
+        int undone = 0;
+        bool registriesClearAtUndo = false;
+        const bool ran = guard.Run(
+            QStringLiteral("Testmodul"), QStringLiteral("Steg"),
+            [&] {
+                context->RegisterObject(QStringLiteral("Made"), &made);
+                context->RegisterObject(QStringLiteral("Shared"), &made);
+                context->Database()->AddLoginObserver(&made);
+                context->Session()->AddStudyObserver(&made);
+                context->ActiveCase()->AddObserver(&made);
+                context->ActiveCase()->Vmr()->RegisterList(&list);
+                if (raises)
+                    throw Exception(QStringLiteral("feil i steget"));
+            },
+            [&] {
+                ++undone;
+                registriesClearAtUndo = !context->ActiveCase()->Observers().contains(&made);
+                if (undoRaises)
+                    throw Exception(QStringLiteral("feil i opprydningen"));
+            });
+        QCOMPARE(ran, !raises);
+        QCOMPARE(undone, raises ? 1 : 0);
+        QObject* shared = nullptr;
+        QVERIFY(context->TryGetObject(QStringLiteral("Shared"), shared));
+        QObject* found = nullptr;
+        QCOMPARE(context->TryGetObject(QStringLiteral("Made"), found), !raises);
+        QCOMPARE(context->Database()->LoginObservers().contains(&made), !raises);
+        QCOMPARE(context->Session()->StudyObservers().contains(&made), !raises);
+        QCOMPARE(context->ActiveCase()->Observers().contains(&made), !raises);
+        QCOMPARE(context->ActiveCase()->Vmr()->ListCount(), raises ? 0 : 1);
+        QCOMPARE(context->ActiveCase()->ObserverCount(), caseObservers + (raises ? 0 : 1));
+        QVERIFY(context->Database()->LoginObservers().contains(&earlier));
+        if (!raises) {
+            QCOMPARE(shared, static_cast<QObject*>(&made));
+            QVERIFY(guard.FailedModules().isEmpty());
+            QCOMPARE(log.CountOf(QStringLiteral("skipped"), "SilentError"), 0);
+            context->ActiveCase()->Vmr()->UnregisterList(&list);
+            context->ActiveCase()->RemoveObserver(&made);
+            context->Database()->RemoveLoginObserver(&made);
+            context->Session()->RemoveStudyObserver(&made);
+            return;
+        }
+        QCOMPARE(shared, static_cast<QObject*>(&earlier));
+        QVERIFY(registriesClearAtUndo);
+        QCOMPARE(guard.FailedModules(), QStringList{"Testmodul"});
+        const QString line = QStringLiteral("Steg: module Testmodul skipped: feil i steget");
+        QCOMPARE(log.CountOf(line, "SilentError"), 1);
+        QCOMPARE(log.Contains(QStringLiteral("undo: feil i opprydningen"), "SilentError"), undoRaises);
+        // A later step of the failed module does not run and logs nothing.
+        bool later = false;
+        QVERIFY(!guard.Run(QStringLiteral("Testmodul"), QStringLiteral("Neste"), [&] { later = true; }));
+        QVERIFY(!later);
+        QCOMPARE(log.CountOf(QStringLiteral("skipped"), "SilentError"), 1);
+        context->Database()->RemoveLoginObserver(&earlier);
     }
 
     // The login dialog's modal loop is the first idle pass of a start

@@ -19,6 +19,14 @@ std::unique_ptr<TAlertModule> CreateAlertModule(TCRFSimpleContext* AContext, ISe
                                                 IMacroMediator* AMacroMediator, ILog* ALog)
 {
     auto module = std::make_unique<TAlertModule>();
+    CreateAlertModule(*module, AContext, ASettings, AMacroMediator, ALog);
+    return module;
+}
+
+void CreateAlertModule(TAlertModule& AModule, TCRFSimpleContext* AContext, ISettings* ASettings,
+                       IMacroMediator* AMacroMediator, ILog* ALog)
+{
+    TAlertModule* module = &AModule;
     module->TextProcessor = std::make_unique<TMacroTextProcessor>(AMacroMediator, ALog, true);
     module->List = MakeOwned<TAlertList>(ASettings, module->TextProcessor.get(), static_cast<ISQL*>(AContext),
                                          ALog);
@@ -26,7 +34,6 @@ std::unique_ptr<TAlertModule> CreateAlertModule(TCRFSimpleContext* AContext, ISe
     AContext->ActiveCase()->AddObserver(module->List.get());
     module->List->SetStudyContext(static_cast<IStudyId*>(AContext));
     AContext->RegisterObject(QStringLiteral("AlertList"), module->List.get());
-    return module;
 }
 
 void DestroyAlertModule(std::unique_ptr<TAlertModule>& AModule, TCRFSimpleContext* AContext)

@@ -26,5 +26,9 @@ struct TAlertModule
 
 std::unique_ptr<TAlertModule> CreateAlertModule(TCRFSimpleContext* AContext, ISettings* ASettings,
                                                 IMacroMediator* AMacroMediator, ILog* ALog);
+// The same into a module its caller holds already, so that what was made
+// before a failure can be freed by DestroyAlertModule.
+void CreateAlertModule(TAlertModule& AModule, TCRFSimpleContext* AContext, ISettings* ASettings,
+                       IMacroMediator* AMacroMediator, ILog* ALog);
 // Takes the list out of the context's observers and tree, then frees it.
 void DestroyAlertModule(std::unique_ptr<TAlertModule>& AModule, TCRFSimpleContext* AContext);

@@ -12,6 +12,31 @@ TGuiContainer::~TGuiContainer()
     Clear();
 }
 
+void TGuiContainer::Free(QObject* AComponent)
+{
+    for (qsizetype i = 0; i < FComponents.size(); ++i)
+        if (FComponents.at(i) == AComponent) {
+            FreeItem(FComponents.takeAt(i));
+            return;
+        }
+}
+
+void TGuiContainer::FreeItem(QPointer<QObject> AItem)
+{
+    if (!AItem)
+        return;
+    try {
+        if (auto* Teardown = dynamic_cast<IGuiTeardown*>(AItem.data()))
+            Teardown->BeforeDestruction();
+    } catch (const std::exception& E) {
+        FLog->SilentError(QStringLiteral("TGuiContainer.Clear: %1").arg(ExceptionMessage(E)));
+    } catch (...) {
+        FLog->SilentError(QStringLiteral("TGuiContainer.Clear: unknown exception"));
+    }
+    // The hook may have freed it (or a component freed another).
+    delete AItem.data();
+}
+
 QObjectList TGuiContainer::Components() const
 {
     QObjectList Result;
@@ -38,21 +63,8 @@ void TGuiContainer::Clear()
     FLog->EnterMethod(QStringLiteral("TGuiContainer"), QStringLiteral("Clear(n=%1)").arg(ComponentCount()));
     LogComponents();
     // The last added goes first; each is freed whatever its hook did.
-    while (!FComponents.isEmpty()) {
-        QPointer<QObject> Item = FComponents.takeLast();
-        if (!Item)
-            continue;
-        try {
-            if (auto* Teardown = dynamic_cast<IGuiTeardown*>(Item.data()))
-                Teardown->BeforeDestruction();
-        } catch (const std::exception& E) {
-            FLog->SilentError(QStringLiteral("TGuiContainer.Clear: %1").arg(ExceptionMessage(E)));
-        } catch (...) {
-            FLog->SilentError(QStringLiteral("TGuiContainer.Clear: unknown exception"));
-        }
-        // The hook may have freed it (or a component freed another).
-        delete Item.data();
-    }
+    while (!FComponents.isEmpty())
+        FreeItem(FComponents.takeLast());
     LogComponents();
     FLog->LeaveMethod(QStringLiteral("TGuiContainer"),
                       QStringLiteral("Clear: Still has %1 components!").arg(ComponentCount()));

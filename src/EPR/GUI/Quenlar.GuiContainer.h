@@ -42,9 +42,13 @@ public:
     // logged as a silent error; the component is freed all the same and the
     // others follow.
     void Clear();
+    // Frees one component as Clear would (its teardown hook first, guarded);
+    // nothing for one the container does not hold.
+    void Free(QObject* AComponent);
 
 private:
     void LogComponents();
+    void FreeItem(QPointer<QObject> AItem);
     ILog* FLog;
     QList<QPointer<QObject>> FComponents;
 };

@@ -402,7 +402,7 @@ void TfrmTeskPages::ApplyVersionResult(TVersionCheckResult AResult, const QStrin
     SetPanelColor(panUpdateColor, Patch);
 }
 
-QWidget* TfrmTeskPages::GetSite(TEprViewerClass AViewer, QWidget*)
+QWidget* TfrmTeskPages::SiteOf(TEprViewerClass AViewer) const
 {
     QWidget* Site = nullptr;
     switch (AViewer) {
@@ -453,19 +453,28 @@ QWidget* TfrmTeskPages::GetSite(TEprViewerClass AViewer, QWidget*)
         break;
     case TEprViewerClass::cvInbox:
         Site = tbsMessages;
-        SetTabVisible(tbsMessages, true);
         break;
     case TEprViewerClass::cvQA:
         Site = panQa;
-        SetTabVisible(tbsQA, true);
         break;
     case TEprViewerClass::cvExport:
         Site = tbsNote;
-        SetInnerTabVisible(pgViews, tbsNote, true);
         break;
     case TEprViewerClass::cvNone:
         break;
     }
+    return Site;
+}
+
+QWidget* TfrmTeskPages::GetSite(TEprViewerClass AViewer, QWidget*)
+{
+    QWidget* Site = SiteOf(AViewer);
+    if (Site == tbsMessages)
+        SetTabVisible(tbsMessages, true);
+    else if (Site == panQa)
+        SetTabVisible(tbsQA, true);
+    else if (Site == tbsNote)
+        SetInnerTabVisible(pgViews, tbsNote, true);
     if (!Site)
         throw EInvalidOperation(QStringLiteral("%1.GetSite: Sorry, no site available for this viewer class")
                                     .arg(QStringLiteral("TfrmTeskPages")));
@@ -479,6 +488,26 @@ QWidget* TfrmTeskPages::GetSite(TEprViewerClass AViewer, QWidget*)
     SetTag(Site, 1);
     ArrangeSidePanels();
     return Site;
+}
+
+void TfrmTeskPages::ReleaseSite(TEprViewerClass AViewer)
+{
+    QWidget* Site = SiteOf(AViewer);
+    if (!Site)
+        return;
+    SetTag(Site, 0);
+    if (Site == tbsDrug || Site == tbsADR || Site == tbsRx) {
+        SetInnerTabVisible(pgDrugs, Site, false);
+        if (!Used(tbsDrug) && !Used(tbsADR) && !Used(tbsRx))
+            SetTag(pgDrugs, 0);
+    } else if (Site == panQa) {
+        SetTabVisible(tbsQA, false);
+    } else if (Site == tbsLab || Site == tbsMessages) {
+        SetTabVisible(Site, false);
+    } else if (pgViews->indexOf(Site) >= 0) {
+        SetInnerTabVisible(pgViews, Site, false);
+    }
+    ArrangeSidePanels();
 }
 
 void TfrmTeskPages::SetTabVisible(QWidget* ATab, bool AVisible)

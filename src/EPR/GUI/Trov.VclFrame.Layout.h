@@ -63,6 +63,9 @@ public:
     void Prepare(QWidget* AParent, TAlign ALayout);
     // The control to place the module in, marked used. Raises for cvNone.
     QWidget* GetSite(TEprViewerClass AViewer, QWidget* AViewerControl = nullptr);
+    // Gives a site back after its module failed: no longer marked used, and
+    // its tab (when it is one) hidden. Nothing for cvNone.
+    void ReleaseSite(TEprViewerClass AViewer);
 
     void AfterPersonOpen(IPersonId* APatient) override;
     void BeforePersonClose(IPersonId*) override {}
@@ -146,6 +149,7 @@ private:
     void UpdateBottomBar();
     void FocusFrame(TEprViewerClass AClass, bool& ADone);
     void SetTabVisible(QWidget* ATab, bool AVisible);
+    QWidget* SiteOf(TEprViewerClass AViewer) const;
     void SetInnerTabVisible(QTabWidget* APages, QWidget* ATab, bool AVisible);
     bool PatientOpen() const;
     void StartVersionCheck();

@@ -18,6 +18,14 @@ std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinD
                                              const std::function<void(TLabModule*)>& AImportReaders)
 {
     auto lab = std::make_unique<TLabModule>();
+    IncludeLabModule(*lab, AContext, AClinData, ALog, AImportReaders);
+    return lab;
+}
+
+void IncludeLabModule(TLabModule& ALab, TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog,
+                      const std::function<void(TLabModule*)>& AImportReaders)
+{
+    TLabModule* lab = &ALab;
     ISQL* sql = static_cast<ISQL*>(AContext);
     // The classes, reloaded after every login: by lab code for the readers,
     // by the laboratory's name for the lab matrix.
@@ -39,7 +47,7 @@ std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinD
     AContext->RegisterObject(QStringLiteral("LabMatrix"), lab->fLabMatrix.get());
     // The direct readers, after the import readers that fill the database.
     if (AImportReaders)
-        AImportReaders(lab.get());
+        AImportReaders(lab);
     lab->fLabReader = std::make_unique<TQuenlarLabCollector>(sql, lab->fLabMapper.get(), ALog);
     AContext->RegisterObject(QStringLiteral("LabReader"), lab->fLabReader.get());
     lab->fLabReaderClinData = std::make_unique<TCRFLabCollector>(AClinData, lab->fLabMapper.get(), ALog);
@@ -52,7 +60,6 @@ std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinD
     AContext->ActiveCase()->Vmr()->RegisterList(lab->fLabChronology->EntryList());
     AContext->RegisterObject(QStringLiteral("LabChronology"), lab->fLabChronology.get());
     lab->fLabMatrix->AddReloadObserver(lab->fLabChronology.get());
-    return lab;
 }
 
 void AttachLabReaders(TLabModule* ALab, TCRFSimpleContext* AContext, ILog* ALog)
@@ -101,12 +108,10 @@ void FreeLabReaders(TLabModule* ALab, TCRFSimpleContext* AContext)
         }
     }
     ALab->fLabChronology.reset();
-    // Every reader the matrix was given goes now, the import readers of the
-    // record systems too (freed right after this), so the matrix never
-    // holds a freed reader.
+    // Every reader the matrix was given goes now, the import readers too
+    // (freed right after this), so the matrix never holds a freed reader.
     if (ALab->fLabMatrix)
         ALab->fLabMatrix->DetachAllReaders();
-    FreeKessomLabReader(ALab);
     if (AContext && ALab->fLabReaderClinData)
         AContext->Database()->RemoveLoginObserver(ALab->fLabReaderClinData.get());
     ALab->fLabReaderClinData.reset();

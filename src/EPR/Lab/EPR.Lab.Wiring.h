@@ -68,6 +68,10 @@ struct TLabModule
 // their rows are read in the same reload.
 std::unique_ptr<TLabModule> IncludeLabModule(TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog,
                                              const std::function<void(TLabModule*)>& AImportReaders = nullptr);
+// The same into a module its caller holds already, so that what was made
+// before a failure can be freed by FreeLabReaders and FreeLabObjects.
+void IncludeLabModule(TLabModule& ALab, TCRFSimpleContext* AContext, IClinData* AClinData, ILog* ALog,
+                      const std::function<void(TLabModule*)>& AImportReaders = nullptr);
 // Gives every object of the tree with the lab reader role to the matrix, in
 // the tree's order, logging "LabReader <class> attached" for each. Nothing
 // without the module.
@@ -81,8 +85,9 @@ void IncludeKessomLabReader(TLabModule* ALab, TCRFSimpleContext* AContext, ICont
 // Frees the web service's reader, then its link and settings.
 void FreeKessomLabReader(TLabModule* ALab);
 // Frees the chronology; the matrix lets go of every reader it was given
-// (the record systems' readers are freed right after); then the web
-// service's reader, the clinical-form reader and the own-database reader.
+// (the import readers are freed right after: the record systems' readers,
+// then FreeKessomLabReader); then the clinical-form reader and the
+// own-database reader.
 void FreeLabReaders(TLabModule* ALab, TCRFSimpleContext* AContext);
 // Frees the matrix, the narrator, the container, the classifier and the
 // mapper, in that order.

@@ -15,8 +15,15 @@ TProblemModule::~TProblemModule() = default;
 
 std::unique_ptr<TProblemModule> IncludeProblemModule(TCRFSimpleContext* AContext, ILog* ALog)
 {
-    auto* sql = static_cast<ISQL*>(AContext);
     auto module = std::make_unique<TProblemModule>();
+    IncludeProblemModule(*module, AContext, ALog);
+    return module;
+}
+
+void IncludeProblemModule(TProblemModule& AModule, TCRFSimpleContext* AContext, ILog* ALog)
+{
+    auto* sql = static_cast<ISQL*>(AContext);
+    TProblemModule* module = &AModule;
     module->fProblemList = MakeOwned<TClinProblemList>(QStringLiteral("ProblemList"), sql, ALog);
     module->fProblemNarrator = std::make_unique<TProblemNarrator>(module->fProblemList.get(), ALog);
     AContext->RegisterObject(QStringLiteral("Problems"), module->fProblemNarrator.get());
@@ -25,7 +32,6 @@ std::unique_ptr<TProblemModule> IncludeProblemModule(TCRFSimpleContext* AContext
     AContext->RegisterObject(QStringLiteral("ProblemReader"), module->fProblemReaderQuenlar.get());
     AContext->ActiveCase()->Vmr()->RegisterList(module->fProblemList->EntryList());
     AContext->Database()->AddLoginObserver(module->fProblemList.get());
-    return module;
 }
 
 void AttachProblemReaders(TProblemModule* AModule, TCRFSimpleContext* AContext, ILog* ALog)

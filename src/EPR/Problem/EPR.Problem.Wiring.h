@@ -29,6 +29,9 @@ struct TProblemModule
 // open case; the reader, published as "ProblemReader"; the list a record
 // list and a login observer.
 std::unique_ptr<TProblemModule> IncludeProblemModule(TCRFSimpleContext* AContext, ILog* ALog);
+// The same into a module its caller holds already, so that what was made
+// before a failure can be freed by DestroyProblemModule.
+void IncludeProblemModule(TProblemModule& AModule, TCRFSimpleContext* AContext, ILog* ALog);
 
 // Attaches every problem reader the context's object tree holds, in the
 // tree's order, to the problem list, each with the silent success line

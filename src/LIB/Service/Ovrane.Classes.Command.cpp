@@ -28,6 +28,18 @@ bool TCommandMediator::IsRegistered(const QString& ACommand) const
     return fCommandHandlers.contains(ACommand.toUpper());
 }
 
+void TCommandMediator::UnregisterObject(QObject* AObject)
+{
+    if (!AObject)
+        return;
+    auto* handler = dynamic_cast<ICommandHandler*>(AObject);
+    for (auto it = fCommandHandlers.begin(); it != fCommandHandlers.end();)
+        if (it->Object == AObject || (handler && it->Handler == handler))
+            it = fCommandHandlers.erase(it);
+        else
+            ++it;
+}
+
 void TCommandMediator::RegisterCommandObject(const QString& ACommand, ICommandHandler* AHandler,
                                              QObject* AObject, const QString& AClassName)
 {

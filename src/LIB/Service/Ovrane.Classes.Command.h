@@ -73,6 +73,8 @@ public:
                                const QString& AClassName) override;
     bool ExecuteCmd(const QString& ACommandText, const QStringList& AParams) override;
 
+    // Forgets every command that AObject (as object or as handler) answers.
+    void UnregisterObject(QObject* AObject);
     // True when a command of that name (ignoring case) is registered.
     bool IsRegistered(const QString& ACommand) const;
 

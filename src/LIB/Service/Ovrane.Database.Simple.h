@@ -55,6 +55,8 @@ public:
     // True when the server knows an object of that name and type.
     bool ObjectExists(const QString& AObjectName, TDbObjectType ADbObjectType);
     void RemoveAllLoginObservers();
+    // The login observers, in the order they are told; not owned.
+    QList<ILoginObserver*> LoginObservers() const { return FLoginObservers; }
 
     // IDatabaseConnection, IDatabaseConnectionString, IDatabaseLoginContext
     QString GetConnectionString() const override;
