@@ -33,6 +33,7 @@ TEPRObjectList::~TEPRObjectList() = default;
 
 void TEPRObjectList::AfterPersonOpen(IPersonId* Sender)
 {
+    FReadFailure.clear();
     Clear();
     FPerson = Sender;
 }
@@ -41,7 +42,13 @@ void TEPRObjectList::OpenAndReload(IPersonId* Sender)
 {
     TUpdateBatch batch(this);
     TEPRObjectList::AfterPersonOpen(Sender);
-    ForceReload(this);
+    try {
+        ForceReload(this);
+    } catch (const std::exception& E) {
+        // Kept before the listeners hear of the batch, so that they show it.
+        FReadFailure = ExceptionMessage(E);
+        throw;
+    }
 }
 
 void TEPRObjectList::Clear()

@@ -62,6 +62,10 @@ public:
     TVmrCustomFragment* Get_Item(int AIndex) const { return FEntryList->Items(AIndex); }
     // True for a list whose entries carry list-box pictures.
     bool HasBitmaps() const { return FHasBitmaps; }
+    // Why the open patient's entries could not be read (the server's
+    // message), so that a page says so rather than showing an empty list;
+    // empty when they were read. Cleared when a person is opened.
+    const QString& ReadFailure() const { return FReadFailure; }
 
     // Clears, then remembers the person (also when a descendant's reload
     // fails afterwards).
@@ -88,9 +92,11 @@ public:
 protected:
     // The reload of a descendant's AfterPersonOpen: inside one update batch
     // the base AfterPersonOpen, then ForceReload(this); listeners hear once,
-    // also when the reload fails (the failure goes on to the caller).
+    // also when the reload fails (the failure is kept as ReadFailure and
+    // goes on to the caller).
     void OpenAndReload(IPersonId* Sender);
     void SetHasBitmaps(bool AValue) { FHasBitmaps = AValue; }
+    void SetReadFailure(const QString& AMessage) { FReadFailure = AMessage; }
 
 private:
     QString FName;
@@ -98,4 +104,5 @@ private:
     IPersonId* FPerson = nullptr; // borrowed: the open case outlives the lists
     std::unique_ptr<TVmrObjectList> FEntryList;
     bool FHasBitmaps = false;
+    QString FReadFailure;
 };

@@ -221,7 +221,7 @@ void TfrmMainQuenlar::AfterConstruction()
                                                   QStringLiteral("LogCallStack"), false));
     Trace(QStringLiteral("AfterConstruction"), true);
     fQuenlarStartupSequence = new TQuenlarStartupSequence(this, fLog, fEnv.Splash);
-    fQuenlarConfig = new TQuenlarConfig(this, fSettings);
+    fQuenlarConfig = new TQuenlarConfig(this, fSettings, fLog);
     fQuenlarConfig->Prepare();
     GuiStyle()->SetBaseColor(clNone);
     fQuenlarStartupSequence->ShowProgress(QStringLiteral("Bygger hovedskjema ..."));

@@ -3,13 +3,15 @@
 #include "LIB/Service/Ovrane.Settings.Interfaces.h"
 
 #include "LIB/Service/Ovrane.Application.h"
+#include "LIB/Service/Ovrane.Exceptions.h"
+#include "LIB/Service/Ovrane.Logging.Interfaces.h"
 
 namespace {
 const QString SectionApplication = QStringLiteral("Application");
 }
 
-TQuenlarConfig::TQuenlarConfig(QObject* AOwner, std::shared_ptr<ISettings> ASettings)
-    : QObject(AOwner), FSettings(std::move(ASettings))
+TQuenlarConfig::TQuenlarConfig(QObject* AOwner, std::shared_ptr<ISettings> ASettings, ILog* ALog)
+    : QObject(AOwner), FSettings(std::move(ASettings)), FLog(ALog ? ALog : GlobalLog())
 {
 }
 
@@ -38,6 +40,11 @@ void TQuenlarConfig::Prepare()
             break;
         }
     }
+    if (apply == &TQuenlarConfig::ProfileSkorm && !name.trimmed().isEmpty() &&
+        name.trimmed().compare(QLatin1String("Skorm"), Qt::CaseInsensitive) != 0 && FLog)
+        FLog->SilentWarningFmt(
+            QStringLiteral("%s.Prepare: [Application] ConfigName \"%s\" names no profile; the profile Skorm is used"),
+            {ClassName(this), name});
     (this->*apply)();
     ApplyOverrides();
 }

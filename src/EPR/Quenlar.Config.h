@@ -11,6 +11,7 @@
 #include <QString>
 #include <memory>
 
+class ILog;
 class ISettings;
 
 class TQuenlarConfig : public QObject
@@ -34,9 +35,12 @@ class TQuenlarConfig : public QObject
     Q_PROPERTY(QString DefaultStudyName READ DefaultStudyName)
 
 public:
-    TQuenlarConfig(QObject* AOwner, std::shared_ptr<ISettings> ASettings);
+    // ALog: where a ConfigName that names no profile is reported
+    // (GlobalLog() when none).
+    TQuenlarConfig(QObject* AOwner, std::shared_ptr<ISettings> ASettings, ILog* ALog = nullptr);
 
-    // Applies the profile named in the settings, then the overrides.
+    // Applies the profile named in the settings, then the overrides. A name
+    // that is no profile gives the profile Skorm and a silent warning.
     void Prepare();
 
     // The application title the profile chose; empty before Prepare.
@@ -81,6 +85,7 @@ private:
     void SetProfile(const QString& AStudy, const QString& ATitle);
 
     std::shared_ptr<ISettings> FSettings;
+    ILog* FLog;
     bool FIncludeMainMenu = false;
     bool FIncludeExport = false;
     bool FIncludeHeader = false;

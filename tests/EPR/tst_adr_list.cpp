@@ -170,7 +170,11 @@ private Q_SLOTS:
         world.Sql.OnQuery = [](const QString& ASQL, const QVariantList&, TMemoryDataSet& AData) {
             ScaleRows(ASQL, AData, {1, 2, 2});
         };
-        QVERIFY_THROWS_EXCEPTION(EListError, world.List->AfterLogin(nullptr));
+        // A scale that cannot be read is logged with the list's name; the
+        // login goes on.
+        world.List->AfterLogin(nullptr);
+        QVERIFY(world.Log.Contains(QStringLiteral("TAdverseDrugReactionList.AfterLogin: Duplicates not allowed"),
+                                   QStringLiteral("SilentError")));
     }
 
     // A patient's reactions in row order, every column read; the success

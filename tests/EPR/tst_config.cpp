@@ -3,6 +3,7 @@
 #include "EPR/Quenlar.Config.h"
 #include "LIB/Service/Ovrane.Application.h"
 #include "common/FakeSettings.h"
+#include "common/RecordingLog.h"
 
 #include <QtTest>
 
@@ -24,17 +25,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("switches");
         QTest::addColumn<QString>("study");
         QTest::addColumn<QString>("title");
-        QTest::newRow("Skorm") << "Skorm" << "111001101111" << "Skorm" << "Skorm Diabetes";
-        QTest::newRow("Pelvar, any case") << "pelvar" << "111001101111" << "Pelvar" << "PelvarJournal";
-        QTest::newRow("Dunrik") << "Dunrik" << "101001100100" << "Dunrik" << "Dunrik";
-        QTest::newRow("Hulpo") << "HULPO" << "110001000010" << "Hulpo" << "Hulpostudien";
-        QTest::newRow("Tirel") << "Tirel" << "111111111000" << "Tirel" << "Tirel Eldreregister";
-        QTest::newRow("Vannor") << "Vannor" << "110001100110" << "Vannor" << "Tesk Vannorbrudd";
-        QTest::newRow("Ulbek") << "Ulbek" << "110001100110" << "Ulbek" << "Ulbek Register";
-        QTest::newRow("Corrin") << "Corrin" << "110000000010" << "Corrin" << "Corrin Register";
-        QTest::newRow("Jastel") << "Jastel" << "100000000000" << "Jastel" << "Jastel Studien";
-        QTest::newRow("unknown name") << "Nowhere" << "111001101111" << "Skorm" << "Skorm Diabetes";
-        QTest::newRow("empty name") << "" << "111001101111" << "Skorm" << "Skorm Diabetes";
+        QTest::addColumn<int>("warnings"); // a name that is no profile is logged
+        QTest::newRow("Skorm") << "Skorm" << "111001101111" << "Skorm" << "Skorm Diabetes" << 0;
+        QTest::newRow("Pelvar, any case") << "pelvar" << "111001101111" << "Pelvar" << "PelvarJournal" << 0;
+        QTest::newRow("Dunrik") << "Dunrik" << "101001100100" << "Dunrik" << "Dunrik" << 0;
+        QTest::newRow("Hulpo") << "HULPO" << "110001000010" << "Hulpo" << "Hulpostudien" << 0;
+        QTest::newRow("Tirel") << "Tirel" << "111111111000" << "Tirel" << "Tirel Eldreregister" << 0;
+        QTest::newRow("Vannor") << "Vannor" << "110001100110" << "Vannor" << "Tesk Vannorbrudd" << 0;
+        QTest::newRow("Ulbek") << "Ulbek" << "110001100110" << "Ulbek" << "Ulbek Register" << 0;
+        QTest::newRow("Corrin") << "Corrin" << "110000000010" << "Corrin" << "Corrin Register" << 0;
+        QTest::newRow("Jastel") << "Jastel" << "100000000000" << "Jastel" << "Jastel Studien" << 0;
+        QTest::newRow("unknown name") << "Nowhere" << "111001101111" << "Skorm" << "Skorm Diabetes" << 1;
+        QTest::newRow("empty name") << "" << "111001101111" << "Skorm" << "Skorm Diabetes" << 0;
     }
     void profiles()
     {
@@ -42,10 +44,16 @@ private Q_SLOTS:
         QFETCH(QString, switches);
         QFETCH(QString, study);
         QFETCH(QString, title);
+        QFETCH(int, warnings);
         auto settings = std::make_shared<TFakeSettings>();
         settings->Set(Install, "Application", "ConfigName", configName);
-        TQuenlarConfig config(nullptr, settings);
+        TRecordingLog log;
+        TQuenlarConfig config(nullptr, settings, &log);
         config.Prepare();
+        QCOMPARE(log.CountOf(QStringLiteral("ConfigName \"%1\" names no profile").arg(configName),
+                             QStringLiteral("SilentWarning")),
+                 warnings);
+        QCOMPARE(log.GetCount(), warnings);
         QString actual;
         for (bool b : {config.IncludeHtmlReports(), config.IncludeExport(), config.IncludeDrugModule(),
                        config.IncludePrescriptions(), config.IncludeDrugReactions(), config.IncludeLabModule(),

@@ -22,9 +22,16 @@ TAdverseDrugReactionList::~TAdverseDrugReactionList() = default;
 
 void TAdverseDrugReactionList::AfterLogin(IDatabaseConnection* /*Sender*/)
 {
-    FSeverityList->AfterLogin(this);
-    FRelatednessList->AfterLogin(this);
-    FResolutionList->AfterLogin(this);
+    // Scales that cannot be read stay empty (the reactions show without
+    // their terms); the login goes on for the other modules.
+    try {
+        FSeverityList->AfterLogin(this);
+        FRelatednessList->AfterLogin(this);
+        FResolutionList->AfterLogin(this);
+    } catch (const std::exception& E) {
+        Log()->SilentErrorFmt(QStringLiteral("%s.%s: %s"),
+                              {ClassName(this), QStringLiteral("AfterLogin"), ExceptionMessage(E)});
+    }
 }
 
 QString TAdverseDrugReactionList::GetNamePath() const

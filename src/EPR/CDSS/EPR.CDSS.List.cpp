@@ -105,7 +105,16 @@ void TAlertList::AfterPersonOpen(IPersonId* APatient)
 {
     TUpdateBatch batch(this);
     TEPRObjectList::AfterPersonOpen(APatient);
-    Load();
+    // Reminders that cannot be read leave the list empty and say why; the
+    // other modules still show the patient.
+    try {
+        Load();
+    } catch (const std::exception& E) {
+        Clear();
+        SetReadFailure(ExceptionMessage(E));
+        Log()->SilentErrorFmt(QStringLiteral("%s.%s(%d): %s"),
+                              {ClassName(this), QStringLiteral("AfterOpen"), PersonId(), ExceptionMessage(E)});
+    }
 }
 
 void TAlertList::Load()

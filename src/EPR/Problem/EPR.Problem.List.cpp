@@ -47,13 +47,20 @@ void TClinProblemList::AfterLogin(IDatabaseConnection* Sender)
 {
     if (Sender && !Sender->GetConnected())
         return;
-    {
-        TDataSet* data = SQL()->FastQuery(QStringLiteral("SELECT ListId,DxSystem FROM dbo.MetaNomList"));
-        TCloseOnExit closer(data);
-        for (; !data->Eof(); data->Next())
-            fListIdToDxSystemMapping[data->Fields(0).AsInteger()] = DxSystemOf(data->Fields(1).AsInteger());
+    // Code lists that cannot be read leave the problems without their code
+    // systems and types; the login goes on for the other modules.
+    try {
+        {
+            TDataSet* data = SQL()->FastQuery(QStringLiteral("SELECT ListId,DxSystem FROM dbo.MetaNomList"));
+            TCloseOnExit closer(data);
+            for (; !data->Eof(); data->Next())
+                fListIdToDxSystemMapping[data->Fields(0).AsInteger()] = DxSystemOf(data->Fields(1).AsInteger());
+        }
+        fMetaProblemTypes->Load(SQL()->FastQuery(QStringLiteral("SELECT * FROM dbo.MetaProblemType")));
+    } catch (const std::exception& E) {
+        Log()->SilentErrorFmt(QStringLiteral("%s.%s: %s"),
+                              {ClassName(this), QStringLiteral("AfterLogin"), ExceptionMessage(E)});
     }
-    fMetaProblemTypes->Load(SQL()->FastQuery(QStringLiteral("SELECT * FROM dbo.MetaProblemType")));
 }
 
 QString TClinProblemList::GetNamePath() const
@@ -85,6 +92,8 @@ void TClinProblemList::AfterPersonOpen(IPersonId* Sender)
                 } catch (const std::exception& E) {
                     Log()->SilentErrorFmt(QStringLiteral("%s.%s: Reader[%d] Failed: %s"),
                                           {ClassName(this), method, i, ExceptionMessage(E)});
+                    // The page says that the list is not whole.
+                    SetReadFailure(ExceptionMessage(E));
                 }
             }
             Log()->SilentSuccessFmt(QStringLiteral("%s.%s: Readers=%d, List=%d, Added=%d"),

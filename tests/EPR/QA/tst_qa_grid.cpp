@@ -849,13 +849,22 @@ void TestQaGrid::frameLoginHidesTheGrid()
     QVERIFY(!f.GridShown());
     QVERIFY(f.PromptShown());
 
-    // A failing login step still writes the leave line and reaches the caller.
+    // A failing login step stops neither the login nor the program: it is
+    // logged with the frame's name, and the page says so instead of the
+    // prompt; a later login that reads brings the prompt back.
     f.Log.Clear();
+    const auto read = f.Sql.OnQuery;
     f.Sql.OnQuery = [](const QString&, const QVariantList&, TMemoryDataSet&) {
         throw Exception(QStringLiteral("no server"));
     };
-    QVERIFY_THROWS_EXCEPTION(Exception, f.Frame->AfterLogin(&f.Connection));
+    f.Frame->AfterLogin(&f.Connection);
+    QCOMPARE(f.Log.CountOf(QStringLiteral("TfrmQaSkorm.AfterLogin: no server"), QStringLiteral("SilentError")), 1);
     QVERIFY(f.Log.Contains(QStringLiteral("AfterLogin"), QStringLiteral("Leave")));
+    QVERIFY(f.PromptShown() && !f.GridShown());
+    QCOMPARE(f.Frame->lblPrompt->text(), QStringLiteral("Nøkkeltallene kunne ikke leses.\nno server"));
+    f.Sql.OnQuery = read;
+    f.Frame->AfterLogin(&f.Connection);
+    QCOMPARE(f.Frame->lblPrompt->text(), TfrmQaSkorm::PromptText);
 }
 
 void TestQaGrid::frameRefreshShowsTheGrid()

@@ -244,9 +244,14 @@ void TfrmAlertBrowser::UpdateStyle(IGuiStyle* AStyle)
 
 void TfrmAlertBrowser::ppAlertListHTMLTag(const QString& ATagString, QString& AReplaceText)
 {
-    if (ATagString.compare(QLatin1String("AlertList"), Qt::CaseInsensitive) == 0)
-        AReplaceText = fAlertList->AsHtml();
-    else
+    if (ATagString.compare(QLatin1String("AlertList"), Qt::CaseInsensitive) == 0) {
+        // Reminders that could not be read are not shown as "none".
+        if (!fAlertList->ReadFailure().isEmpty())
+            AReplaceText = QStringLiteral("<p><b>Påminnelsene kunne ikke leses.</b><br>%1</p>")
+                               .arg(fAlertList->ReadFailure().toHtmlEscaped());
+        else
+            AReplaceText = fAlertList->AsHtml();
+    } else
         AReplaceText.clear();
 }
 

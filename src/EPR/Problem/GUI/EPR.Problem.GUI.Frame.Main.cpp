@@ -547,6 +547,11 @@ void TfrmProblem::actRefreshDisplayExecute()
     fProblemView->RefreshView(cbSimple->isChecked(), QString(), cbShowAll->isChecked());
     if (FSelectProblemId != 0)
         SelectProblem(FSelectProblemId);
+    // A list that could not be read says so above the (empty) list.
+    const QString failure = fProblemList->ReadFailure();
+    lblInfo->setText(failure.isEmpty() ? QStringLiteral("Dobbeltklikk for å redigere detaljer")
+                                       : QStringLiteral("Diagnosene kunne ikke leses."));
+    lblInfo->setToolTip(failure);
     UpdateActions();
 }
 
@@ -603,6 +608,11 @@ void TfrmProblem::AfterUpdate(QObject* ASender)
                                           {count, pgProblems->tabText(1)}));
     if (FSelectProblemId != 0)
         SelectProblem(FSelectProblemId);
+    // A list that could not be read says so above the (empty) list.
+    const QString failure = fProblemList->ReadFailure();
+    lblInfo->setText(failure.isEmpty() ? QStringLiteral("Dobbeltklikk for å redigere detaljer")
+                                       : QStringLiteral("Diagnosene kunne ikke leses."));
+    lblInfo->setToolTip(failure);
     UpdateActions();
 }
 

@@ -143,19 +143,22 @@ void TfrmQaSkorm::AfterLogin(IDatabaseConnection* Sender)
 {
     const QString className = ClassNameOf(typeid(*this));
     fLog->EnterMethod(className, QStringLiteral("AfterLogin"));
+    // A population that cannot be read leaves the page empty and saying so;
+    // the login goes on for the other modules.
+    lblPrompt->setText(PromptText);
     try
     {
         fGrid->PrepareStudy(StudyName);
         fGrid->Data()->AddDefaultCaptions();
         fGrid->Data()->PreparePopulation(fPopulationId);
         lblHeader->setText(fGrid->Data()->PopDescription());
-        ShowGrid(false);
     }
-    catch (...)
+    catch (const std::exception& E)
     {
-        fLog->LeaveMethod(className, QStringLiteral("AfterLogin"));
-        throw;
+        fLog->SilentErrorFmt(QStringLiteral("%s.%s: %s"), {className, QStringLiteral("AfterLogin"), ExceptionMessage(E)});
+        lblPrompt->setText(QStringLiteral("Nøkkeltallene kunne ikke leses.\n%1").arg(ExceptionMessage(E)));
     }
+    ShowGrid(false);
     fLog->LeaveMethod(className, QStringLiteral("AfterLogin"));
 }
 
