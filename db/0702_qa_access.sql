@@ -88,31 +88,34 @@ DECLARE
   v_new record;
   v_users int[];
   v_persons int[];
+  v_of_users int[];
+  v_of_persons int[];
 BEGIN
   PERFORM pg_advisory_xact_lock(702, 0);
   IF TG_OP IN ('UPDATE', 'DELETE') THEN v_old := OLD; ELSE v_old := NEW; END IF;
   IF TG_OP IN ('UPDATE', 'INSERT') THEN v_new := NEW; ELSE v_new := OLD; END IF;
+  -- The pairs themselves, or the users or persons whose pairs all change.
   CASE TG_TABLE_NAME
     WHEN 'clinrelation' THEN
       v_users := ARRAY[v_old.UserId, v_new.UserId];
       v_persons := ARRAY[v_old.PersonId, v_new.PersonId];
-    WHEN 'studcase' THEN
-      SELECT array_agg(s.UserId), array_agg(s.PersonId) INTO v_users, v_persons
-        FROM (SELECT UserId, PersonId FROM dbo.ClinRelation WHERE PersonId IN (v_old.PersonId, v_new.PersonId)
-              UNION SELECT UserId, PersonId FROM dbo.PatientAccess WHERE PersonId IN (v_old.PersonId, v_new.PersonId)) s;
-    WHEN 'studygroup' THEN
-      SELECT array_agg(s.UserId), array_agg(s.PersonId) INTO v_users, v_persons
-        FROM (SELECT cr.UserId, cr.PersonId FROM dbo.ClinRelation cr
-                JOIN dbo.StudCase sc ON sc.PersonId = cr.PersonId
-               WHERE sc.GroupId IN (v_old.GroupId, v_new.GroupId)) s;
-    WHEN 'userlist' THEN
-      SELECT array_agg(s.UserId), array_agg(s.PersonId) INTO v_users, v_persons
-        FROM (SELECT UserId, PersonId FROM dbo.ClinRelation WHERE UserId IN (v_old.UserId, v_new.UserId)
-              UNION SELECT UserId, PersonId FROM dbo.PatientAccess WHERE UserId IN (v_old.UserId, v_new.UserId)) s;
     WHEN 'relationtype' THEN
-      SELECT array_agg(s.UserId), array_agg(s.PersonId) INTO v_users, v_persons
-        FROM (SELECT DISTINCT UserId, PersonId FROM dbo.ClinRelation WHERE RelId IN (v_old.RelId, v_new.RelId)) s;
+      SELECT array_agg(UserId), array_agg(PersonId) INTO v_users, v_persons
+        FROM dbo.ClinRelation WHERE RelId IN (v_old.RelId, v_new.RelId);
+    WHEN 'studcase' THEN
+      v_of_persons := ARRAY[v_old.PersonId, v_new.PersonId];
+    WHEN 'studygroup' THEN
+      SELECT array_agg(PersonId) INTO v_of_persons FROM dbo.StudCase WHERE GroupId IN (v_old.GroupId, v_new.GroupId);
+    WHEN 'userlist' THEN
+      v_of_users := ARRAY[v_old.UserId, v_new.UserId];
   END CASE;
+  IF v_of_users IS NOT NULL OR v_of_persons IS NOT NULL THEN
+    SELECT array_agg(s.UserId), array_agg(s.PersonId) INTO v_users, v_persons
+      FROM (SELECT UserId, PersonId FROM dbo.ClinRelation
+             WHERE UserId = ANY(v_of_users) OR PersonId = ANY(v_of_persons)
+            UNION SELECT UserId, PersonId FROM dbo.PatientAccess
+             WHERE UserId = ANY(v_of_users) OR PersonId = ANY(v_of_persons)) s;
+  END IF;
   PERFORM dbo.RefreshPatientAccess(v_users, v_persons);
   RETURN NULL;
 END $$;
