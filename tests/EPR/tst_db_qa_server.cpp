@@ -4,7 +4,10 @@
 // events and lab results return a patient's rows only to a caller who may
 // open the patient, without an error for the others, also once the doctor's
 // relation has expired; the column captions; the selections, which belong
-// to their creator and take only persons the caller may open.
+// to their creator and take only persons the caller may open. The rows the
+// policies read are kept by triggers: every change of a relation, a user,
+// a group, a case or a relation type is followed by both reads and by
+// dbo.AssertPatientAccess alike.
 
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.Database.Simple.h"
@@ -41,6 +44,12 @@ void RemoveRows(TPatientAccessFixture& AWorld)
              QStringLiteral("DELETE FROM dbo.MetaItem WHERE ItemId = %1").arg(kItemId),
              QStringLiteral("DELETE FROM dbo.LabData WHERE PersonId IN %1").arg(person),
              QStringLiteral("DELETE FROM dbo.LabCode WHERE LabName = '%1-HbA1c'").arg(kName),
+             QStringLiteral("DELETE FROM dbo.StudCase WHERE StudyId IN (SELECT StudyId FROM dbo.Study "
+                            "WHERE StudName IN ('%1', '%1 2'))").arg(kName),
+             QStringLiteral("DELETE FROM dbo.StudyGroup WHERE StudyId IN (SELECT StudyId FROM dbo.Study "
+                            "WHERE StudName = '%1 2') OR GroupName = 'B1' AND StudyId IN (SELECT StudyId "
+                            "FROM dbo.Study WHERE StudName = '%1')").arg(kName),
+             QStringLiteral("DELETE FROM dbo.Study WHERE StudName = '%1 2'").arg(kName),
          })
         TestDatabaseExec(s);
     AWorld.Remove();
@@ -154,6 +163,122 @@ private Q_SLOTS:
                      .isEmpty());
         QCOMPARE(TestDatabaseValue(QStringLiteral("SELECT count(*) FROM dbo.LabData WHERE PersonId = %1").arg(FAnne)),
                  QStringLiteral("1"));
+    }
+
+    // Each step changes one of the tables the access rule reads, as the
+    // database's owner; then, for each caller, the form rows, the lab rows
+    // and dbo.AssertPatientAccess in the first study agree with what the
+    // rule says. The steps run in order, each on the state the one before
+    // left.
+    void accessFollowsEveryTableOfTheRule_data()
+    {
+        QTest::addColumn<QString>("Change");
+        QTest::addColumn<bool>("Doctor");
+        QTest::addColumn<bool>("Outsider");
+        QTest::addColumn<bool>("DoctorLab");
+        QTest::addColumn<bool>("OutsiderLab");
+        const QString name = kName;
+        const QString anne = QStringLiteral("(SELECT PersonId FROM dbo.Person WHERE LstName = '%1')").arg(name);
+        const QString user = QStringLiteral("(SELECT UserId FROM dbo.UserList WHERE UserName = '%1')");
+        const QString doctor = user.arg(kDoctor), outsider = user.arg(kOutsider);
+        const QString centre = QStringLiteral("(SELECT CenterId FROM dbo.StudyCenter WHERE CenterName = '%1 %2')");
+        const QString centreA = centre.arg(name, QStringLiteral("A")), centreB = centre.arg(name, QStringLiteral("B"));
+        const QString study = QStringLiteral("(SELECT StudyId FROM dbo.Study WHERE StudName = '%1')");
+        const QString study1 = study.arg(name), study2 = study.arg(name + QStringLiteral(" 2"));
+        const QString relType = QStringLiteral("(SELECT RelId FROM dbo.RelationType WHERE RelName = '%1-lege')").arg(name);
+        const QString relation = QStringLiteral("UPDATE dbo.ClinRelation SET %1 WHERE PersonId = %2 AND UserId = %3");
+        auto step = [](const char* ALabel, const QString& AChange, bool ADoctor, bool AOutsider, bool ADoctorLab,
+                       bool AOutsiderLab) {
+            QTest::newRow(ALabel) << AChange << ADoctor << AOutsider << ADoctorLab << AOutsiderLab;
+        };
+        step("as created", QString(), true, false, true, false);
+        step("outsider moved to the case's work place",
+             QStringLiteral("UPDATE dbo.UserList SET CenterId = %1 WHERE UserId = %2").arg(centreA, outsider), true,
+             true, true, true);
+        step("outsider's relation removed",
+             QStringLiteral("DELETE FROM dbo.ClinRelation WHERE PersonId = %1 AND UserId = %2").arg(anne, outsider),
+             true, false, true, false);
+        step("outsider's relation added again",
+             QStringLiteral("INSERT INTO dbo.ClinRelation (PersonId, UserId, RelId, StartAt) VALUES (%1, %2, %3, "
+                            "localtimestamp - interval '1 minute')")
+                 .arg(anne, outsider, relType),
+             true, true, true, true);
+        step("outsider's relation starts tomorrow",
+             relation.arg(QStringLiteral("StartAt = localtimestamp + interval '1 day'"), anne, outsider), true, false,
+             true, false);
+        step("outsider's relation started, outsider moved back",
+             QStringLiteral("UPDATE dbo.ClinRelation SET StartAt = localtimestamp - interval '1 minute' WHERE "
+                            "PersonId = %1 AND UserId = %2; UPDATE dbo.UserList SET CenterId = %3 WHERE UserId = %2")
+                 .arg(anne, outsider, centreB),
+             true, false, true, false);
+        step("doctor's relation expired",
+             relation.arg(QStringLiteral("ExpiresAt = localtimestamp - interval '1 minute'"), anne, doctor), false,
+             false, false, false);
+        step("doctor's relation expires tomorrow",
+             relation.arg(QStringLiteral("ExpiresAt = localtimestamp + interval '1 day'"), anne, doctor), true, false,
+             true, false);
+        step("doctor inactive", QStringLiteral("UPDATE dbo.UserList SET Active = false WHERE UserId = %1").arg(doctor),
+             false, false, false, false);
+        step("doctor active again",
+             QStringLiteral("UPDATE dbo.UserList SET Active = true WHERE UserId = %1").arg(doctor), true, false, true,
+             false);
+        step("relation type disabled",
+             QStringLiteral("UPDATE dbo.RelationType SET RelEnabled = false WHERE RelId = %1").arg(relType), false,
+             false, false, false);
+        step("relation type enabled",
+             QStringLiteral("UPDATE dbo.RelationType SET RelEnabled = true WHERE RelId = %1").arg(relType), true,
+             false, true, false);
+        step("study group moved to the other work place",
+             QStringLiteral("UPDATE dbo.StudyGroup SET CenterId = %1 WHERE StudyId = %2 AND GroupName = 'A1'")
+                 .arg(centreB, study1),
+             false, true, false, true);
+        step("study group moved back",
+             QStringLiteral("UPDATE dbo.StudyGroup SET CenterId = %1 WHERE StudyId = %2 AND GroupName = 'A1'")
+                 .arg(centreA, study1),
+             true, false, true, false);
+        step("case moved to a group at the other work place",
+             QStringLiteral("INSERT INTO dbo.StudyGroup (StudyId, CenterId, GroupName) VALUES (%1, %2, 'B1'); "
+                            "UPDATE dbo.StudCase SET GroupId = (SELECT GroupId FROM dbo.StudyGroup WHERE StudyId = "
+                            "%1 AND GroupName = 'B1') WHERE StudyId = %1 AND PersonId = %3")
+                 .arg(study1, centreB, anne),
+             false, true, false, true);
+        // Lab results follow any of the person's studies, form rows their own.
+        step("a second case at the doctor's work place",
+             QStringLiteral("INSERT INTO dbo.Study (StudName) VALUES ('%1 2'); INSERT INTO dbo.StudyGroup (StudyId, "
+                            "CenterId, GroupName) VALUES (%2, %3, 'A2'); INSERT INTO dbo.StudCase (StudyId, PersonId, "
+                            "GroupId) SELECT %2, %4, GroupId FROM dbo.StudyGroup WHERE StudyId = %2")
+                 .arg(name, study2, centreA, anne),
+             false, true, true, true);
+        step("the second case removed",
+             QStringLiteral("DELETE FROM dbo.StudCase WHERE StudyId = %1").arg(study2), false, true, false, true);
+        step("case moved back",
+             QStringLiteral("UPDATE dbo.StudCase SET GroupId = (SELECT GroupId FROM dbo.StudyGroup WHERE StudyId = "
+                            "%1 AND GroupName = 'A1') WHERE StudyId = %1 AND PersonId = %2")
+                 .arg(study1, anne),
+             true, false, true, false);
+    }
+
+    void accessFollowsEveryTableOfTheRule()
+    {
+        QFETCH(QString, Change);
+        QFETCH(bool, Doctor);
+        QFETCH(bool, Outsider);
+        QFETCH(bool, DoctorLab);
+        QFETCH(bool, OutsiderLab);
+        if (!Change.isEmpty())
+            TestDatabaseExec(Change);
+        const QString assert = QStringLiteral("SELECT dbo.AssertPatientAccess(:StudyId, :PersonId)");
+        for (const bool doctor : {true, false})
+        {
+            ISQL* sql = doctor ? static_cast<ISQL*>(FDoctor.get()) : FOutsider.get();
+            const bool access = doctor ? Doctor : Outsider;
+            const bool lab = doctor ? DoctorLab : OutsiderLab;
+            const char* who = doctor ? "doctor" : "outsider";
+            QVERIFY2(CountRows(sql, kFormValues, {FAnne}) == (access ? 1 : 0), who);
+            QVERIFY2(FirstValue(sql, kObservations) == (access ? 1 : 0), who);
+            QVERIFY2(StatementRefusal(sql, assert, {FWorld.StudyId(), FAnne}).isEmpty() == access, who);
+            QVERIFY2(CountRows(sql, kLabValues, {FAnne}) == (lab ? 1 : 0), who);
+        }
     }
 
     void columnCaptions()
