@@ -177,6 +177,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("Outsider");
         QTest::addColumn<bool>("DoctorLab");
         QTest::addColumn<bool>("OutsiderLab");
+        QTest::addColumn<QString>("Zone"); // the sessions' own time zone for the reads
         const QString name = kName;
         const QString anne = QStringLiteral("(SELECT PersonId FROM dbo.Person WHERE LstName = '%1')").arg(name);
         const QString user = QStringLiteral("(SELECT UserId FROM dbo.UserList WHERE UserName = '%1')");
@@ -188,8 +189,8 @@ private Q_SLOTS:
         const QString relType = QStringLiteral("(SELECT RelId FROM dbo.RelationType WHERE RelName = '%1-lege')").arg(name);
         const QString relation = QStringLiteral("UPDATE dbo.ClinRelation SET %1 WHERE PersonId = %2 AND UserId = %3");
         auto step = [](const char* ALabel, const QString& AChange, bool ADoctor, bool AOutsider, bool ADoctorLab,
-                       bool AOutsiderLab) {
-            QTest::newRow(ALabel) << AChange << ADoctor << AOutsider << ADoctorLab << AOutsiderLab;
+                       bool AOutsiderLab, const QString& AZone = QString()) {
+            QTest::newRow(ALabel) << AChange << ADoctor << AOutsider << ADoctorLab << AOutsiderLab << AZone;
         };
         step("as created", QString(), true, false, true, false);
         step("outsider moved to the case's work place",
@@ -214,6 +215,9 @@ private Q_SLOTS:
         step("doctor's relation expired",
              relation.arg(QStringLiteral("ExpiresAt = localtimestamp - interval '1 minute'"), anne, doctor), false,
              false, false, false);
+        // A session's own clock twelve hours behind does not bring it back.
+        step("doctor's relation expired, read twelve hours west", QString(), false, false, false, false,
+             QStringLiteral("Etc/GMT+12"));
         step("doctor's relation expires tomorrow",
              relation.arg(QStringLiteral("ExpiresAt = localtimestamp + interval '1 day'"), anne, doctor), true, false,
              true, false);
@@ -265,8 +269,12 @@ private Q_SLOTS:
         QFETCH(bool, Outsider);
         QFETCH(bool, DoctorLab);
         QFETCH(bool, OutsiderLab);
+        QFETCH(QString, Zone);
         if (!Change.isEmpty())
             TestDatabaseExec(Change);
+        const QString zone = Zone.isEmpty() ? QStringLiteral("DEFAULT") : QStringLiteral("'%1'").arg(Zone);
+        FDoctor->ExecuteCommand(QStringLiteral("SET TimeZone = %1").arg(zone));
+        FOutsider->ExecuteCommand(QStringLiteral("SET TimeZone = %1").arg(zone));
         const QString assert = QStringLiteral("SELECT dbo.AssertPatientAccess(:StudyId, :PersonId)");
         for (const bool doctor : {true, false})
         {
