@@ -432,10 +432,15 @@ private Q_SLOTS:
         QCOMPARE(list->Alert(0)->HideUntil(), EncodeDate(2027, 3, 4));
         QVERIFY(!list->ExecuteCmd(QStringLiteral("AddForm"), {QStringLiteral("FormName=X")}));
 
-        // Refused by the server: logged, false, the list unchanged.
+        // Refused by the server: an empty list that keeps the refusal, and a
+        // log line; the patient still opens.
         auto outsiderList = MakeList(nullptr, FOutsider.get());
         outsiderList->SetStudyContext(&FStudy);
-        QVERIFY_THROWS_EXCEPTION(std::exception, outsiderList->AfterPersonOpen(&anne));
+        FLog.Clear();
+        outsiderList->AfterPersonOpen(&anne);
+        QCOMPARE(outsiderList->Count(), 0);
+        QVERIFY(outsiderList->ReadFailure().contains(QStringLiteral("permission denied")));
+        QVERIFY(FLog.Contains(QStringLiteral("TAlertList.AfterOpen"), QStringLiteral("SilentError")));
     }
 
     // A manual reminder: "MAN#" and eight digits, facet "Undefined", listed
