@@ -1,20 +1,25 @@
-// Debounce ticks, hover links and the invalid-input marker.
+// Debounce ticks, hover links, the invalid-input marker and the cached
+// standard icons.
 
 #include "LIB/GUI/Ovrane.GUI.Delay.h"
 #include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 #include "LIB/GUI/Ovrane.VclUtil.ColorCalculator.h"
 #include "LIB/GUI/Ovrane.VclUtil.FocusFrame.h"
 #include "LIB/GUI/Ovrane.VclUtil.LinkLabel.h"
+#include "LIB/GUI/Ovrane.VclUtil.StandardIcon.h"
 #include "common/GuiTestSupport.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -243,6 +248,44 @@ private Q_SLOTS:
         QCOMPARE(event.isAccepted(), handled);
         QCOMPARE(int(cancelClicked.count()), clicks);
         QCOMPARE(int(okClicked.count()), 0);
+    }
+    // A standard icon is made once per style and pixmap and looks as the
+    // style's own; another style gives its own icons, and a style that
+    // goes (as the old one on an application style change) takes its icons
+    // with it, so a later style at the same address never gets them.
+    void standardIconCache()
+    {
+        const auto image = [](const QIcon& AIcon) { return AIcon.pixmap(16, 16).toImage(); };
+        QStyle* app = QApplication::style();
+        const int before = StandardIconCacheCount();
+        const QIcon first = StandardIcon(app, QStyle::SP_BrowserReload);
+        QVERIFY(!first.isNull());
+        QCOMPARE(image(first), image(app->standardIcon(QStyle::SP_BrowserReload)));
+        QCOMPARE(StandardIcon(app, QStyle::SP_BrowserReload).cacheKey(), first.cacheKey());
+        QCOMPARE(StandardIcon(nullptr, QStyle::SP_BrowserReload).cacheKey(), first.cacheKey());
+        QCOMPARE(StandardIconCacheCount(), before + 1);
+        QVERIFY(StandardIcon(app, QStyle::SP_TrashIcon).cacheKey() != first.cacheKey());
+        QCOMPARE(StandardIconCacheCount(), before + 2);
+
+        {
+            std::unique_ptr<QStyle> other(QStyleFactory::create(QStringLiteral("Windows")));
+            QVERIFY(other);
+            const QIcon own = StandardIcon(other.get(), QStyle::SP_BrowserReload);
+            QVERIFY(own.cacheKey() != first.cacheKey());
+            QCOMPARE(StandardIcon(other.get(), QStyle::SP_BrowserReload).cacheKey(), own.cacheKey());
+            QCOMPARE(StandardIconCacheCount(), before + 3);
+        }
+        QCOMPARE(StandardIconCacheCount(), before + 2);
+
+        // The application's style changed: the old style's icons are gone,
+        // the new style's are made for it.
+        const QString name = app->name();
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+        QCOMPARE(StandardIconCacheCount(), before);
+        const QIcon changed = StandardIcon(nullptr, QStyle::SP_BrowserReload);
+        QVERIFY(changed.cacheKey() != first.cacheKey());
+        QCOMPARE(image(changed), image(QApplication::style()->standardIcon(QStyle::SP_BrowserReload)));
+        QApplication::setStyle(name);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "EPR/Problem/GUI/EPR.Problem.GUI.Frame.Search.h"
 #include "LIB/GUI/Ovrane.VclUtil.Align.h"
 #include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
+#include "LIB/GUI/Ovrane.VclUtil.StandardIcon.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,7 +27,7 @@ TfrmAddProblem::TfrmAddProblem(QWidget* AOwner, ISQL* ADatabase, ILog* ALog)
     header->setContentsMargins(8, 8, 8, 8);
     imgLogo = new QLabel(panHeader);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    imgLogo->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
+    imgLogo->setPixmap(StandardIcon(style(), QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
     header->addWidget(imgLogo);
     lblHeader = CreateHeaderLabel(panHeader, QStringLiteral("Legg til diagnose"), QStringLiteral("lblHeader"));
     header->addWidget(lblHeader, 1);

@@ -12,6 +12,7 @@
 #include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
 #include "LIB/GUI/Ovrane.VclUtil.DragImage.h"
 #include "LIB/GUI/Ovrane.VclUtil.SlideEffect.h"
+#include "LIB/GUI/Ovrane.VclUtil.StandardIcon.h"
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Format.h"
@@ -169,7 +170,7 @@ void TfrmProblem::BuildActions()
     for (const auto& a : actions) {
         *a.Action = new QAction(QString::fromUtf8(a.Caption), this);
         (*a.Action)->setObjectName(QString::fromLatin1(a.Name));
-        (*a.Action)->setIcon(a.Icon == QStyle::SP_CustomBase ? PrinterIcon() : style()->standardIcon(a.Icon));
+        (*a.Action)->setIcon(a.Icon == QStyle::SP_CustomBase ? PrinterIcon() : StandardIcon(style(), a.Icon));
         if (a.Handler) {
             auto handler = a.Handler;
             // A failure reaches the user here, not the event loop.

@@ -3,6 +3,7 @@
 #include "EPR/Problem/EPR.Problem.MetaProblem.h"
 #include "LIB/GUI/Ovrane.VclUtil.Align.h"
 #include "LIB/GUI/Ovrane.VclUtil.Listbox.h"
+#include "LIB/GUI/Ovrane.VclUtil.StandardIcon.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Format.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
@@ -51,7 +52,7 @@ TfrmProbSearch::TfrmProbSearch(QWidget* AOwner, INomListFinder* AProblemFinder, 
     main->addWidget(lblSearchText);
     edtSearch = new QLineEdit(this);
     edtSearch->setObjectName(QStringLiteral("edtSearch"));
-    actSearch = edtSearch->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+    actSearch = edtSearch->addAction(StandardIcon(style(), QStyle::SP_FileDialogContentsView),
                                      QLineEdit::TrailingPosition);
     actSearch->setObjectName(QStringLiteral("actSearch"));
     actSearch->setToolTip(QStringLiteral("Søk"));

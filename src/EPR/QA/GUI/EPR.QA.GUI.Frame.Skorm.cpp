@@ -9,6 +9,7 @@
 #include "EPR/QA/GUI/EPR.QA.GUI.Grid.Study.h"
 #include "LIB/GUI/Ovrane.VclUtil.Align.h"
 #include "LIB/GUI/Ovrane.VclUtil.DialogParts.h"
+#include "LIB/GUI/Ovrane.VclUtil.StandardIcon.h"
 #include "LIB/GUI/Ovrane.VclUtil.Style.h"
 #include "LIB/Service/Ovrane.Exceptions.h"
 #include "LIB/Service/Ovrane.Logging.Interfaces.h"
@@ -51,7 +52,7 @@ TfrmQaSkorm::TfrmQaSkorm(QWidget* AOwner, ISQL* ASQL, ISettings* ASettings, ILog
     layout->addWidget(panHeader);
 
     // The tool bar with "Oppdater".
-    actRefresh = new QAction(style()->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Oppdater"), this);
+    actRefresh = new QAction(StandardIcon(style(), QStyle::SP_BrowserReload), QStringLiteral("Oppdater"), this);
     actRefresh->setObjectName(QStringLiteral("actRefresh"));
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
