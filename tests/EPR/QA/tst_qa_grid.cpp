@@ -828,9 +828,11 @@ void TestQaGrid::frameLoginHidesTheGrid()
     TFrameFixture f;
     f.Frame->AfterLogin(&f.Connection);
     // The study the database does not hold: study id 0, and the population
-    // is read all the same, twice (the study's own 12, then the frame's).
+    // is read all the same, once, with the frame's population id.
     QCOMPARE(f.Grid()->StudyId(), 0);
-    QCOMPARE(f.Sql.Statements.filter(QStringLiteral("GetCaseListMyRelations")).size(), 2);
+    QCOMPARE(f.Sql.Statements.filter(QStringLiteral("GetCaseListMyRelations")).size(), 1);
+    QCOMPARE(f.Sql.Statements.filter(QStringLiteral("DbProcList")),
+             QStringList{QStringLiteral("SELECT ProcName,ProcDesc,ProcParams FROM dbo.DbProcList WHERE ProcId=:ProcId [12]")});
     QVERIFY(f.Sql.Statements.filter(QStringLiteral("GetColumnCaptions")).size() == 1);
     QCOMPARE(f.Frame->lblHeader->text(), QStringLiteral("Mine siste pasienter"));
     QCOMPARE(f.Grid()->Data()->DataRows(), 3);
@@ -845,9 +847,20 @@ void TestQaGrid::frameLoginHidesTheGrid()
     f.Frame->actRefresh->trigger();
     QVERIFY(f.GridShown());
     QVERIFY(!f.PromptShown());
+    f.Sql.Statements.clear();
     f.Frame->AfterLogin(&f.Connection);
     QVERIFY(!f.GridShown());
     QVERIFY(f.PromptShown());
+    // Every login reads the population again, once; another population id
+    // is the one read.
+    QCOMPARE(f.Sql.Statements.filter(QStringLiteral("GetCaseListMyRelations")).size(), 1);
+    f.Sql.Statements.clear();
+    f.Frame->SetPopulationId(7);
+    f.Frame->AfterLogin(&f.Connection);
+    QCOMPARE(f.Sql.Statements.filter(QStringLiteral("DbProcList")),
+             QStringList{QStringLiteral("SELECT ProcName,ProcDesc,ProcParams FROM dbo.DbProcList WHERE ProcId=:ProcId [7]")});
+    QCOMPARE(f.Grid()->Data()->DataRows(), 3);
+    f.Frame->SetPopulationId(12);
 
     // A failing login step stops neither the login nor the program: it is
     // logged with the frame's name, and the page says so instead of the

@@ -149,9 +149,9 @@ void TfrmQaSkorm::AfterLogin(IDatabaseConnection* Sender)
     lblPrompt->setText(PromptText);
     try
     {
-        fGrid->PrepareStudy(StudyName);
+        // The study and the page's own population, each read once.
+        fGrid->PrepareStudy(StudyName, fPopulationId);
         fGrid->Data()->AddDefaultCaptions();
-        fGrid->Data()->PreparePopulation(fPopulationId);
         lblHeader->setText(fGrid->Data()->PopDescription());
     }
     catch (const std::exception& E)

@@ -12,9 +12,6 @@
 
 namespace {
 
-// The population the grid shows for a study: the caller's latest patients.
-constexpr int StudyPopulationId = 12;
-
 bool IsNoColor(TColor AColor)
 {
     return AColor == clNone || AColor == 0;
@@ -46,11 +43,11 @@ int TStudyOverviewGrid::StudyId() const
     return fData->StudyId();
 }
 
-void TStudyOverviewGrid::PrepareStudy(const QString& AStudyName)
+void TStudyOverviewGrid::PrepareStudy(const QString& AStudyName, int APopulationId)
 {
     fData->Clear();
     fData->PrepareStudy(AStudyName);
-    fData->PreparePopulation(StudyPopulationId);
+    fData->PreparePopulation(APopulationId);
 }
 
 void TStudyOverviewGrid::AddData(IGridDataCollector* ACollector)

@@ -9,7 +9,6 @@
 // the font, the row height and the column widths.
 //
 //   grid.PrepareStudy("SKORM");      // study id, population 12
-//   grid.Data()->PreparePopulation(id);
 //   grid.AddData(collector);         // for every collector
 //   grid.Lock();                     // fill the cells, start painting
 
@@ -44,8 +43,12 @@ public:
     TStudyOverviewGrid(QWidget* AOwner, QLabel* AInfo, ISQL* ASQL, ILog* ALog);
     ~TStudyOverviewGrid() override;
 
-    // The grid data's Clear, PrepareStudy and PreparePopulation(12).
-    void PrepareStudy(const QString& AStudyName);
+    // The population the grid shows for a study unless told otherwise: the
+    // caller's latest patients.
+    static constexpr int StudyPopulationId = 12;
+
+    // The grid data's Clear, PrepareStudy and PreparePopulation(APopulationId).
+    void PrepareStudy(const QString& AStudyName, int APopulationId = StudyPopulationId);
     void AddData(IGridDataCollector* ACollector);
     // The background of an empty cell of the variable (prefixed name);
     // EListError for a name given twice.
