@@ -6,6 +6,7 @@
 #include "LIB/Service/Ovrane.Xml.Document.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -71,6 +72,16 @@ void TRegExLabClassifier::Load(ISQL* ASQL)
     } catch (...) {
         PrepareMatchers(QStringLiteral("Load")); // the classes read so far stay usable
         throw;
+    }
+    LoadedClasses(QStringLiteral("Load"));
+}
+
+void TRegExLabClassifier::Load(const TLabClassDictionary& AClasses)
+{
+    ClearClasses();
+    for (const auto& [id, labClass] : AClasses) {
+        FLabDictionary.Add(labClass);
+        fMaxClassId = std::max(fMaxClassId, id);
     }
     LoadedClasses(QStringLiteral("Load"));
 }

@@ -47,6 +47,9 @@ public:
 
     // Empties the classes and the cache, then reads the class table.
     void Load(ISQL* ASQL);
+    // Empties the classes and the cache, then takes the classes another
+    // reader of the class table loaded (shared with it, not copied).
+    void Load(const TLabClassDictionary& AClasses);
     // Empties the classes and the cache, then reads the class list document
     // at ALocation (a file path or an http(s) address); saves it to FileName
     // when set. A document that cannot be read or is not well-formed raises.

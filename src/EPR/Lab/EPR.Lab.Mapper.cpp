@@ -42,6 +42,8 @@ void TLabMapper::LoadClasses(ISQL* ASQL)
     fLabClassDictionary.LoadClasses(ASQL, Log(), fMaxClassId);
     Log()->SilentSuccessFmt(QStringLiteral("%s.%s: Loaded %d instances of TLabClass"),
                             {ClassName(this), QStringLiteral("LoadClasses"), fLabClassDictionary.Count()});
+    if (OnClassesLoaded)
+        OnClassesLoaded(fLabClassDictionary);
 }
 
 void TLabMapper::LoadCodeMapping(ISQL* ASQL)

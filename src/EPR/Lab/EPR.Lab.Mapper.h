@@ -11,6 +11,7 @@
 #include "LIB/Service/Ovrane.Database.Interfaces.h"
 #include "VMR/VMR.Lab.LabClass.h"
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -31,6 +32,10 @@ public:
     // and ends the load; the rows before it stay.
     void Load(ISQL* ASQL);
     void Clear();
+    // Called with the classes each time the class table was read without
+    // failure, before the code mapping: one read serves the other users of
+    // the classes (the lab classifier).
+    std::function<void(const TLabClassDictionary&)> OnClassesLoaded;
     int Count() const { return fLabClassDictionary.Count(); }
     int MaxClassId() const { return fMaxClassId; }
     int CodeCount() const { return int(fLabCodeToClassMapping.size()); }

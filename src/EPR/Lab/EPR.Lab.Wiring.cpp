@@ -27,12 +27,15 @@ void IncludeLabModule(TLabModule& ALab, TCRFSimpleContext* AContext, IClinData* 
 {
     TLabModule* lab = &ALab;
     ISQL* sql = static_cast<ISQL*>(AContext);
-    // The classes, reloaded after every login: by lab code for the readers,
-    // by the laboratory's name for the lab matrix.
+    // The classes, read once after every login by the mapper: by lab code
+    // for the readers, and handed to the classifier, by the laboratory's
+    // name for the lab matrix.
     lab->fLabMapper = MakeOwned<TLabMapper>(ALog);
     lab->fLabClassifier = MakeOwned<TRegExLabClassifier>(ALog);
+    lab->fLabMapper->OnClassesLoaded = [classifier = lab->fLabClassifier.get()](const TLabClassDictionary& AClasses) {
+        classifier->Load(AClasses);
+    };
     AContext->Database()->AddLoginObserver(lab->fLabMapper.get());
-    AContext->Database()->AddLoginObserver(lab->fLabClassifier.get());
     // The open patient's results; macros read it as "LabData".
     lab->fLabData = std::make_unique<TLabDataContainer>();
     AContext->RegisterObject(QStringLiteral("LabData"), lab->fLabData.get());
@@ -129,8 +132,8 @@ void FreeLabObjects(TLabModule* ALab, TCRFSimpleContext* AContext)
     ALab->fLabMatrix.reset();
     ALab->fLabNarrator.reset();
     ALab->fLabData.reset();
-    if (AContext && ALab->fLabClassifier)
-        AContext->Database()->RemoveLoginObserver(ALab->fLabClassifier.get());
+    if (ALab->fLabMapper)
+        ALab->fLabMapper->OnClassesLoaded = nullptr;
     ALab->fLabClassifier.reset();
     if (AContext && ALab->fLabMapper)
         AContext->Database()->RemoveLoginObserver(ALab->fLabMapper.get());

@@ -1,9 +1,11 @@
 // The lab mapper over canned tables: a lab code to its class, codes and
 // classes it does not know, class ids, a duplicate class row and a
 // duplicate code (the load ends, keeping what it read), the trace and log
-// lines of a load, and loading through a login.
+// lines of a load, loading through a login, and the one class read that
+// also serves the classifier.
 
 #include "EPR/Lab/EPR.Lab.Mapper.h"
+#include "VMR/VMR.Lab.Classifier.Expressions.h"
 
 #include "common/CannedSql.h"
 #include "common/RecordingLog.h"
@@ -153,6 +155,56 @@ private Q_SLOTS:
         mapper->AfterLogin(&sql);
         QCOMPARE(mapper->Count(), 2);
         QCOMPARE(mapper->property("Count").toInt(), 2);
+    }
+
+    // Each login reads the class table once; the classifier gets those
+    // classes. A failed read leaves the classifier as it was; the next
+    // login's read brings the table's classes again.
+    void oneClassReadServesTheClassifier()
+    {
+        TRecordingLog log;
+        auto mapper = MakeOwned<TLabMapper>(&log);
+        auto classifier = MakeOwned<TRegExLabClassifier>(&log);
+        mapper->OnClassesLoaded = [&](const TLabClassDictionary& AClasses) { classifier->Load(AClasses); };
+        TCannedSql sql;
+        Serve(sql);
+        mapper->AfterLogin(&sql);
+        QCOMPARE(sql.Statements.filter(QStringLiteral("dbo.LabClass")).size(), 1);
+        QVERIFY(classifier->GetLoaded());
+        QCOMPARE(classifier->Count(), 2);
+        QCOMPARE(classifier->MaxClassId(), 49);
+        QCOMPARE(classifier->MapToClass(QStringLiteral("B-Hba1c"))->GetLabClassId(), 45);
+        QCOMPARE(classifier->MapToClass(QStringLiteral("S-Creat"))->GetLabClassId(), 49);
+        QCOMPARE(classifier->MapToClass(QStringLiteral("P-Natrium"))->GetVarName(), QStringLiteral("UNCLASSIFIED"));
+        QCOMPARE(classifier->Get_VarName(TLabTest::ltHBA1C), QStringLiteral("HBA1C"));
+        QVERIFY(log.Contains(QStringLiteral("TRegExLabClassifier.Load: Loaded 2 instances of TLabClass"),
+                             QStringLiteral("SilentSuccess")));
+
+        TCannedSql failing;
+        failing.OnQuery = [](const QString&, const QVariantList&, TMemoryDataSet&) {
+            throw EDatabaseCommandFailed(QStringLiteral("no server"));
+        };
+        mapper->AfterLogin(&failing);
+        QCOMPARE(log.CountOf(QStringLiteral("TLabMapper.AfterLogin: no server"), QStringLiteral("SilentError")), 1);
+        QCOMPARE(classifier->Count(), 2);
+
+        // The next login reads again: a class gone from the table is gone
+        // from the classifier, and its cached names with it.
+        sql.Statements.clear();
+        sql.OnQuery = [](const QString& AText, const QVariantList&, TMemoryDataSet& AData) {
+            if (AText == QLatin1String("SELECT * FROM dbo.LabClass"))
+                Rows(AData, kClassColumns, {ClassRow(49, QStringLiteral("CREAT"))});
+            else
+                Rows(AData,
+                     {{QStringLiteral("LabCodeId"), TFieldType::ftInteger},
+                      {QStringLiteral("LabClassId"), TFieldType::ftInteger}},
+                     {});
+        };
+        mapper->AfterLogin(&sql);
+        QCOMPARE(sql.Statements.filter(QStringLiteral("dbo.LabClass")).size(), 1);
+        QCOMPARE(classifier->Count(), 1);
+        QCOMPARE(classifier->MapToClass(QStringLiteral("B-Hba1c"))->GetVarName(), QStringLiteral("UNCLASSIFIED"));
+        QCOMPARE(classifier->MapToClass(QStringLiteral("S-Creat"))->GetLabClassId(), 49);
     }
 };
 
