@@ -74,5 +74,8 @@ public:
 
 private:
     TLabDataContainer* fContainer; // not owned
-    QHash<QString, TLabResultSet*> fLabRowIndex; // the sets belong to the entry list
+    QHash<qint64, TLabResultSet*> fLabRowIndex; // by hour; the sets belong to the entry list
+    // Between a person's close and the next open: a refill of the container
+    // is read by the open, not by AfterLabReload.
+    bool fOpening = false;
 };
