@@ -68,7 +68,8 @@ public:
 
     // IBeforePersonChange
     void BeforePersonClose(IPersonId* APatient) override;
-    // ILabReloadObserver
+    // ILabReloadObserver: the rows go before a refill and are built again
+    // after it, except while a person opens (AfterPersonOpen builds them).
     void BeforeLabReload(TEprLabMatrix* ASender) override;
     void AfterLabReload(TEprLabMatrix* ASender) override;
 
