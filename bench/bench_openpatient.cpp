@@ -49,6 +49,13 @@
 namespace {
 constexpr int kRounds = 15;
 
+// Kept out of line so that a profile can tell an open from a close.
+[[gnu::noinline]] void OpenInProfile(TActiveCase* ACase, int APersonId)
+{
+    ACase->Select(APersonId);
+    SettleBenchEvents();
+}
+
 // What one open filled, module by module.
 struct TFilled
 {
@@ -134,10 +141,7 @@ int RunBenchmark(const QMap<QString, QString>& AEnv)
             activeCase->Select(0);
             SettleBenchEvents();
         };
-        auto openPatient = [&](int APersonId) {
-            activeCase->Select(APersonId);
-            SettleBenchEvents();
-        };
+        auto openPatient = [&](int APersonId) { OpenInProfile(activeCase, APersonId); };
         // The statements of one open of a patient.
         auto statementsOf = [&](int APersonId) {
             close();

@@ -16,7 +16,6 @@ namespace {
 // What the context's registries held before a step.
 struct TRegistries
 {
-    QStringList Names;
     QHash<QString, QObject*> Objects;
     QList<QObject*> CaseObservers;
     QList<ILoginObserver*> LoginObservers;
@@ -27,8 +26,9 @@ struct TRegistries
     {
         if (!AContext)
             return;
-        AContext->GetObjectNames(Names);
-        for (const QString& name : Names) {
+        QStringList names;
+        AContext->GetObjectNames(names);
+        for (const QString& name : names) {
             QObject* object = nullptr;
             if (AContext->TryGetObject(name, object))
                 Objects.insert(name, object);
@@ -99,8 +99,7 @@ bool TModuleGuard::Run(const QString& AModule, const QString& AStep, const std::
             message += QStringLiteral(" (undo: %1)").arg(ExceptionMessage(E));
         }
     }
-    if (!fFailed.contains(AModule))
-        fFailed << AModule;
+    fFailed << AModule;
     if (fLog)
         fLog->SilentErrorFmt(QStringLiteral("%s: module %s skipped: %s"), {AStep, AModule, message});
     return false;

@@ -1,5 +1,7 @@
 #include "VMR/VMR.Common.Entries.h"
 
+#include <QRandomGenerator>
+
 #include "LIB/Service/Ovrane.Classes.RegEx.h"
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.Format.h"
@@ -7,6 +9,7 @@
 #include "LIB/Service/Ovrane.StrUtils.h"
 #include "VMR/VMR.User.Signatures.h"
 
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -95,15 +98,31 @@ TVmrCustomFragment::TVmrCustomFragment(TDateTime ATimeStamp, TVmrDataSource ASou
 
 TVmrCustomFragment::TVmrCustomFragment(TEpjFragmentType AFragmentType, TDateTime ATimeStamp,
                                        TVmrDataSource ASource)
-    : FGUID(QUuid::createUuid()), FFragmentType(AFragmentType), FTimeStamp(ATimeStamp), FSource(ASource)
+    : FFragmentType(AFragmentType), FTimeStamp(ATimeStamp), FSource(ASource)
 {
 }
 
 TVmrCustomFragment::~TVmrCustomFragment() = default;
 
+QUuid TVmrCustomFragment::GUID() const
+{
+    if (FGUID.isNull()) {
+        // A random (version 4) UUID from the seeded generator: it names a
+        // row of the record, it guards nothing, and the system source
+        // behind QUuid::createUuid() is slow per call.
+        quint32 words[4];
+        QRandomGenerator::global()->fillRange(words);
+        QByteArray bytes(reinterpret_cast<const char*>(words), sizeof words);
+        bytes[6] = char((bytes[6] & 0x0F) | 0x40);
+        bytes[8] = char((bytes[8] & 0x3F) | 0x80);
+        FGUID = QUuid::fromRfc4122(bytes);
+    }
+    return FGUID;
+}
+
 QString TVmrCustomFragment::GUIDString() const
 {
-    return FGUID.toString(QUuid::WithBraces).toUpper();
+    return GUID().toString(QUuid::WithBraces).toUpper();
 }
 
 QString TVmrCustomFragment::AsString()

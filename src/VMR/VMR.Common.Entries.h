@@ -145,7 +145,9 @@ public:
     TVmrCustomFragment(TDateTime ATimeStamp, TVmrDataSource ASource);
     ~TVmrCustomFragment() override;
 
-    QUuid GUID() const { return FGUID; }
+    // Made when first asked for: a record holds thousands of fragments and
+    // most are never addressed by their GUID.
+    QUuid GUID() const;
     // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper-case hexadecimal.
     QString GUIDString() const;
     TEpjFragmentType FragmentType() const { return FFragmentType; }
@@ -187,7 +189,7 @@ protected:
     void SetMatchedBy(const QString& AValue) { FMatchedBy = AValue; }
 
 private:
-    QUuid FGUID;
+    mutable QUuid FGUID;
     TEpjFragmentType FFragmentType = TEpjFragmentType::epjFragmentLabdata;
     TDateTime FTimeStamp;
     int FTag = 0;

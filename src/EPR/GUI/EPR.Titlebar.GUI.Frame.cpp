@@ -318,7 +318,9 @@ void TfrmTeskHeader::ShowCase()
     }
     LoadIcon(imgPatient, SexName(FActiveCase ? FActiveCase->Sex() : TSex::sexUnknown), IconFolder());
     UpdateInfoLine(Valid);
-    lblHeader->repaint();
+    // Painted with the rest of the window once the open is through: a
+    // synchronous repaint here painted every page the open had marked dirty.
+    lblHeader->update();
 }
 
 void TfrmTeskHeader::UpdateInfoLine(bool AValid)

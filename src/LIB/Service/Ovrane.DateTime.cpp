@@ -4,6 +4,8 @@
 
 #include <QMutex>
 
+#include <ctime>
+
 namespace {
 // Day 0. A function, not a namespace-level object, so that conversions
 // from other files' static initialisers see it constructed.
@@ -160,6 +162,9 @@ TDateTime IncMonth(TDateTime AValue, int AMonths)
 TDateTime DateOf(TDateTime AValue) { return TDateTime(AValue.DatePart()); }
 TDateTime TimeOf(TDateTime AValue) { return TDateTime(AValue.TimePart()); }
 
+// The local wall clock. localtime_r reads the zone rules once per process;
+// QDateTime::currentDateTime() reloads them (a stat of /etc/localtime) on
+// every call, which dominated lists that ask for the time per row.
 TDateTime Now()
 {
     {
@@ -167,7 +172,14 @@ TDateTime Now()
         if (clockRef())
             return clockRef()();
     }
-    return TDateTime::FromQDateTime(QDateTime::currentDateTime());
+    timespec now{};
+    tm local{};
+    if (clock_gettime(CLOCK_REALTIME, &now) != 0 || !localtime_r(&now.tv_sec, &local))
+        return TDateTime::FromQDateTime(QDateTime::currentDateTime());
+    const QDate day(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    const int secs = (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
+    const int ms = secs * 1000 + int(now.tv_nsec / 1000000);
+    return TDateTime(double(baseDate().daysTo(day)) + ms / MSecsPerDay);
 }
 
 TDateTime Date() { return DateOf(Now()); }

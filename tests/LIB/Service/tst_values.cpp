@@ -53,6 +53,18 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EConvertError, EncodeDate(2024, 13, 1));
     }
 
+    // The wall clock agrees with Qt's local time to within the test's run.
+    void wallClockIsLocalTime()
+    {
+        const TDateTime before = TDateTime::FromQDateTime(QDateTime::currentDateTime());
+        const TDateTime now = Now();
+        const TDateTime after = TDateTime::FromQDateTime(QDateTime::currentDateTime());
+        const double ms = 1.0 / MSecsPerDay;
+        QVERIFY2(now.Value >= before.Value - ms && now.Value <= after.Value + ms,
+                 qPrintable(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", now)));
+        QCOMPARE(Date().Value, before.DatePart() == after.DatePart() ? before.DatePart() : Date().Value);
+    }
+
     void clockIsInjectable()
     {
         TFixedClock clock(EncodeDateTime(2026, 12, 16, 10, 30, 0));
