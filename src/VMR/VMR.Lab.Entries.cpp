@@ -1,6 +1,7 @@
 #include "VMR/VMR.Lab.Entries.h"
 
 #include "LIB/Service/Ovrane.Format.h"
+#include "LIB/Service/Ovrane.FormatSettings.h"
 #include "LIB/Service/Ovrane.StrUtils.h"
 
 #include <QRegularExpression>
@@ -22,9 +23,34 @@ void TVmrLabDataFragment::Assign(TVmrStoredFragment* ASource)
     auto* lab = dynamic_cast<TVmrLabDataFragment*>(ASource);
     if (!lab || lab == this)
         return;
-    FTextResult = lab->FTextResult;
+    SetTextResult(lab->TextResult());
     FLabCodeId = lab->FLabCodeId;
     FDevInd = lab->FDevInd;
+}
+
+QString TVmrLabDataFragment::TextResult() const
+{
+    if (FTextPending) {
+        FTextResult = FloatToStr(FTextValue) + FTextSuffix;
+        FTextPending = false;
+        FTextSuffix.clear();
+    }
+    return FTextResult;
+}
+
+void TVmrLabDataFragment::SetTextResult(const QString& AValue)
+{
+    FTextResult = AValue;
+    FTextPending = false;
+    FTextSuffix.clear();
+}
+
+void TVmrLabDataFragment::SetTextOfValue(double AValue, const QString& ASuffix)
+{
+    FTextResult.clear();
+    FTextValue = AValue;
+    FTextSuffix = ASuffix;
+    FTextPending = true;
 }
 
 bool TVmrLabDataFragment::HasNumericData() const
@@ -67,7 +93,7 @@ QString TVmrLabDataFragment::AsHtml()
         if (!FNormalRange.isEmpty())
             r += Format(QStringLiteral(" <span class=\"LabRange\">(%s)</span>"), {HtmlEscape(FNormalRange)});
     } else
-        r = Format(valueSpan, {HtmlEscape(Caption()), HtmlEscape(FTextResult)});
+        r = Format(valueSpan, {HtmlEscape(Caption()), HtmlEscape(TextResult())});
     if (FDevInd != TDevIndicator::diNone)
         r = Format(QStringLiteral("<span class=\"LabAbnormal\">%s</span>"), {r});
     return r + QStringLiteral("; ");
@@ -79,6 +105,6 @@ QString TVmrLabDataFragment::AsString()
     if (HasNumericData())
         s += Format(QStringLiteral("%s\t%s\t%g"), {GetVarName(), Caption(), Value()});
     else
-        s += Format(QStringLiteral("%s\t%s\t%s"), {GetVarName(), Caption(), FTextResult});
+        s += Format(QStringLiteral("%s\t%s\t%s"), {GetVarName(), Caption(), TextResult()});
     return s.toUpper();
 }

@@ -81,8 +81,12 @@ public:
     void SetNormalRange(const QString& AValue) { FNormalRange = AValue; }
     int ResultId() const { return FResultId; }
     void SetResultId(int AValue) { FResultId = AValue; }
-    QString TextResult() const { return FTextResult; }
-    void SetTextResult(const QString& AValue) { FTextResult = AValue; }
+    QString TextResult() const;
+    void SetTextResult(const QString& AValue);
+    // The text result is AValue as FloatToStr writes it, then ASuffix; it is
+    // written when first read (most results are shown as numbers, and
+    // their text is seldom asked for).
+    void SetTextOfValue(double AValue, const QString& ASuffix);
     // The own unit as the source gave it (GetUnitStr falls back to the class).
     QString OwnUnitStr() const { return FUnitStr; }
     void SetUnitStr(const QString& AValue) { FUnitStr = AValue; }
@@ -98,7 +102,7 @@ public:
     std::shared_ptr<ILabClass> GetLabClass() const override { return LabClass(); }
     int GetLabCodeId() const override { return FLabCodeId; }
     QString GetNormalRange() const override { return FNormalRange; }
-    QString GetTextResult() const override { return FTextResult; }
+    QString GetTextResult() const override { return TextResult(); }
     QString GetUnitStr() const override;
     QString GetVarName() const override;
     double GetValue() const override { return Value(); }
@@ -113,6 +117,9 @@ private:
     TLabGroup FLabGroup = TLabGroup::lgNone;
     QString FNormalRange;
     int FResultId = 0;
-    QString FTextResult;
+    mutable QString FTextResult;
+    mutable bool FTextPending = false; // FTextResult is still to be written from:
+    double FTextValue = 0;
+    mutable QString FTextSuffix;
     QString FUnitStr;
 };

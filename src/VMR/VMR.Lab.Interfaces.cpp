@@ -17,7 +17,8 @@ QString ArithmeticCompHtmlSymbol(TArithmeticComp AComp)
 
 QString DevIndicatorLetter(TDevIndicator ADevInd)
 {
-    static const char* const Letters[] = {" ", "H", "L", "*"};
+    static const QString Letters[] = {QStringLiteral(" "), QStringLiteral("H"), QStringLiteral("L"),
+                                      QStringLiteral("*")};
     const int i = int(ADevInd);
-    return i >= 0 && i < int(std::size(Letters)) ? QString::fromLatin1(Letters[i]) : QString();
+    return i >= 0 && i < int(std::size(Letters)) ? Letters[i] : QString();
 }

@@ -88,6 +88,29 @@ TLabColumns::TLabColumns(ILog* ALog) : FLog(ALog ? ALog : GlobalLog()) {}
 
 TLabColumns::~TLabColumns() = default;
 
+qint64 PeriodOrdinal(TDateTime ADate, TTimeResolution ARes)
+{
+    int year, month, day, hour, minute, second, msec;
+    DecodeDate(ADate, year, month, day);
+    qint64 result = year;
+    if (ARes == TTimeResolution::trYear)
+        return result;
+    result = result * 100 + month;
+    if (ARes == TTimeResolution::trMonth)
+        return result;
+    result = result * 100 + day;
+    if (ARes == TTimeResolution::trDay)
+        return result;
+    DecodeTime(ADate, hour, minute, second, msec);
+    result = result * 100 + hour;
+    if (ARes == TTimeResolution::trHour)
+        return result;
+    result = result * 100 + minute;
+    if (ARes == TTimeResolution::trMinute)
+        return result;
+    return result * 100 + second;
+}
+
 namespace {
 
 // The start of the period at ARes that holds ADate.
@@ -118,15 +141,18 @@ TDateTime PeriodStart(TDateTime ADate, TTimeResolution ARes)
 void TLabColumns::AddDate(TDateTime ALabDate)
 {
     try {
-        const QString key = FormatDateTime(SortableFormat(), ALabDate);
+        // The caption and the start only for a new column: most results
+        // fall into a column that is there already.
+        const qint64 key = ColumnKey(PeriodOrdinal(ALabDate, TimeRes()), TimeRes());
         const auto pos = std::lower_bound(FSortedList.begin(), FSortedList.end(), key);
         if (pos != FSortedList.end() && *pos == key)
             return;
-        const QString caption = FormatDateTime(DisplayFormat(), ALabDate);
-        const TDateTime start = PeriodStart(ALabDate, TimeRes());
-        FSortedList.insert(pos, key);
-        if (!FColumns.count(key))
+        if (!FColumns.count(key)) {
+            const QString caption = FormatDateTime(DisplayFormat(), ALabDate);
+            const TDateTime start = PeriodStart(ALabDate, TimeRes());
             FColumns.emplace(key, std::make_unique<TColumnData>(start, caption));
+        }
+        FSortedList.insert(pos, key);
     } catch (const std::exception& E) {
         FLog->SilentErrorFmt(QStringLiteral("%s.AddDate(%s): %s"),
                              {ClassName(this), DateTimeToStr(ALabDate), ExceptionMessage(E)});
@@ -137,7 +163,7 @@ const TColumnData* TLabColumns::GetColumn(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= Count())
         return nullptr;
-    const auto it = FColumns.find(FSortedList.at(Count() - 1 - AIndex));
+    const auto it = FColumns.find(FSortedList[size_t(Count() - 1 - AIndex)]);
     return it == FColumns.end() ? nullptr : it->second.get();
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 class ILog;
 class QObject;
@@ -29,6 +30,12 @@ enum class TTimeResolution
     trMinute,
     trSecond
 };
+
+// The number of the period of ADate at ARes (year, then month, day, hour,
+// minute and second as further pairs of digits): two dates share it exactly
+// when their sortable keys (SortableFormat) are the same text, and numbers
+// of one resolution sort as those texts do.
+qint64 PeriodOrdinal(TDateTime ADate, TTimeResolution ARes);
 
 class TTimeResolutionManager
 {
@@ -97,8 +104,11 @@ public:
     int Count() const { return int(FSortedList.size()); }
 
 private:
+    // A column's key: its period's number at its resolution.
+    static qint64 ColumnKey(qint64 APeriod, TTimeResolution ARes) { return APeriod * 8 + int(ARes); }
+
     ILog* FLog;
-    std::map<QString, std::unique_ptr<TColumnData>> FColumns; // every column ever made, by key
-    QStringList FSortedList;                                  // current keys, sorted
-    QStringList FPersistentCaptions;                          // keys that survive Clear
+    std::map<qint64, std::unique_ptr<TColumnData>> FColumns; // every column ever made, by key
+    std::vector<qint64> FSortedList;                         // current keys, ascending
+    std::vector<qint64> FPersistentCaptions;                 // keys that survive Clear
 };

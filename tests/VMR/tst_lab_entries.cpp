@@ -12,6 +12,7 @@
 #include "LIB/Service/Ovrane.Xml.Document.h"
 #include "common/RecordingLog.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -133,6 +134,31 @@ private Q_SLOTS:
         QCOMPARE(entry.GetValue(), 90.0);
     }
 
+    // A number's text result is written when first read, from the value
+    // it was given, whatever happens to the value later.
+    void textOfValue()
+    {
+        TVmrLabDataFragment entry(EncodeDate(2024, 5, 2), 12, QStringLiteral("S-Kreatinin"), 82.125,
+                                  TVmrDataSource::vmrLab);
+        entry.SetTextOfValue(82.125, QStringLiteral("H"));
+        entry.UpdateValue(90);
+        TVmrLabDataFragment copy(TDateTime(0), 0, QString(), 0, TVmrDataSource::vmrNone);
+        copy.Assign(&entry);
+        QCOMPARE(copy.TextResult(), QStringLiteral("82,125H"));
+        QCOMPARE(entry.GetTextResult(), QStringLiteral("82,125H"));
+        QCOMPARE(entry.property("TextResult").toString(), QStringLiteral("82,125H"));
+        entry.SetTextOfValue(1.0 / 3.0, QStringLiteral(" "));
+        QCOMPARE(entry.TextResult(), QStringLiteral("0,333333333333333 "));
+        entry.SetTextOfValue(5, QString());
+        entry.SetTextResult(QStringLiteral("hemolyse"));
+        QCOMPARE(entry.TextResult(), QStringLiteral("hemolyse"));
+        // A text shown in place of a value that is no number.
+        TVmrLabDataFragment text(EncodeDate(2024, 5, 2), 13, QStringLiteral("U-Stix"), 1, TVmrDataSource::vmrLab);
+        text.SetTextOfValue(1, QStringLiteral("*"));
+        text.UpdateValue(std::numeric_limits<double>::quiet_NaN());
+        QCOMPARE(text.AsHtml(), QStringLiteral("U-Stix: <span class=\"val\">1*</span>; "));
+    }
+
     void unitFromClass()
     {
         TVmrLabDataFragment entry(EncodeDate(2024, 5, 2), 7, QStringLiteral("HbA1c"), 48, TVmrDataSource::vmrLab);
@@ -240,6 +266,46 @@ private Q_SLOTS:
         QCOMPARE(columns.GetColumn(0)->Caption(), caption);
         QCOMPARE(columns.GetDate(0).Value, start);
         QVERIFY2(log.Entries.isEmpty(), qPrintable(log.Lines().join('\n')));
+    }
+
+    // The period numbers group and order dates as the sortable key texts
+    // do: around midnight, a hair below the next minute, two results of one
+    // day at different hours.
+    void periodNumbersFollowTheKeyTexts_data()
+    {
+        QTest::addColumn<double>("date");
+        const TDateTime day = EncodeDate(2015, 3, 5);
+        QTest::newRow("midnight") << day.Value;
+        QTest::newRow("before midnight") << EncodeDateTime(2015, 3, 4, 23, 59, 59, 999).Value;
+        QTest::newRow("a hair below midnight") << day.Value - 1e-10;
+        QTest::newRow("a hair below 10:16") << day.Value + EncodeTime(10, 16, 0).Value - 1e-10;
+        QTest::newRow("morning") << EncodeDateTime(2015, 3, 5, 8, 5, 1).Value;
+        QTest::newRow("evening") << EncodeDateTime(2015, 3, 5, 19, 45, 30, 600).Value;
+        QTest::newRow("new year") << EncodeDateTime(2019, 12, 31, 23, 0, 0).Value;
+        QTest::newRow("leap day") << EncodeDateTime(2024, 2, 29, 12, 0, 0).Value;
+    }
+    void periodNumbersFollowTheKeyTexts()
+    {
+        QFETCH(double, date);
+        const QList<TDateTime> others{EncodeDate(2015, 3, 5), EncodeDateTime(2015, 3, 4, 23, 59, 59, 999),
+                                      EncodeDateTime(2015, 3, 5, 10, 15, 59), EncodeDateTime(2015, 3, 5, 10, 16, 0),
+                                      EncodeDateTime(2015, 3, 5, 19, 45, 30), EncodeDateTime(2020, 1, 1, 0, 0, 0)};
+        TRecordingLog log;
+        TLabColumns columns(&log);
+        for (int r = int(TTimeResolution::trYear); r <= int(TTimeResolution::trSecond); ++r) {
+            const auto res = TTimeResolution(r);
+            columns.SetTimeRes(res);
+            const QString key = FormatDateTime(columns.SortableFormat(), TDateTime(date));
+            QString digits = key;
+            digits.remove(QRegularExpression(QStringLiteral("\\D")));
+            QCOMPARE(PeriodOrdinal(TDateTime(date), res), digits.toLongLong());
+            for (const TDateTime other : others) {
+                const QString otherKey = FormatDateTime(columns.SortableFormat(), other);
+                const qint64 a = PeriodOrdinal(TDateTime(date), res), b = PeriodOrdinal(other, res);
+                QCOMPARE(a == b, key == otherKey);
+                QCOMPARE(a < b, key < otherKey);
+            }
+        }
     }
 
     void columnsByResolution()

@@ -4,6 +4,7 @@
 #include "LIB/Service/Ovrane.FormatSettings.h"
 #include "VMR/VMR.Lab.Entries.h"
 #include "VMR/VMR.Lab.List.h"
+#include "VMR/VMR.Lab.TimeRes.h"
 
 #include <algorithm>
 
@@ -54,6 +55,7 @@ TEPRLabChronology::~TEPRLabChronology() = default;
 void TEPRLabChronology::AfterPersonOpen(IPersonId* Sender)
 {
     TUpdateBatch batch(this);
+    fOpening = false;
     TEPRObjectList::AfterPersonOpen(Sender);
     ForceReload(this);
 }
@@ -65,7 +67,7 @@ void TEPRLabChronology::ForceReload(QObject*)
     if (!fContainer)
         return;
     fContainer->Traverse([this](TVmrLabDataFragment* AEntry) {
-        const QString key = FormatDateTime(QStringLiteral("yyyymmddhh"), AEntry->TimeStamp());
+        const qint64 key = PeriodOrdinal(AEntry->TimeStamp(), TTimeResolution::trHour);
         TLabResultSet* set = fLabRowIndex.value(key);
         if (!set) {
             set = new TLabResultSet(AEntry->TimeStamp());
@@ -86,6 +88,7 @@ void TEPRLabChronology::Clear()
 void TEPRLabChronology::BeforePersonClose(IPersonId*)
 {
     Clear();
+    fOpening = true;
 }
 
 void TEPRLabChronology::BeforeLabReload(TEprLabMatrix*)
@@ -95,5 +98,8 @@ void TEPRLabChronology::BeforeLabReload(TEprLabMatrix*)
 
 void TEPRLabChronology::AfterLabReload(TEprLabMatrix*)
 {
-    ForceReload(this);
+    // While a person opens, the matrix refills the container before this
+    // list hears of the open, whose AfterPersonOpen reads it once for both.
+    if (!fOpening)
+        ForceReload(this);
 }

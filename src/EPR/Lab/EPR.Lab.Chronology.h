@@ -68,11 +68,15 @@ public:
 
     // IBeforePersonChange
     void BeforePersonClose(IPersonId* APatient) override;
-    // ILabReloadObserver
+    // ILabReloadObserver: the rows go before a refill and are built again
+    // after it, except while a person opens (AfterPersonOpen builds them).
     void BeforeLabReload(TEprLabMatrix* ASender) override;
     void AfterLabReload(TEprLabMatrix* ASender) override;
 
 private:
     TLabDataContainer* fContainer; // not owned
-    QHash<QString, TLabResultSet*> fLabRowIndex; // the sets belong to the entry list
+    QHash<qint64, TLabResultSet*> fLabRowIndex; // by hour; the sets belong to the entry list
+    // Between a person's close and the next open: a refill of the container
+    // is read by the open, not by AfterLabReload.
+    bool fOpening = false;
 };

@@ -87,16 +87,13 @@ bool TQuenlarLabCollector::ReadLabs(int APersonId, IEPRLabDestination* ADestinat
                 // A text result is NumResult NULL, or exactly -1 as older
                 // rows have it; -1.4 is a number.
                 QString text;
-                double value;
-                if (fNumResultField->IsNull() || fNumResultField->AsFloat() == -1.0) {
+                double value = fNumResultField->IsNull() ? -1.0 : fNumResultField->AsFloat();
+                const bool isText = fNumResultField->IsNull() || value == -1.0;
+                if (isText) {
                     text = fTxtResultField ? fTxtResultField->AsString() : QString();
                     value = TextToNumber(text);
-                } else {
-                    value = fNumResultField->AsFloat();
-                    text = FloatToStr(value);
                 }
                 const TDevIndicator devInd = DevIndicatorOf(fDevResultField->AsInteger());
-                text += DevIndicatorLetter(devInd);
                 const int labCodeId = fLabCodeIdField->AsInteger();
                 auto entry = std::make_unique<TVmrLabDataFragment>(
                     fLabDateField->AsDateTime(), labCodeId, fLabNameField->AsString(), value, TVmrDataSource::vmrLab);
@@ -105,7 +102,12 @@ bool TQuenlarLabCollector::ReadLabs(int APersonId, IEPRLabDestination* ADestinat
                 try {
                     if (fArithmeticCompField)
                         entry->SetArithmeticComp(GlobalArithmeticCompConverter()->Parse(fArithmeticCompField->AsString()));
-                    entry->SetTextResult(text);
+                    // A number's text is the number as written, then the
+                    // deviation letter.
+                    if (isText)
+                        entry->SetTextResult(text + DevIndicatorLetter(devInd));
+                    else
+                        entry->SetTextOfValue(value, DevIndicatorLetter(devInd));
                     if (fLabMapper)
                         entry->ClassifyAs(fLabMapper->MapLabCodeIdToClass(labCodeId));
                     if (fCommentField)

@@ -10,9 +10,9 @@
 
 namespace {
 
-bool IsToday(TDateTime AValue)
+bool IsToday(TDateTime AValue, TDateTime AToday)
 {
-    return AValue.DatePart() == Date().DatePart();
+    return AValue.DatePart() == AToday.DatePart();
 }
 
 // Reads an optional column; a missing column or an unreadable value leaves
@@ -33,7 +33,7 @@ TMatrixGroup::TMatrixGroup(int AGroupId, const QString& AGroupName) : TCodedText
 
 bool TMatrixGroup::IsNew() const
 {
-    return IsToday(FCreatedAt);
+    return IsToday(FCreatedAt, Date());
 }
 
 void TMatrixGroup::Load(TDataSet* ADataset)
@@ -60,7 +60,12 @@ void TMatrixTest::ResetCount()
 
 bool TMatrixTest::IsNew() const
 {
-    return IsToday(FCreatedAt);
+    return IsNew(Date());
+}
+
+bool TMatrixTest::IsNew(TDateTime AToday) const
+{
+    return IsToday(FCreatedAt, AToday);
 }
 
 void TMatrixTest::Load(TDataSet* ADataset)

@@ -82,8 +82,10 @@ public:
     void AddCount() { ++FLabCount; }
     void AddDevCount() { ++FDevCount; }
     void ResetCount();
-    // CreatedAt falls on today.
+    // CreatedAt falls on today; on AToday's day (a pass over many tests
+    // asks the clock once).
     bool IsNew() const;
+    bool IsNew(TDateTime AToday) const;
     // From the current row: LabCodeId, LabName (empty becomes "Ikke
     // navngitt test"); then SynonymId, CreatedAt, CreatedBy, whose failures
     // are ignored.

@@ -65,6 +65,14 @@ int TMatrixRow::LabCount() const
 
 bool TMatrixRow::Visible() const
 {
+    // The clock only for a test row without results.
+    if (FVisible != TRowVisibility::rvBasedOnContent || !FTest || LabCount() > 0)
+        return Visible(TDateTime());
+    return Visible(Date());
+}
+
+bool TMatrixRow::Visible(TDateTime AToday) const
+{
     switch (FVisible) {
     case TRowVisibility::rvVisible:
         return true;
@@ -75,7 +83,7 @@ bool TMatrixRow::Visible() const
     }
     if (!FTest)
         return LabCount() > 0;
-    return LabCount() > 0 || FTest->IsNew();
+    return LabCount() > 0 || FTest->IsNew(AToday);
 }
 
 bool TMatrixRow::CanDelete() const

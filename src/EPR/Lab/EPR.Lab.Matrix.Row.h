@@ -7,6 +7,7 @@
 // FocusOnPathology is on; a header row counts what PrepareVisibility summed
 // for its group.
 
+#include "LIB/Service/Ovrane.DateTime.h"
 #include "LIB/Service/Ovrane.Interfaces.ListBox.h"
 
 #include <QString>
@@ -53,6 +54,8 @@ public:
     int SortOrder() const;
     int LabCount() const;
     bool Visible() const;
+    // Visible, with AToday as today's date for a test made today.
+    bool Visible(TDateTime AToday) const;
     void Show() { FVisible = TRowVisibility::rvVisible; }
     void Hide() { FVisible = TRowVisibility::rvInvisible; }
     void ShowIfData() { FVisible = TRowVisibility::rvBasedOnContent; }

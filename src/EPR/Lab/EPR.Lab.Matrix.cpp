@@ -366,6 +366,7 @@ int TEprLabMatrix::PrepareVisibility()
     try {
         TUpdateBatch batch(this);
         SortRows();
+        const TDateTime today = Date();
         FVisibleCount = 0;
         int sum = 0;
         for (int i = Count() - 1; i >= 0; --i) {
@@ -381,7 +382,7 @@ int TEprLabMatrix::PrepareVisibility()
             } else {
                 row->Hide();
             }
-            if (row->Visible())
+            if (row->Visible(today))
                 ++FVisibleCount;
         }
     } catch (...) {
@@ -430,14 +431,25 @@ bool TEprLabMatrix::TryGetVisualRow(int ARowIndex, TMatrixRow*& AMatrixRow) cons
         AMatrixRow = FGridRows[size_t(ARowIndex)].get();
         return true;
     }
+    const TDateTime today = Date();
     int seen = 0;
     for (const auto& row : FGridRows) {
-        if (row->Visible() && ++seen == ARowIndex + 1) {
+        if (row->Visible(today) && ++seen == ARowIndex + 1) {
             AMatrixRow = row.get();
             return true;
         }
     }
     return false;
+}
+
+std::vector<TMatrixRow*> TEprLabMatrix::VisualRows() const
+{
+    std::vector<TMatrixRow*> result;
+    const TDateTime today = Date();
+    for (const auto& row : FGridRows)
+        if (FShowAll || row->Visible(today))
+            result.push_back(row.get());
+    return result;
 }
 
 TMatrixRow* TEprLabMatrix::Get_Item(int ARow) const

@@ -105,6 +105,8 @@ public:
     bool TestIsVisible(int ALabId) const;
     bool TryGetTest(int ALabId, TMatrixTest*& AMatrixTest) const;
     bool TryGetVisualRow(int ARowIndex, TMatrixRow*& AMatrixRow) const;
+    // The rows TryGetVisualRow gives for 0, 1, ... in one pass.
+    std::vector<TMatrixRow*> VisualRows() const;
     // Absolute index; null outside the rows.
     TMatrixRow* Get_Item(int ARow) const;
 

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QtCharts/QChartView>
 #include <QtCharts/QLegend>
@@ -410,6 +411,51 @@ private slots:
         QCOMPARE(Frame->DescribeCell(2, 1).Text, QStringLiteral("Dato/resultat"));
         QVERIFY(Frame->DescribeCell(3, 0).Text.isEmpty());
         PaintGrid();
+    }
+
+    // A lab page behind another page of a window on screen builds its
+    // columns when it is shown, from the patient open then; it shows
+    // nothing of the patient before meanwhile.
+    void hiddenPageBuildsWhenShown()
+    {
+        QTabWidget window;
+        auto* other = new QWidget;
+        window.addTab(other, QStringLiteral("Skjema"));
+        window.addTab(Frame.get(), QStringLiteral("Lab"));
+        // The frame stays the test's, however the test ends.
+        const auto giveBack = qScopeGuard([&] {
+            window.removeTab(1);
+            Frame->setParent(nullptr);
+        });
+        window.resize(1280, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setCurrentWidget(Frame.get());
+        QVERIFY(Frame->isVisible());
+        QVERIFY(Frame->TimeManager()->Count() > 0);
+        window.setCurrentWidget(other);
+        QVERIFY(!Frame->isVisible());
+
+        Reader.Results = {{101, QStringLiteral("B-HbA1c"), At(2025, 4, 2), 61, TDevIndicator::diHigh, {}},
+                          {102, QStringLiteral("P-Glukose"), At(2025, 4, 2), 7.25, TDevIndicator::diNone, {}}};
+        OpenPatient(8);
+        QVERIFY(Frame->RebuildPending());
+        QCOMPARE(Frame->TimeManager()->Count(), 0);
+        QCOMPARE(Frame->Grid()->ColumnsInMatrix(), 1);
+        QVERIFY(!Frame->CachedEntry(3, TfrmLab::FixedRowCount));
+
+        window.setCurrentWidget(Frame.get());
+        QVERIFY(!Frame->RebuildPending());
+        QCOMPARE(Frame->TimeManager()->Count(), 1);
+        QCOMPARE(Frame->DescribeCell(2, GridRowOf(QStringLiteral("B-HbA1c"))).Text, QStringLiteral("61"));
+        QCOMPARE(Frame->DescribeCell(3, GridRowOf(QStringLiteral("P-Glukose"))).Text, QStringLiteral("7,25"));
+        PaintGrid();
+
+        // Shown while the patient opens: built at once.
+        Reader.Results = StandardResults;
+        OpenPatient(7);
+        QVERIFY(!Frame->RebuildPending());
+        QCOMPARE(Frame->TimeManager()->Count(), 4);
     }
 
     void resolutionMakesTheColumns_data()

@@ -246,6 +246,32 @@ private Q_SLOTS:
                          !html.contains(QStringLiteral("<span class=\"val\">71</span>")),
                      qPrintable(html));
         }
+        // The next person, whichever of the two hears of the open first:
+        // the rows hold that person's entries.
+        for (const bool matrixFirst : {true, false}) {
+            chronology->BeforePersonClose(&patient);
+            QCOMPARE(chronology->Count(), 0);
+            patient.Id = matrixFirst ? 10 : 11;
+            if (matrixFirst) {
+                matrix->AfterPersonOpen(&patient);
+                chronology->AfterPersonOpen(&patient);
+            } else {
+                chronology->AfterPersonOpen(&patient);
+                matrix->AfterPersonOpen(&patient);
+            }
+            const QString value = QStringLiteral("<span class=\"val\">%1</span>").arg(70 + reader.Run);
+            QCOMPARE(chronology->Count(), 2);
+            for (int i = 0; i < chronology->Count(); ++i) {
+                const QString html = qobject_cast<TLabResultSet*>(chronology->Get_Item(i))->AsHtmlRow();
+                QVERIFY2(html.contains(value), qPrintable(html));
+            }
+            // A refill while the person is open still rebuilds the rows.
+            matrix->Reload();
+            QCOMPARE(chronology->Count(), 2);
+            QVERIFY(qobject_cast<TLabResultSet*>(chronology->Get_Item(0))
+                        ->AsHtmlRow()
+                        .contains(QStringLiteral("<span class=\"val\">%1</span>").arg(70 + reader.Run)));
+        }
         matrix->RemoveReloadObserver(chronology.get());
     }
 };

@@ -158,6 +158,11 @@ private Q_SLOTS:
         QTest::newRow("-1.4 stays a number") << QVariant(-1.4) << 2 << QStringLiteral("ignored") << QString() << -1.4
                                              << QStringLiteral("-1,4L") << TDevIndicator::diLow
                                              << TArithmeticComp::acNone;
+        QTest::newRow("many decimals") << QVariant(2.718281828459045) << 0 << QString() << QString()
+                                       << 2.718281828459045 << QStringLiteral("2,71828182845905 ")
+                                       << TDevIndicator::diNone << TArithmeticComp::acNone;
+        QTest::newRow("binary fraction") << QVariant(0.1 + 0.2) << 1 << QString() << QString() << 0.1 + 0.2
+                                         << QStringLiteral("0,3H") << TDevIndicator::diHigh << TArithmeticComp::acNone;
         QTest::newRow("text with decimal comma") << QVariant() << 0 << QStringLiteral("1,5") << QString() << 1.5
                                                  << QStringLiteral("1,5 ") << TDevIndicator::diNone
                                                  << TArithmeticComp::acNone;

@@ -151,19 +151,7 @@ qint64 TLabPeriodIndex::PeriodKey(TDateTime ADate, TTimeResolution ARes)
 {
     if (ARes == TTimeResolution::trMinute || ARes == TTimeResolution::trSecond)
         return TLabDataContainer::LabEntryMinute(ADate);
-    int year, month, day, hour, minute, second, msec;
-    DecodeDate(ADate, year, month, day);
-    switch (ARes) {
-    case TTimeResolution::trYear:
-        return year;
-    case TTimeResolution::trMonth:
-        return qint64(year) * 100 + month;
-    case TTimeResolution::trDay:
-        return (qint64(year) * 100 + month) * 100 + day;
-    default:
-        DecodeTime(ADate, hour, minute, second, msec);
-        return ((qint64(year) * 100 + month) * 100 + day) * 100 + hour;
-    }
+    return PeriodOrdinal(ADate, ARes);
 }
 
 void TLabPeriodIndex::Clear()
@@ -704,6 +692,8 @@ void TfrmLab::showEvent(QShowEvent* AEvent)
         FReloadPending = false;
         actRefreshAllExecute();
     }
+    if (FRebuildPending)
+        AfterUpdate(FLabMatrix);
 }
 
 void TfrmLab::AddEntryColumn(TVmrLabDataFragment* AEntry)
@@ -722,6 +712,20 @@ void TfrmLab::AfterUpdate(QObject* ASender)
     // The active case tells its observers too; only the matrix counts here.
     if (FSuspendUpdates || ASender != FLabMatrix)
         return;
+    // A page hidden behind another page of a window on screen builds its
+    // columns when it is shown (showEvent); meanwhile it keeps nothing of
+    // what it showed before.
+    if (!isVisible() && window()->isVisible()) {
+        FRebuildPending = true;
+        FTimeManager->ClearAll();
+        ForgetEntries();
+        ClearChart();
+        grdLab->SetMatrixCols(0);
+        grdLab->SetMatrixRows(0);
+        FUsable = true;
+        return;
+    }
+    FRebuildPending = false;
     TTrace trace(FLog, QStringLiteral("AfterUpdate"));
     try {
         FTimeManager->ClearAll();
@@ -774,10 +778,8 @@ void TfrmLab::ReloadMatrix()
 void TfrmLab::FitCaptions()
 {
     QStringList captions;
-    TMatrixRow* row = nullptr;
-    for (int i = 0; FLabMatrix->TryGetVisualRow(i, row); ++i)
-        if (row)
-            captions << row->Caption();
+    for (TMatrixRow* row : FLabMatrix->VisualRows())
+        captions << row->Caption();
     grdLab->FitCaptions(captions);
 }
 

@@ -9,7 +9,8 @@
 // classification).
 //
 // The frame shows what the lab matrix holds: it rebuilds its columns every
-// time the matrix ends an update batch, and drops every pointer to a lab
+// time the matrix ends an update batch (while it is a page hidden behind
+// another, when it is next shown), and drops every pointer to a lab
 // entry (cell cache, period index, detail pane) before the matrix refills
 // its container. Every command catches its failure and hands it to the log;
 // nothing is raised into the event loop.
@@ -128,8 +129,11 @@ public:
     // readers again now when the page is shown, else when it is next shown.
     void AfterEdit(IPersonId* Sender) override;
     bool ReloadPending() const { return FReloadPending; }
-    // IListener: the matrix ended an update batch.
+    // IListener: the matrix ended an update batch. The columns are built
+    // now, or, while the frame is hidden in a window on screen, when it is
+    // next shown.
     void AfterUpdate(QObject* ASender) override;
+    bool RebuildPending() const { return FRebuildPending; }
     // ILabReloadObserver: every pointer to an entry goes before the refill.
     void BeforeLabReload(TEprLabMatrix* ASender) override;
 
@@ -329,6 +333,7 @@ private:
     int FSelectedRow = -1;
     bool FUsable = false;
     bool FReloadPending = false;
+    bool FRebuildPending = false;
     TLabPeriodIndex FPeriods;
     QChart* FChart = nullptr;
 };
