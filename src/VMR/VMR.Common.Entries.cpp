@@ -1,7 +1,5 @@
 #include "VMR/VMR.Common.Entries.h"
 
-#include <QRandomGenerator>
-
 #include "LIB/Service/Ovrane.Classes.RegEx.h"
 #include "LIB/Service/Ovrane.Database.DataSet.h"
 #include "LIB/Service/Ovrane.Format.h"

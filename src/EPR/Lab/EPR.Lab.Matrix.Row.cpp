@@ -65,9 +65,6 @@ int TMatrixRow::LabCount() const
 
 bool TMatrixRow::Visible() const
 {
-    // The clock only for a test row without results.
-    if (FVisible != TRowVisibility::rvBasedOnContent || !FTest || LabCount() > 0)
-        return Visible(TDateTime());
     return Visible(Date());
 }
 

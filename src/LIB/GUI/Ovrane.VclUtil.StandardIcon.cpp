@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QHash>
-#include <algorithm>
 #include <QPair>
+#include <algorithm>
 
 namespace {
 

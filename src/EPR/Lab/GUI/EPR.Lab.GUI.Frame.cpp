@@ -715,25 +715,20 @@ void TfrmLab::AfterUpdate(QObject* ASender)
     // A page hidden behind another page of a window on screen builds its
     // columns when it is shown (showEvent); meanwhile it keeps nothing of
     // what it showed before.
-    if (!isVisible() && window()->isVisible()) {
-        FRebuildPending = true;
-        FTimeManager->ClearAll();
-        ForgetEntries();
-        ClearChart();
-        grdLab->SetMatrixCols(0);
-        grdLab->SetMatrixRows(0);
-        FUsable = true;
-        return;
-    }
-    FRebuildPending = false;
+    FRebuildPending = !isVisible() && window()->isVisible();
     TTrace trace(FLog, QStringLiteral("AfterUpdate"));
     try {
         FTimeManager->ClearAll();
-        FLabMatrix->LabData()->Traverse([this](TVmrLabDataFragment* AEntry) { AddEntryColumn(AEntry); });
+        if (!FRebuildPending)
+            FLabMatrix->LabData()->Traverse([this](TVmrLabDataFragment* AEntry) { AddEntryColumn(AEntry); });
         ForgetEntries();
         ClearChart();
         grdLab->SetMatrixCols(FTimeManager->Count());
-        grdLab->SetMatrixRows(FLabMatrix->VisibleCount());
+        grdLab->SetMatrixRows(FRebuildPending ? 0 : FLabMatrix->VisibleCount());
+        if (FRebuildPending) {
+            FUsable = true;
+            return;
+        }
         FitCaptions();
         grdLab->viewport()->update();
         FUsable = true;
